@@ -1,0 +1,376 @@
+#include "core/PluginProcessor.h"
+
+namespace
+{
+    bool isOutputParameter (const juce::String& id)
+    {
+        return id == "out_width" || id == "out_gain" || id == "out_lev" || id == "out_limit";
+    }
+
+    constexpr int snapshotSpeedIndex = ParamIndex::seqSpeed;
+    // The snapshot list ends with groove_amt and acc_amt, which a recall leaves alone.
+    constexpr int unrecalledTrailingIds = 2;
+}
+
+KerfmillAudioProcessor::KerfmillAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    formatManager.registerBasicFormats();
+    preparedSpec = { 1000.0, 5, 2 };
+
+    // INTERIM(output-stage): the output stage is created here.
+    // INTERIM(engine): the engine is created here with formatManager, sliceData, chainPosition
+    // and currentSnapshot, and switched to its host-specific alignment for these hosts:
+    const juce::PluginHostType host;
+    if ((host.isLogic() || host.isCubase()) && engine != nullptr)
+        engine->setCubaseFlag();
+
+    paramsReady = false;
+    parameterState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager);
+    makeMyParamState();
+    paramsReady = true;
+
+    readSettingFile();
+
+    MultiTimer::startTimer (initialLoadTimer, initialLoadDurationMs);
+    MultiTimer::startTimer (audioThreadRequestTimer, audioThreadRequestIntervalMs);
+}
+
+KerfmillAudioProcessor::~KerfmillAudioProcessor()
+{
+    updateAndSaveSettingFile();
+
+    for (auto id : { undoTransactionTimer, presetModifiedTimer, clearUndoTimer, clearQueueTimer, sampleCheckTimer,
+                     initialLoadTimer, audioThreadRequestTimer })
+        MultiTimer::stopTimer (id);
+}
+
+bool KerfmillAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // The preview and the meters write two output channels: the output is stereo only.
+    if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
+        return false;
+
+    const auto input = layouts.getMainInputChannelSet();
+    return input.isDisabled() || input == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+void KerfmillAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    if (sampleRate == preparedSpec.sampleRate
+        && samplesPerBlock <= (int) preparedSpec.maximumBlockSize)
+        return;
+
+    preparedSpec.sampleRate = sampleRate;
+    preparedSpec.maximumBlockSize = (juce::uint32) juce::jmax ((int) preparedSpec.maximumBlockSize, samplesPerBlock);
+    preparedSpec.numChannels = (juce::uint32) getTotalNumOutputChannels();
+    hostSampleRate.store (sampleRate, std::memory_order_relaxed);
+
+    if (engine != nullptr)
+        engine->prepare (preparedSpec);
+
+    // INTERIM(output-stage): outputStage->prepareToPlay (rate, preparedSpec.maximumBlockSize).
+}
+
+void KerfmillAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = getTotalNumOutputChannels();
+    for (auto ch = numInputs; ch < numOutputs; ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    if (! firstBlockDone)
+    {
+        firstBlockDone = true;
+        if (engine != nullptr)
+            engine->setPlayHead (getPlayHead());
+    }
+
+    installFinishedPreview();
+
+    const auto numSamples = buffer.getNumSamples();
+    if (numSamples == 0)
+        return;
+
+    buffer.clear();
+
+    // Engine and output stage are prepared for at most maximumBlockSize samples: a longer host
+    // block is processed in pieces. The sub-buffers refer to the host's memory (no allocation).
+    const auto maxChunk = juce::jmax (1, (int) preparedSpec.maximumBlockSize);
+    for (int start = 0; start < numSamples; start += maxChunk)
+    {
+        const auto length = juce::jmin (maxChunk, numSamples - start);
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        processChunk (chunk, midi);
+    }
+
+    if (previewPlaying.load (std::memory_order_relaxed))
+    {
+        buffer.clear();
+        renderPreview (buffer);
+    }
+
+    if (buffer.getNumChannels() > 0)
+        meterLeft.copySamples (buffer.getReadPointer (0), numSamples);
+    if (buffer.getNumChannels() > 1)
+        meterRight.copySamples (buffer.getReadPointer (1), numSamples);
+}
+
+void KerfmillAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi)
+{
+    // The engine runs also while a preview plays, so the sequencer keeps its place.
+    bool started = false;
+    if (engine != nullptr)
+        engine->processBlock (chunk, midi, sequencerQueue, started);
+
+    if (! previewPlaying.load (std::memory_order_relaxed))
+    {
+        // INTERIM(output-stage): outputStage->processBlock (chunk, midi).
+    }
+}
+
+void KerfmillAudioProcessor::installFinishedPreview()
+{
+    // An object left over from an earlier block goes back first; while the hand-back queue is
+    // full nothing new is installed, so nothing is ever freed on this thread.
+    if (previewRetiring != nullptr && ! previewLoader.retire (previewRetiring))
+        return;
+
+    auto finished = previewLoader.takeResult();
+    if (finished == nullptr)
+        return;
+
+    if (finished->ok)
+    {
+        previewRetiring = std::move (previewAudio);
+        previewAudio = std::move (finished);
+        previewPosition = 0;
+        previewPlaying.store (true, std::memory_order_release);
+    }
+    else
+    {
+        // An unreadable or refused file stops a preview that was still playing.
+        previewPlaying.store (false, std::memory_order_release);
+        previewRetiring = std::move (finished);
+    }
+
+    previewLoader.retire (previewRetiring);
+    previewLoadPending.store (previewLoader.isBusy(), std::memory_order_release);
+}
+
+void KerfmillAudioProcessor::renderPreview (juce::AudioBuffer<float>& buffer)
+{
+    if (previewAudio == nullptr)
+    {
+        previewPlaying.store (false, std::memory_order_release);
+        return;
+    }
+
+    const auto& source = previewAudio->buffer;
+    const auto length = source.getNumSamples();
+    const auto n = juce::jmin (buffer.getNumSamples(), length - previewPosition);
+    const auto outputs = buffer.getNumChannels();
+
+    if (n > 0)
+    {
+        if (source.getNumChannels() == 1)
+        {
+            for (int ch = 0; ch < juce::jmin (2, outputs); ++ch)
+                buffer.copyFrom (ch, 0, source, 0, previewPosition, n);
+        }
+        else if (source.getNumChannels() == 2)
+        {
+            for (int ch = 0; ch < juce::jmin (2, outputs); ++ch)
+                buffer.copyFrom (ch, 0, source, ch, previewPosition, n);
+        }
+
+        previewPosition += n;
+    }
+
+    if (previewPosition >= length)
+        previewPlaying.store (false, std::memory_order_release);
+}
+
+//==============================================================================
+void KerfmillAudioProcessor::parameterChanged (const juce::String& id, float plainValue)
+{
+    if (engine != nullptr)
+        engine->parameterChanged (id, plainValue);
+
+    if (isOutputParameter (id))
+    {
+        // INTERIM(output-stage): outputStage->parameterChanged (id, plainValue).
+    }
+    else if (id == "ptrn_snap" && paramsReady.load() && ! isLoadingState.load() && engine != nullptr)
+    {
+        const auto snapshot = juce::jlimit (0, SnapshotParams::numSnapshots - 1, (int) plainValue);
+
+        // The recall writes other parameters and touches the snapshot's ValueTree: only on the
+        // message thread. From the audio thread it is left to audioThreadRequestTimer.
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            recallSnapshot (snapshot);
+        else
+            pendingRecallSnapshot.store (snapshot, std::memory_order_release);
+    }
+
+    if (paramsReady.load() && ! isLoadingState.load())
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            restartEditTimers();
+        else
+            pendingEditTimers.store (true, std::memory_order_release);
+    }
+}
+
+void KerfmillAudioProcessor::restartEditTimers()
+{
+    MultiTimer::startTimer (presetModifiedTimer, presetModifiedDelayMs);
+    MultiTimer::startTimer (undoTransactionTimer, undoTransactionDelayMs);
+}
+
+juce::ValueTree KerfmillAudioProcessor::getSnapshotStateTree (int) const
+{
+    // INTERIM(engine): the state tree of the snapshot in the engine's pattern store.
+    return {};
+}
+
+void KerfmillAudioProcessor::recallSnapshot (int snapshot)
+{
+    const auto tree = getSnapshotStateTree (snapshot);
+    if (! tree.isValid())
+        return;
+
+    const auto& ids = snapshotParams->snapParamIds;
+    for (int i = 0; i < ids.size() - unrecalledTrailingIds; ++i)
+    {
+        const auto index = paramProfile.indexOf (ids[i]);
+        if (index < 0 || index == snapshotSpeedIndex)
+            continue;
+
+        setValueToValueTree (index, (float) tree.getProperty (ids[i]).toString().getDoubleValue());
+    }
+}
+
+void KerfmillAudioProcessor::timerCallback (int timerId)
+{
+    if (timerId != audioThreadRequestTimer)
+        MultiTimer::stopTimer (timerId);
+
+    switch (timerId)
+    {
+        case undoTransactionTimer:
+            undoManager.beginNewTransaction();
+            break;
+
+        case presetModifiedTimer:
+            if (! currentPresetName.toString().contains ("*"))
+                currentPresetName = currentPresetName.toString() + "*";
+            break;
+
+        case clearUndoTimer:
+            undoManager.clearUndoHistory();
+            break;
+
+        case clearQueueTimer:
+            sequencerQueue = {};
+            break;
+
+        case sampleCheckTimer:
+            checkSampleFileExistence();
+            break;
+
+        case initialLoadTimer:
+            isInitialLoad = false;
+            break;
+
+        case audioThreadRequestTimer:
+        {
+            const auto snapshot = pendingRecallSnapshot.exchange (noRecall, std::memory_order_acq_rel);
+            if (snapshot != noRecall && ! isLoadingState.load())
+                recallSnapshot (snapshot);
+
+            if (pendingEditTimers.exchange (false, std::memory_order_acq_rel))
+                restartEditTimers();
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void KerfmillAudioProcessor::loadingNewSample (juce::File file)
+{
+    currentSamplePath = file.getFullPathName();
+
+    // INTERIM(engine): the engine's new-sample file, then its load flag.
+
+    if (file.getFileName().isNotEmpty())
+        sampleDisplayName = file.getFileName();
+}
+
+void KerfmillAudioProcessor::requestPreview (const juce::File& file)
+{
+    previewFile = file;
+    previewLoadPending.store (true, std::memory_order_release);
+
+    auto rate = hostSampleRate.load (std::memory_order_relaxed);
+    if (rate <= 0.0)
+        rate = preparedSpec.sampleRate;
+
+    previewLoader.request (file, rate);
+}
+
+void KerfmillAudioProcessor::checkSampleFileExistence()
+{
+    const juce::File file (currentSamplePath.toString());
+    const auto name = file.getFileName();
+
+    if (file.existsAsFile())
+    {
+        sampleDisplayName = name;
+        return;
+    }
+
+    missingSampleChooser = std::make_unique<juce::FileChooser> ("\"" + name + "\" is missing. Please select it manually.",
+                                                                juce::File::getCurrentWorkingDirectory(),
+                                                                sampleFilePatterns,
+                                                                false);
+
+    missingSampleChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                       [this] (const juce::FileChooser& chooser)
+                                       {
+                                           const auto picked = chooser.getResult();
+                                           if (picked.existsAsFile())
+                                               loadingNewSample (picked);
+                                       });
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* KerfmillAudioProcessor::createEditor()
+{
+    // INTERIM(editor): the product's own editor replaces this generic one.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void KerfmillAudioProcessor::getStateInformation (juce::MemoryBlock&)
+{
+    // INTERIM(state): the state XML is written here.
+}
+
+void KerfmillAudioProcessor::setStateInformation (const void*, int)
+{
+    // INTERIM(state): the state XML is read here.
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KerfmillAudioProcessor();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/PluginSettingState.h"
+#include "core/SliceData.h"
+#include "core/ZvParamBase.h"
+#include "editor/ZvMeter.h"
+#include "engine/AudioFileLoader.h"
+#include <queue>
+
+/** The plug-in processor the host creates: it owns the engine, the output stage, the parameter
+    state, the meters, the slice model and the preview player, and drives them from the audio
+    callback. */
+class KerfmillAudioProcessor : public juce::AudioProcessor,
+                               public ZvParamBase,
+                               public PluginSettingState
+{
+public:
+    /** Ids of the processor's one-shot timers. */
+    enum TimerId
+    {
+        undoTransactionTimer = 0,
+        presetModifiedTimer = 2,
+        clearUndoTimer = 3,
+        clearQueueTimer = 4,
+        sampleCheckTimer = 5,
+        initialLoadTimer = 6,
+        // Periodic: carries out on the message thread what parameter changes made on the audio
+        // thread asked for (snapshot recall, timer restarts).
+        audioThreadRequestTimer = 7
+    };
+
+    static constexpr int undoTransactionDelayMs = 60;
+    static constexpr int presetModifiedDelayMs = 300;
+    static constexpr int sampleCheckDelayMs = 500;
+    static constexpr int initialLoadDurationMs = 1000;
+    static constexpr int audioThreadRequestIntervalMs = 20;
+    static constexpr double tailSeconds = 0.5;
+    static constexpr const char* sampleFilePatterns = "*.wav; *.aiff; *.aif; *.mp3; *.flac; *.ogg";
+
+    KerfmillAudioProcessor();
+    ~KerfmillAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Kerfmill free"; }
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return tailSeconds; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void timerCallback (int timerId) override;
+    void parameterChanged (const juce::String& id, float plainValue) override;
+
+    //==============================================================================
+    /** Message thread: takes a new sample file for the engine. */
+    void loadingNewSample (juce::File file);
+
+    /** Message thread: starts decoding a file to preview; the audio callback plays it once it is
+        ready. Stores the file first, then raises the pending flag. */
+    void requestPreview (const juce::File& file);
+
+    /** Message thread: the missing-sample check that follows a state load. */
+    void checkSampleFileExistence();
+
+    /** Message thread: copies a snapshot's step values, direction, start and size into the host
+        parameters. */
+    void recallSnapshot (int snapshot);
+
+    bool isPreviewPlaying() const noexcept { return previewPlaying.load (std::memory_order_acquire); }
+    bool isPreviewLoadPending() const noexcept { return previewLoadPending.load (std::memory_order_acquire); }
+    bool isPreviewLoaderBusy() const noexcept { return previewLoader.isBusy(); }
+
+    /** Audio thread only (or while processing is stopped): the preview being played. */
+    const DecodedAudio* getPreviewAudio() const noexcept { return previewAudio.get(); }
+    int getPreviewPosition() const noexcept { return previewPosition; }
+
+    //==============================================================================
+    juce::dsp::ProcessSpec preparedSpec { 1000.0, 5, 2 };
+    juce::AudioFormatManager formatManager;
+    // The preview being played; owned by the audio thread once installed.
+    std::unique_ptr<DecodedAudio> previewAudio;
+    int previewPosition = 0;
+    // Written by the audio thread, read anywhere.
+    std::atomic<bool> previewPlaying { false };
+    // Raised by requestPreview on the message thread, cleared by the audio thread.
+    std::atomic<bool> previewLoadPending { false };
+    juce::File previewFile;
+    juce::Value currentSamplePath;
+    ZvMeter meterLeft, meterRight;
+    juce::Value spareStepPosition;
+    // INTERIM(output-stage): the output stage joins here.
+    SliceData sliceData;
+    juce::Value currentSnapshot;
+    juce::Value chainPosition;
+    std::queue<int> sequencerQueue;
+    std::unique_ptr<juce::FileChooser> missingSampleChooser;
+
+private:
+    void installFinishedPreview();
+    void renderPreview (juce::AudioBuffer<float>& buffer);
+    void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi);
+    /** The state tree of a pattern snapshot, or an invalid tree when there is none. */
+    juce::ValueTree getSnapshotStateTree (int snapshot) const;
+    void restartEditTimers();
+
+    // Loader of preview files, and the finished object the audio thread could not hand back yet.
+    AudioFileLoader previewLoader { formatManager, "Preview loader" };
+    std::unique_ptr<DecodedAudio> previewRetiring;
+    // Host rate for new preview decodes; written in prepareToPlay, read on the message thread.
+    std::atomic<double> hostSampleRate { 0.0 };
+
+    // Requests raised by parameter changes on the audio thread, served by audioThreadRequestTimer.
+    static constexpr int noRecall = -1;
+    std::atomic<int> pendingRecallSnapshot { noRecall };
+    std::atomic<bool> pendingEditTimers { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KerfmillAudioProcessor)
+};

@@ -1,0 +1,144 @@
+#include "core/PluginSettingState.h"
+#include "core/PlatformPaths.h"
+
+namespace
+{
+    constexpr const char* pluginName = "Kerfmill free";
+    constexpr const char* productPresetFolder = "Kerfmill_free";
+    constexpr const char* brindlePresetFolder = "Brindle";
+    constexpr const char* lathworkPresetFolder = "Lathwork";
+
+    namespace Keys
+    {
+        constexpr const char* presetLocation = "presetLocation";
+        constexpr const char* presetLocationBrindle = "presetLocation_brindle";
+        constexpr const char* presetLocationLathwork = "presetLocation_lathwork";
+        constexpr const char* lastSamplePath = "lastSamplePath";
+        constexpr const char* openGL = "openglonoff";
+        constexpr const char* windowWidth = "window_width";
+        constexpr const char* windowHeight = "window_height";
+        constexpr const char* scaleFactor = "window_scalefactor";
+        constexpr const char* cornerResizer = "resize_rightcorner";
+    }
+
+    float clampScale (double value)
+    {
+        return (float) juce::jlimit ((double) PluginSettingState::minScaleFactor,
+                                     (double) PluginSettingState::maxScaleFactor,
+                                     value);
+    }
+}
+
+PluginSettingState::PluginSettingState()
+    : currentPresetName ("Preset"),
+      presetLocationBrindle (PlatformPaths::getDefaultPresetFolder (brindlePresetFolder).getFullPathName()),
+      presetLocationLathwork (PlatformPaths::getDefaultPresetFolder (lathworkPresetFolder).getFullPathName())
+{
+    prepare();
+    presetLocation = getDefaultPresetLocation();
+}
+
+PluginSettingState::~PluginSettingState() = default;
+
+juce::String PluginSettingState::getDefaultPresetLocation()
+{
+    return PlatformPaths::getDefaultPresetFolder (productPresetFolder).getFullPathName();
+}
+
+juce::PropertiesFile::Options PluginSettingState::makeStorageOptions() const
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = pluginName;
+    options.filenameSuffix = "ini";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = delayedSaveMs;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+   #if JUCE_MAC
+    options.folderName = "Zarvello";
+   #else
+    // An absolute folder name makes the framework use that folder as it stands, so the file
+    // lands in the per-user settings folder of this platform.
+    options.folderName = PlatformPaths::getSettingsFolder().getFullPathName();
+   #endif
+    return options;
+}
+
+juce::File PluginSettingState::getSettingsFile() const
+{
+    return makeStorageOptions().getDefaultFile();
+}
+
+void PluginSettingState::readSettingFile()
+{
+    appProperties.setStorageParameters (makeStorageOptions());
+    auto* settings = appProperties.getUserSettings();
+    if (settings == nullptr)
+        return;
+
+    const auto stored = settings->getValue (Keys::presetLocation);
+    presetLocation = stored.isNotEmpty() ? stored : getDefaultPresetLocation();
+
+    if (const auto brindle = settings->getValue (Keys::presetLocationBrindle); brindle.isNotEmpty())
+        presetLocationBrindle = brindle;
+    if (const auto lathwork = settings->getValue (Keys::presetLocationLathwork); lathwork.isNotEmpty())
+        presetLocationLathwork = lathwork;
+
+    lastSamplePath = settings->getValue (Keys::lastSamplePath);
+    isOpenGLOn = settings->getBoolValue (Keys::openGL, false);
+    const auto w = settings->getIntValue (Keys::windowWidth, defaultWindowWidthValue);
+    const auto h = settings->getIntValue (Keys::windowHeight, defaultWindowHeightValue);
+    windowScaleFactor = clampScale (settings->getDoubleValue (Keys::scaleFactor, 1.0));
+    useCornerResizer = settings->getBoolValue (Keys::cornerResizer, true);
+
+    // A stored height is only taken together with a stored width that differs from ours.
+    if (w != windowWidth)
+    {
+        windowWidth = w;
+        windowHeight = h;
+    }
+}
+
+void PluginSettingState::updateAndSaveSettingFile()
+{
+    auto* settings = appProperties.getUserSettings();
+    if (settings == nullptr)
+        return;
+
+    // PropertiesFile only marks itself dirty when a value differs from what it holds, so
+    // saveIfNeeded writes the file only after a real change.
+    settings->setValue (Keys::presetLocation, presetLocation.toString());
+    settings->setValue (Keys::presetLocationBrindle, presetLocationBrindle);
+    settings->setValue (Keys::presetLocationLathwork, presetLocationLathwork);
+    settings->setValue (Keys::lastSamplePath, lastSamplePath.toString());
+    settings->setValue (Keys::openGL, isOpenGLOn);
+
+    const bool useDefaults = windowWidth < 1;
+    settings->setValue (Keys::windowWidth, useDefaults ? defaultWindowWidth : windowWidth);
+    settings->setValue (Keys::windowHeight, useDefaults ? defaultWindowHeight : windowHeight);
+    settings->setValue (Keys::scaleFactor, (double) clampScale (windowScaleFactor));
+    settings->setValue (Keys::cornerResizer, useCornerResizer);
+
+    settings->saveIfNeeded();
+}
+
+void PluginSettingState::selectPresetFolderLocation()
+{
+    const auto path = presetLocation.toString();
+    const auto start = path.upToLastOccurrenceOf ("/", false, false);
+
+    folderChooser = std::make_unique<juce::FileChooser> ("Select Preset Folder of Kerfmill free", juce::File (start), "", true);
+    folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                                [this] (const juce::FileChooser& chooser)
+                                {
+                                    const auto chosen = chooser.getResult().getFullPathName();
+                                    if (chosen.isEmpty())
+                                        return;
+
+                                    presetLocation = chosen;
+                                    updateAndSaveSettingFile();
+                                });
+}

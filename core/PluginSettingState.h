@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/ZvMidiLearnHandler.h"
+#include <juce_data_structures/juce_data_structures.h>
+
+/** Per-user settings that outlive a project, the current preset's name and path, and the
+    load-phase flags of the processor. Message thread, except where a member says otherwise. */
+class PluginSettingState : public ZvMidiLearnHandler
+{
+public:
+    static constexpr int defaultWindowWidthValue = 705;
+    static constexpr int defaultWindowHeightValue = 318;
+    static constexpr float minScaleFactor = 0.4f;
+    static constexpr float maxScaleFactor = 8.0f;
+    static constexpr int delayedSaveMs = 3000;
+
+    PluginSettingState();
+    ~PluginSettingState() override;
+
+    /** Reads the settings file once; the processor calls it while it is built. */
+    void readSettingFile();
+
+    /** Writes every key from its member and saves the file when any value changed. */
+    void updateAndSaveSettingFile();
+
+    /** Opens the preset-folder chooser (asynchronous). */
+    void selectPresetFolderLocation();
+
+    /** The file the settings live in. */
+    juce::File getSettingsFile() const;
+
+    static juce::String getDefaultPresetLocation();
+
+    juce::ApplicationProperties appProperties;
+    // Set on the audio thread by the first block; only ever read there.
+    bool firstBlockDone = false;
+    bool isOpenGLOn = false;
+    juce::String currentPresetPath;
+    juce::String lastSaveAsFolder;
+    juce::Value currentPresetName;
+    juce::Value presetLocation;
+    juce::Value lastSamplePath;
+    juce::String presetLocationBrindle;
+    juce::String presetLocationLathwork;
+    int windowWidth = defaultWindowWidthValue;
+    int windowHeight = defaultWindowHeightValue;
+    const int defaultWindowWidth = defaultWindowWidthValue;
+    const int defaultWindowHeight = defaultWindowHeightValue;
+    float windowScaleFactor = 1.0f;
+    bool useCornerResizer = true;
+    const juce::String stateTag { "KERFMILLFREE" };
+    // Read by parameterChanged, which may run on the audio thread.
+    std::atomic<bool> isInitialLoad { true };
+    std::atomic<bool> isLoadingState { false };
+    std::unique_ptr<juce::FileChooser> folderChooser;
+
+private:
+    juce::PropertiesFile::Options makeStorageOptions() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSettingState)
+};

@@ -1,0 +1,119 @@
+#include "core/ZvParamBase.h"
+
+ZvValueTreeHandler::ZvValueTreeHandler()
+{
+    paramProfile.makeMyParamProfiles();
+}
+
+ZvValueTreeHandler::~ZvValueTreeHandler() = default;
+
+juce::RangedAudioParameter* ZvValueTreeHandler::getParameterByIndex (int index)
+{
+    if (parameterState == nullptr || ! juce::isPositiveAndBelow (index, stateParamIds.size()))
+        return nullptr;
+
+    return parameterState->getParameter (stateParamIds[index]);
+}
+
+void ZvValueTreeHandler::setValueToValueTree (int index, float plainValue)
+{
+    auto* param = getParameterByIndex (index);
+    if (param == nullptr)
+        return;
+
+    const auto& range = param->getNormalisableRange();
+    const auto normalised = juce::jlimit (0.0f, 1.0f, (plainValue - range.start) / (range.end - range.start));
+
+    // setValueNotifyingHost sets the value (the parameter state calls its listeners when it
+    // changed, snapping stepped parameters) and then tells the host. No gesture is sent.
+    param->setValueNotifyingHost (normalised);
+}
+
+void ZvValueTreeHandler::getRawValueFromValueTree (float& result, int index)
+{
+    auto* param = getParameterByIndex (index);
+    result = param != nullptr ? juce::jlimit (0.0f, 1.0f, param->getValue()) : 0.0f;
+}
+
+//==============================================================================
+ZvParamBase::ZvParamBase()
+    : sampleDisplayName ("--------"),
+      rndGenA (juce::Time::currentTimeMillis()),
+      rndGenB (juce::Time::currentTimeMillis())
+{
+    rndTargetNames = { "rndtarget_slice", "rndtarget_onoff", "rndtarget_div", "rndtarget_shape", "rndtarget_rev",
+                       "rndtarget_pitch", "rndtarget_prob", "rndtarget_atk", "rndtarget_gate", "rndtarget_lev",
+                       "rndrange" };
+    rotTargetNames = { "rot_slice", "rot_onoff", "rot_div", "rot_shape", "rot_rev",
+                       "rot_pitch", "rot_prob", "rot_atk", "rot_gate", "rot_lev" };
+    rndGenA.setSeed (juce::Time::currentTimeMillis());
+}
+
+ZvParamBase::~ZvParamBase()
+{
+    for (int id = 0; id < maxTimerIds; ++id)
+        MultiTimer::stopTimer (id);
+}
+
+void ZvParamBase::makeMyParamState()
+{
+    jassert (parameterState != nullptr);
+    auto& state = *parameterState;
+
+    stateParamIds.clear();
+
+    for (int i = 0; i < ParamIndex::numParams; ++i)
+    {
+        const auto& id = paramProfile.paramIds[i];
+        const auto& name = paramProfile.paramNames[i];
+
+        auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
+                              .withLabel (name)
+                              .withMeta (paramProfile.metaParamIndices.contains (i))
+                              .withAutomatable (true)
+                              .withDiscrete (false)
+                              .withBoolean (false)
+                              .withCategory (juce::AudioProcessorParameter::genericParameter);
+
+        state.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+            juce::ParameterID { id, 1 }, name, paramProfile.paramRanges[(size_t) i],
+            paramProfile.paramDefaults[(size_t) i], attributes));
+
+        state.addParameterListener (id, this);
+        stateParamIds.add (id);
+
+        // Engine and output stage start from every default; paramsReady is still false, so
+        // this causes no snapshot recall and no timer.
+        parameterChanged (id, paramProfile.paramDefaults[(size_t) i]);
+    }
+
+    state.state = juce::ValueTree (stateTreeType);
+    state.state.setProperty ("fxorder", "TB:1 2 3 4 5 6 7", nullptr);
+
+    juce::ValueTree stepCtrl (stepCtrlType);
+    for (int row = 0; row < numToolRows; ++row)
+        stepCtrl.setProperty (rndTargetNames[row], 0.0, nullptr);
+    stepCtrl.setProperty (rndTargetNames[numToolRows], 1.0, nullptr);
+    for (const auto& name : rotTargetNames)
+        stepCtrl.setProperty (name, 0.0, nullptr);
+    state.state.addChild (stepCtrl, 0, nullptr);
+
+    juce::ValueTree uiState (uiStateType);
+    uiState.setProperty ("tab_panel", 0.0, nullptr);
+    uiState.setProperty ("footer_panel", 0.0, nullptr);
+    uiState.setProperty ("monomode", 1.0, nullptr);
+    state.state.addChild (uiState, 1, nullptr);
+}
+
+void ZvParamBase::updateActiveTargetList (bool forRandomise)
+{
+    const auto stepCtrl = parameterState != nullptr ? parameterState->state.getChildWithName (stepCtrlType)
+                                                    : juce::ValueTree();
+    const auto& names = forRandomise ? rndTargetNames : rotTargetNames;
+
+    for (int row = 0; row < numToolRows; ++row)
+    {
+        const auto value = stepCtrl.isValid() ? stepCtrl.getProperty (names[row]).toString().getDoubleValue() : 0.0;
+        activeTargets[row] = value > 0.0;
+    }
+}

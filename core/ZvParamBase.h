@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/Kerfmill_ParamProfile.h"
+#include "engine/SnapshotParams.h"
+#include "engine/ZvAudioProcBase.h"
+
+/** Owns the parameter state with its undo manager, the parameter table and the sound engine,
+    and gives index-based access to the host parameters. */
+class ZvValueTreeHandler
+{
+public:
+    ZvValueTreeHandler();
+    virtual ~ZvValueTreeHandler();
+
+    virtual juce::AudioProcessorValueTreeState& getValueTreeState() = 0;
+
+    /** Sets host parameter `index` (0..90) to a plain value and notifies the host and the
+        parameter state's listeners on the calling thread. Message thread. */
+    void setValueToValueTree (int index, float plainValue);
+
+    /** Stores the parameter's current value, normalised to 0..1, in `result`. Reads the live
+        parameter rather than the state tree, whose copy lags behind by the framework's flush. */
+    void getRawValueFromValueTree (float& result, int index);
+
+    juce::RangedAudioParameter* getParameterByIndex (int index);
+
+    // Declared in this order so that the engine is destroyed last.
+    std::unique_ptr<ZvAudioProcBase> engine;
+    std::unique_ptr<juce::AudioProcessorValueTreeState> parameterState;
+    juce::UndoManager undoManager;
+    Kerfmill_ParamProfile paramProfile;
+    // Written once on the message thread during construction; read by parameterChanged on any thread.
+    std::atomic<bool> paramsReady { false };
+    juce::StringArray stateParamIds;
+    juce::CriticalSection paramLock;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvValueTreeHandler)
+};
+
+//==============================================================================
+/** Adds the parameter listener, the processor's timers and the step tools' row tables. */
+class ZvParamBase : public ZvValueTreeHandler,
+                    public juce::MultiTimer,
+                    public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    static constexpr int numToolRows = 10;
+    static constexpr int maxTimerIds = 16;
+
+    ZvParamBase();
+    ~ZvParamBase() override;
+
+    juce::AudioProcessorValueTreeState& getValueTreeState() override { return *parameterState; }
+    void timerCallback (int) override {}
+    void parameterChanged (const juce::String& id, float plainValue) override = 0;
+
+    /** Creates the 91 host parameters, announces each default to parameterChanged and builds
+        the state tree. Called once, on the message thread, after the parameter state exists. */
+    void makeMyParamState();
+
+    /** Fills activeTargets from the randomise (true) or rotate (false) row switches. */
+    void updateActiveTargetList (bool forRandomise);
+
+    juce::SharedResourcePointer<SnapshotParams> snapshotParams;
+    juce::Value sampleDisplayName;
+    // Set on the message thread by the output panel, read during state loads (message thread).
+    std::atomic<bool> isOutputLocked { false };
+    juce::Random rndGenA, rndGenB;
+    bool stepLockFlags[ParamIndex::numSteps] {};
+    bool activeTargets[numToolRows] {};
+    juce::StringArray rndTargetNames;
+    int rowFirstParamIndex[numToolRows] { 0, 16, 90, 90, 32, 90, 90, 90, 90, 48 };
+    juce::StringArray rotTargetNames;
+    int rowFirstParamIndexWithLock[numToolRows + 1] { 0, 16, 90, 90, 32, 90, 90, 90, 90, 48, 64 };
+
+    static constexpr const char* stateTreeType = "KERFMILL";
+    static constexpr const char* stepCtrlType = "stepctrl";
+    static constexpr const char* uiStateType = "uistate";
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvParamBase)
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <atomic>
+#include <array>
+
+/** An audio file decoded and resampled to a target rate. */
+struct DecodedAudio
+{
+    juce::File file;
+    juce::AudioBuffer<float> buffer;
+    double sourceSampleRate = 0.0;
+    double targetSampleRate = 0.0;
+    juce::int64 sourceLengthInSamples = 0;
+    bool ok = false;
+};
+
+/** Decodes audio files away from the audio thread and hands the results over without locks.
+
+    Threads: request() is called from the message thread (or any thread but the audio thread).
+    The loader thread decodes and publishes the finished object through an atomic pointer with
+    release ordering, after the object is complete; the audio thread takes it with acquire
+    ordering through takeResult(). Objects the audio thread no longer needs go back through
+    retire(), a lock-free single-producer queue that the loader thread drains and frees, so the
+    audio thread never frees memory. */
+class AudioFileLoader : private juce::Thread
+{
+public:
+    static constexpr double maxFileSeconds = 30.0;
+
+    AudioFileLoader (juce::AudioFormatManager& formats, const juce::String& threadName);
+    ~AudioFileLoader() override;
+
+    /** Queues a file; a newer request replaces one that has not finished yet. */
+    void request (const juce::File& file, double targetSampleRate);
+
+    /** Audio thread: the finished result of the latest request, or nullptr. Never allocates. */
+    std::unique_ptr<DecodedAudio> takeResult() noexcept;
+
+    /** Audio thread: hands an object over for freeing off the audio thread. Returns false, leaving
+        `object` untouched, when the queue is full; the caller keeps it and tries again later. */
+    bool retire (std::unique_ptr<DecodedAudio>& object) noexcept;
+
+    /** True while a request is queued or being decoded, or a result waits to be taken. */
+    bool isBusy() const noexcept;
+
+    /** Decodes synchronously on the calling thread (not the audio thread). Files that are not
+        regular files, that no format reads, that last maxFileSeconds or more, or whose rate is not
+        above 0 give a result with ok == false. */
+    static std::unique_ptr<DecodedAudio> decode (juce::AudioFormatManager& formats, const juce::File& file,
+                                                 double targetSampleRate);
+
+    /** True for a regular file: not a directory, FIFO, socket or device. */
+    static bool isRegularFile (const juce::File& file);
+
+private:
+    void run() override;
+    void freeRetired();
+
+    juce::AudioFormatManager& formatManager;
+
+    juce::CriticalSection requestLock; // message thread <-> loader thread only
+    juce::File requestedFile;
+    double requestedRate = 0.0;
+    int requestGeneration = 0;
+    int servedGeneration = 0;
+
+    std::atomic<DecodedAudio*> ready { nullptr };
+    std::atomic<int> jobsInFlight { 0 };
+
+    static constexpr int retireCapacity = 64;
+    juce::AbstractFifo retireFifo { retireCapacity };
+    std::array<DecodedAudio*, retireCapacity> retireSlots {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioFileLoader)
+};

@@ -1,0 +1,98 @@
+#include "support/TestHelpers.h"
+#include <cstdlib>
+
+namespace kerfmill::test
+{
+    namespace
+    {
+        juce::File& testHome()
+        {
+            static juce::File home;
+            return home;
+        }
+    }
+
+    void isolateUserFolders()
+    {
+        auto base = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                        .getChildFile ("kerfmill-tests-" + juce::String (juce::Time::currentTimeMillis())
+                                       + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000)));
+        base.createDirectory();
+        testHome() = base;
+
+        const auto set = [] (const char* name, const juce::File& folder)
+        {
+            folder.createDirectory();
+            setenv (name, folder.getFullPathName().toRawUTF8(), 1);
+        };
+
+        set ("HOME", base);
+        set ("XDG_CONFIG_HOME", base.getChildFile (".config"));
+        set ("XDG_DATA_HOME", base.getChildFile (".local/share"));
+        set ("XDG_CACHE_HOME", base.getChildFile (".cache"));
+    }
+
+    juce::File getTestHome() { return testHome(); }
+
+    juce::File makeTempFolder (const juce::String& name)
+    {
+        auto folder = testHome().getChildFile ("tmp").getNonexistentChildFile (name, {}, false);
+        folder.createDirectory();
+        return folder;
+    }
+
+    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return condition();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+        return true;
+    }
+
+    void pumpFor (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    juce::File writeWav (const juce::File& file, double sampleRate, int numChannels, int numSamples,
+                         const std::function<float (int, int)>& sample)
+    {
+        file.deleteFile();
+        juce::AudioBuffer<float> buffer (numChannels, numSamples);
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (ch, i, sample (ch, i));
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, 24, {}, 0));
+        if (writer != nullptr)
+        {
+            stream.release();
+            writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
+        }
+        return file;
+    }
+
+    juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        if (reader == nullptr)
+            return {};
+
+        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+        if (sampleRate != nullptr)
+            *sampleRate = reader->sampleRate;
+        return buffer;
+    }
+}

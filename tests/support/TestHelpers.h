@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
+#include <functional>
+
+namespace kerfmill::test
+{
+    /** Points HOME and the XDG folders at a fresh temporary folder, so tests never touch the
+        user's settings or presets. Called once before anything else runs. */
+    void isolateUserFolders();
+
+    /** The temporary home folder set up by isolateUserFolders. */
+    juce::File getTestHome();
+
+    /** A fresh, empty folder below the test home. */
+    juce::File makeTempFolder (const juce::String& name);
+
+    /** Pumps the message loop until `condition` holds or `timeoutMs` passes; returns the condition. */
+    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+
+    /** Pumps the message loop for a while (timers, async updates, value listeners). */
+    void pumpFor (int milliseconds);
+
+    /** Writes a 24-bit WAV file with `numChannels` channels whose samples come from `sample`
+        (channel, index) and returns it. */
+    juce::File writeWav (const juce::File& file, double sampleRate, int numChannels, int numSamples,
+                         const std::function<float (int, int)>& sample);
+
+    /** Reads a whole audio file into a buffer. */
+    juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate = nullptr);
+}
