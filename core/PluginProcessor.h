@@ -81,7 +81,7 @@ public:
 
     bool isPreviewPlaying() const noexcept { return previewPlaying.load (std::memory_order_acquire); }
     bool isPreviewLoadPending() const noexcept { return previewLoadPending.load (std::memory_order_acquire); }
-    bool isPreviewLoaderBusy() const noexcept { return previewLoader.isBusy(); }
+    bool isPreviewDecoding() const noexcept { return previewLoader.isDecoding(); }
 
     /** Audio thread only (or while processing is stopped): the preview being played. */
     const DecodedAudio* getPreviewAudio() const noexcept { return previewAudio.get(); }

@@ -44,6 +44,9 @@ public:
     /** True while a request is queued or being decoded, or a result waits to be taken. */
     bool isBusy() const noexcept;
 
+    /** True while a request is queued or being decoded. */
+    bool isDecoding() const noexcept { return jobsInFlight.load (std::memory_order_acquire) > 0; }
+
     /** Decodes synchronously on the calling thread (not the audio thread). Files that are not
         regular files, that no format reads, that last maxFileSeconds or more, or whose rate is not
         above 0 give a result with ok == false. */

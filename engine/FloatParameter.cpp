@@ -1,0 +1,18 @@
+#include "engine/FloatParameter.h"
+#include "engine/ZvFxChainProcBase.h"
+
+FloatParameter::FloatParameter (const juce::String& parameterId, const juce::String& parameterName,
+                                juce::NormalisableRange<float> range, float defaultValue,
+                                ZvFxChainProcBase* ownerToNotify)
+    : juce::AudioParameterFloat (juce::ParameterID { parameterId, parameterVersion }, parameterName,
+                                 std::move (range), defaultValue),
+      id (parameterId),
+      owner (ownerToNotify)
+{
+}
+
+void FloatParameter::valueChanged (float newValue)
+{
+    if (owner != nullptr)
+        owner->parameterChanged (id, newValue);
+}

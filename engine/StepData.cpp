@@ -1,0 +1,189 @@
+#include "engine/StepData.h"
+
+namespace
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+
+    /** Leading-digits integer reading of a property's text: optional blanks and sign, then
+        digits; anything else ends the number, empty text gives 0. Saturates instead of
+        overflowing, so hostile text cannot produce undefined behaviour. */
+    int textToInt (const juce::String& text) noexcept
+    {
+        auto p = text.getCharPointer();
+
+        while (p.isWhitespace())
+            ++p;
+
+        bool negative = false;
+
+        if (*p == '-' || *p == '+')
+        {
+            negative = (*p == '-');
+            ++p;
+        }
+
+        juce::int64 result = 0;
+        constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+
+        while (p.isDigit())
+        {
+            result = juce::jmin (limit, result * 10 + (juce::int64) (*p - '0'));
+            ++p;
+        }
+
+        if (negative)
+            result = -result;
+
+        return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                                   (juce::int64) std::numeric_limits<int>::max(), result);
+    }
+
+    /** Reads a property's text as a double; a missing property or a non-finite number counts
+        as missing and gives 0. */
+    double textToDouble (const juce::String& text) noexcept
+    {
+        const auto value = text.getDoubleValue();
+        return std::isfinite (value) ? value : 0.0;
+    }
+
+    /** A double narrowed to float and truncated to int, saturating at the int range. */
+    int truncateViaFloat (double value) noexcept
+    {
+        const auto narrowed = (double) (float) value;
+        constexpr double lowest = (double) std::numeric_limits<int>::min();
+        constexpr double highest = (double) std::numeric_limits<int>::max();
+
+        if (! std::isfinite (narrowed))
+            return 0;
+
+        return (int) juce::jlimit (lowest, highest, narrowed);
+    }
+
+    juce::String propertyText (const juce::ValueTree& tree, const juce::String& id)
+    {
+        return tree.getProperty (juce::Identifier (id)).toString();
+    }
+}
+
+//==============================================================================
+void StepData::Data::resetFields() noexcept
+{
+    seqDir.store (0, relaxed);
+    seqStart.store (0, relaxed);
+    seqSize.store (maxStepIndex, relaxed);
+    seqSpeed.store (0, relaxed);
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        const auto s = (size_t) i;
+        sliceStep[s].store (noSlice, relaxed);
+        onOffStep[s].store (true, relaxed);
+        subDivStep[s].store (0, relaxed);
+        waveStep[s].store (0, relaxed);
+        revStep[s].store (false, relaxed);
+        pitchStep[s].store (60, relaxed);      // middle C: the lane's neutral pitch
+        probStep[s].store (1.0, relaxed);
+        atkStep[s].store (0.0, relaxed);
+        decStep[s].store (1.0, relaxed);
+        volStep[s].store (1.0, relaxed);
+    }
+
+    grooveAmount.store (0.0, relaxed);
+    accentAmount.store (0.0, relaxed);
+}
+
+void StepData::Data::copyFieldsFrom (const Data& other) noexcept
+{
+    seqDir.store (other.seqDir.load (relaxed), relaxed);
+    seqStart.store (other.seqStart.load (relaxed), relaxed);
+    seqSize.store (other.seqSize.load (relaxed), relaxed);
+    seqSpeed.store (other.seqSpeed.load (relaxed), relaxed);
+
+    for (size_t s = 0; s < (size_t) numSteps; ++s)
+    {
+        sliceStep[s].store (other.sliceStep[s].load (relaxed), relaxed);
+        onOffStep[s].store (other.onOffStep[s].load (relaxed), relaxed);
+        subDivStep[s].store (other.subDivStep[s].load (relaxed), relaxed);
+        waveStep[s].store (other.waveStep[s].load (relaxed), relaxed);
+        revStep[s].store (other.revStep[s].load (relaxed), relaxed);
+        pitchStep[s].store (other.pitchStep[s].load (relaxed), relaxed);
+        probStep[s].store (other.probStep[s].load (relaxed), relaxed);
+        atkStep[s].store (other.atkStep[s].load (relaxed), relaxed);
+        decStep[s].store (other.decStep[s].load (relaxed), relaxed);
+        volStep[s].store (other.volStep[s].load (relaxed), relaxed);
+    }
+
+    grooveAmount.store (other.grooveAmount.load (relaxed), relaxed);
+    accentAmount.store (other.accentAmount.load (relaxed), relaxed);
+}
+
+//==============================================================================
+StepData::StepData()
+{
+    for (auto& snapshot : snapshots)
+        snapshot.state = snapshotDefaults->defaultSnapState.createCopy();
+
+    for (int i = 0; i < maxSlices; ++i)
+    {
+        slicePositions[(size_t) i].store (emptySlot, relaxed);
+        sliceLengths[(size_t) i].store (defaultSliceLength, relaxed);
+    }
+
+    slicePositions[(size_t) endPointIndex].store (defaultEndPoint, relaxed);
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        noteCounters[(size_t) i].store (0, relaxed);
+        currentSlices[(size_t) i].store (0, relaxed);
+    }
+}
+
+void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
+{
+    if (snapshot < 0 || snapshot >= numSnapshots)
+        return;
+
+    auto& data = snapshots[(size_t) snapshot];
+    data.state = tree;
+
+    auto readInt = [&tree] (const juce::String& id) { return textToInt (propertyText (tree, id)); };
+    auto readDouble = [&tree] (const juce::String& id) { return textToDouble (propertyText (tree, id)); };
+
+    data.seqDir.store (juce::jlimit (0, numDirections - 1, readInt ("seq_dir")), relaxed);
+    data.seqStart.store (juce::jlimit (0, maxStepIndex, readInt ("seq_strt")), relaxed);
+    data.seqSize.store (juce::jlimit (0, maxStepIndex, readInt ("seq_size")), relaxed);
+    data.seqSpeed.store (juce::jlimit (0, numSpeeds - 1, readInt ("seq_spd")), relaxed);
+    data.grooveAmount.store (readDouble ("groove_amt"), relaxed);
+    data.accentAmount.store (readDouble ("acc_amt"), relaxed);
+
+    for (int n = 1; n <= numSteps; ++n)
+    {
+        const auto s = (size_t) (n - 1);
+        const juce::String step (n);
+
+        const auto slice = readInt ("grid_slicestep" + step);
+        data.sliceStep[s].store (slice < 0 ? noSlice : slice, relaxed);
+
+        data.waveStep[s].store (truncateViaFloat (readDouble ("grid_wavestep" + step)), relaxed);
+        data.onOffStep[s].store (readInt ("grid_onoffstep" + step) != 0, relaxed);
+
+        const auto division = readInt ("grid_sdivstep" + step);
+        data.subDivStep[s].store (juce::isPositiveAndBelow (division, numDivisions) ? division : 0, relaxed);
+
+        data.revStep[s].store ((float) readDouble ("grid_revstep" + step) > 0.0f, relaxed);
+        data.pitchStep[s].store (truncateViaFloat (readDouble ("grid_pitchstep" + step)), relaxed);
+        data.probStep[s].store (readDouble ("grid_probstep" + step), relaxed);
+        data.atkStep[s].store (readDouble ("grid_atkstep" + step), relaxed);
+        data.decStep[s].store (readDouble ("grid_decstep" + step), relaxed);
+        data.volStep[s].store (juce::jlimit (0.0, maxLevel, readDouble ("grid_volstep" + step)), relaxed);
+    }
+}
+
+int StepData::countLeadingSlices() const noexcept
+{
+    for (int k = 0; k < maxSlices; ++k)
+        if (slicePositions[(size_t) k].load (relaxed) == emptySlot)
+            return k;
+
+    return maxSlices;
+}

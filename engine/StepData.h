@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/SnapshotParams.h"
+#include <array>
+#include <atomic>
+
+/** The pattern store: 24 pattern snapshots, the slice positions of the loaded sample, the
+    slice each step last resolved to, the per-step note counters and the snapshot being played.
+
+    Threads: every field the audio thread reads is an independent relaxed atomic, so the
+    message thread (state loading, snapshot copy, slice-model changes) and parameter changes
+    on any thread can write them while the sequencer and the voices read; a torn snapshot
+    (some lanes old, some new for one block) is harmless. Each snapshot's `state` tree is
+    touched on the message thread only. `storeLock` serialises message-thread edits (the
+    snapshot copy); the audio thread never takes it. */
+class StepData
+{
+public:
+    static constexpr int numSnapshots = 24;
+    static constexpr int numSteps = 16;
+    static constexpr int maxSlices = 32;
+    static constexpr int endPointIndex = 32;          // entry of slicePositions holding the end point
+    static constexpr int numSlicePositions = 33;
+    static constexpr int numNoteCounters = 8;         // a step's note number cycles through 8 multiples of 16
+    static constexpr double emptySlot = -1.0;
+    static constexpr double defaultEndPoint = 1.0;
+    static constexpr double defaultSliceLength = 1000.0;
+
+    // Lane limits used when values come from loaded state.
+    static constexpr int numDirections = 6;
+    static constexpr int maxStepIndex = 15;
+    static constexpr int numSpeeds = 4;
+    static constexpr int numDivisions = 8;
+    static constexpr int noSlice = 35;
+    static constexpr double maxLevel = 2.0;
+
+    /** One pattern snapshot. Defaults as the engine builds them. */
+    struct Data
+    {
+        Data() noexcept { resetFields(); }
+
+        /** Copies every field but `state` (message thread). */
+        void copyFieldsFrom (const Data& other) noexcept;
+
+        /** Sets every field to its default (not `state`). */
+        void resetFields() noexcept;
+
+        juce::ValueTree state;                     // message thread only
+
+        std::atomic<int> seqDir { 0 };             // direction mode 0..5
+        std::atomic<int> seqStart { 0 };           // first step of the window 0..15
+        std::atomic<int> seqSize { 15 };           // window length minus one 0..15
+        std::atomic<int> seqSpeed { 0 };           // speed index 0..3
+
+        std::array<std::atomic<int>, numSteps> sliceStep;     // 0..31 slice, 32 random, 33/34 weighted, 35 none
+        std::array<std::atomic<bool>, numSteps> onOffStep;
+        std::array<std::atomic<int>, numSteps> subDivStep;    // division pattern 0..7
+        std::array<std::atomic<int>, numSteps> waveStep;
+        std::array<std::atomic<bool>, numSteps> revStep;
+        std::array<std::atomic<int>, numSteps> pitchStep;
+        std::array<std::atomic<double>, numSteps> probStep;
+        std::array<std::atomic<double>, numSteps> atkStep;
+        std::array<std::atomic<double>, numSteps> decStep;
+        std::array<std::atomic<double>, numSteps> volStep;    // level 0..2
+
+        std::atomic<double> grooveAmount { 0.0 };
+        std::atomic<double> accentAmount { 0.0 };
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE (Data)
+    };
+
+    /** Builds 24 default snapshots, each with its own deep copy of the default tree.
+        Message thread. */
+    StepData();
+
+    /** Makes `tree` the state of `snapshot` (shared, not copied) and fills the snapshot's
+        fields from its properties. Values outside what the sequencer can play are brought into
+        range in the fields (direction 0..5, start and size 0..15, speed 0..3, division outside
+        0..7 becomes 0, slice below 0 becomes 35, level 0..2); a non-finite number counts as
+        missing. The tree keeps what was loaded. Message thread; an index outside 0..23 is
+        ignored. */
+    void loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree);
+
+    /** Number of leading slice slots that hold a position (0..32). */
+    int countLeadingSlices() const noexcept;
+
+    /** A snapshot index brought into 0..23. */
+    static int clampSnapshot (int snapshot) noexcept { return juce::jlimit (0, numSnapshots - 1, snapshot); }
+
+    //==============================================================================
+    juce::SharedResourcePointer<SnapshotParams> snapshotDefaults;
+
+    std::array<Data, numSnapshots> snapshots;
+
+    // Slice starts 0..31 as fractions of the sample (-1 empty), entry 32 the end point.
+    // Written by the message thread (slice-model changes), read by the sequencer and voices.
+    std::array<std::atomic<double>, numSlicePositions> slicePositions;
+    // Written by the sequencer at each note-on; nothing reads it.
+    std::array<std::atomic<double>, maxSlices> sliceLengths;
+    // Audio thread only (the sequencer), atomics for test and editor reads.
+    std::array<std::atomic<int>, numSteps> noteCounters;
+    // Written by the sequencer before the note-on (audio thread), read by the voice that
+    // starts it on the same thread.
+    std::array<std::atomic<int>, numSteps> currentSlices;
+    // Snapshot of the last note-on or snapshot selection; read by the voices.
+    std::atomic<int> playingSnapshot { 0 };
+
+    juce::CriticalSection storeLock;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepData)
+};

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "support/TestHelpers.h"
+#include <thread>
+
+using kerfmill::test::pumpFor;
+using kerfmill::test::pumpUntil;
+
+namespace
+{
+    class ProcessorTest : public ::testing::Test
+    {
+    protected:
+        std::unique_ptr<KerfmillAudioProcessor> processor = std::make_unique<KerfmillAudioProcessor>();
+
+        float plainValue (int index)
+        {
+            auto* param = processor->getParameterByIndex (index);
+            return param->convertFrom0to1 (param->getValue());
+        }
+    };
+}
+
+TEST_F (ProcessorTest, PublishesTheParametersWithTheirDefaults)
+{
+    const auto& params = processor->getParameters();
+    ASSERT_EQ (params.size(), ParamIndex::numParams);
+
+    for (int i = 0; i < ParamIndex::numParams; ++i)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->getParameterID(), processor->paramProfile.paramIds[i]);
+        EXPECT_EQ (ranged->getName (100), processor->paramProfile.paramNames[i]);
+        EXPECT_EQ (ranged->getLabel(), processor->paramProfile.paramNames[i]);
+        EXPECT_FLOAT_EQ (plainValue (i), processor->paramProfile.paramDefaults[(size_t) i]) << i;
+        EXPECT_EQ (ranged->isMetaParameter(), i == ParamIndex::patternSnap) << i;
+        EXPECT_TRUE (ranged->isAutomatable());
+        EXPECT_FALSE (ranged->isDiscrete());
+        EXPECT_FALSE (ranged->isBoolean());
+    }
+}
+
+TEST_F (ProcessorTest, StateTreeHoldsToolAndPanelSettings)
+{
+    const auto& state = processor->getValueTreeState().state;
+    EXPECT_TRUE (state.hasType ("KERFMILL"));
+    EXPECT_EQ (state.getProperty ("fxorder").toString(), "TB:1 2 3 4 5 6 7");
+
+    const auto stepCtrl = state.getChild (0);
+    ASSERT_TRUE (stepCtrl.hasType ("stepctrl"));
+    ASSERT_EQ (stepCtrl.getNumProperties(), 21);
+    EXPECT_EQ (stepCtrl.getPropertyName (0).toString(), "rndtarget_slice");
+    EXPECT_EQ (stepCtrl.getPropertyName (10).toString(), "rndrange");
+    EXPECT_DOUBLE_EQ ((double) stepCtrl.getProperty ("rndrange"), 1.0);
+    EXPECT_EQ (stepCtrl.getPropertyName (20).toString(), "rot_lev");
+
+    const auto uiState = state.getChild (1);
+    ASSERT_TRUE (uiState.hasType ("uistate"));
+    EXPECT_DOUBLE_EQ ((double) uiState.getProperty ("monomode"), 1.0);
+    EXPECT_DOUBLE_EQ ((double) uiState.getProperty ("tab_panel"), 0.0);
+}
+
+TEST_F (ProcessorTest, SetValueByIndexClampsAndReadsBackNormalised)
+{
+    processor->setValueToValueTree (ParamIndex::volStep, 2.0f);
+    float normalised = -1.0f;
+    processor->getRawValueFromValueTree (normalised, ParamIndex::volStep);
+    EXPECT_FLOAT_EQ (normalised, 1.0f);
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::volStep), 2.0f);
+
+    processor->setValueToValueTree (ParamIndex::sliceStep, 40.0f);
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::sliceStep), 35.0f);
+
+    // A stepped parameter snaps to whole numbers; a continuous one keeps its value.
+    processor->setValueToValueTree (ParamIndex::sliceStep + 1, 7.4f);
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::sliceStep + 1), 7.0f);
+    processor->setValueToValueTree (ParamIndex::volStep + 1, 0.37f);
+    EXPECT_NEAR (plainValue (ParamIndex::volStep + 1), 0.37f, 1.0e-6f);
+
+    // Reads the live value straight away, without waiting for the state tree's flush.
+    processor->setValueToValueTree (ParamIndex::volStep + 2, 0.5f);
+    processor->getRawValueFromValueTree (normalised, ParamIndex::volStep + 2);
+    EXPECT_FLOAT_EQ (normalised, 0.25f);
+}
+
+TEST_F (ProcessorTest, ToolRowsWithoutParametersLandOnTheDummy)
+{
+    const auto divisionRow = 2;
+    EXPECT_EQ (processor->rowFirstParamIndex[divisionRow], ParamIndex::dummy);
+    processor->setValueToValueTree (processor->rowFirstParamIndex[divisionRow], 1.0f);
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::dummy), 1.0f);
+}
+
+TEST_F (ProcessorTest, ActiveTargetsFollowTheRandomiseOrRotateSwitches)
+{
+    auto stepCtrl = processor->getValueTreeState().state.getChildWithName ("stepctrl");
+    stepCtrl.setProperty ("rndtarget_onoff", 1.0, nullptr);
+    stepCtrl.setProperty ("rot_lev", 1.0, nullptr);
+
+    processor->updateActiveTargetList (true);
+    for (int row = 0; row < ZvParamBase::numToolRows; ++row)
+        EXPECT_EQ (processor->activeTargets[row], row == 1) << row;
+
+    processor->updateActiveTargetList (false);
+    for (int row = 0; row < ZvParamBase::numToolRows; ++row)
+        EXPECT_EQ (processor->activeTargets[row], row == 9) << row;
+}
+
+TEST_F (ProcessorTest, BurstOfChangesUndoesInOneStep)
+{
+    // Let the construction-time transaction close first.
+    pumpFor (200);
+    processor->undoManager.beginNewTransaction();
+
+    for (int v = 1; v <= 10; ++v)
+    {
+        processor->setValueToValueTree (ParamIndex::volStep, 0.1f * (float) v);
+        pumpFor (10);
+    }
+
+    // The parameter state flushes into its tree on its own timer; then timer 0 closes the group.
+    pumpFor (300);
+    ASSERT_TRUE (processor->undoManager.canUndo());
+    processor->undoManager.undo();
+    pumpUntil ([&] { return std::abs (plainValue (ParamIndex::volStep) - 1.0f) < 1.0e-6f; }, 1000);
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::volStep), 1.0f);
+}
+
+TEST_F (ProcessorTest, PresetNameGetsOneStarAfterAnEdit)
+{
+    EXPECT_EQ (processor->currentPresetName.toString(), "Preset");
+
+    processor->setValueToValueTree (ParamIndex::grooveAmount, 0.5f);
+    pumpFor (100);
+    EXPECT_EQ (processor->currentPresetName.toString(), "Preset");
+    EXPECT_TRUE (pumpUntil ([&] { return processor->currentPresetName.toString() == "Preset*"; }, 2000));
+
+    processor->setValueToValueTree (ParamIndex::grooveAmount, 0.7f);
+    pumpFor (500);
+    EXPECT_EQ (processor->currentPresetName.toString(), "Preset*");
+}
+
+TEST_F (ProcessorTest, ChangeFromAnotherThreadIsServicedOnTheMessageThread)
+{
+    std::thread automation ([this] { processor->getParameterByIndex (ParamIndex::grooveAmount)->setValueNotifyingHost (0.3f); });
+    automation.join();
+
+    EXPECT_TRUE (pumpUntil ([&] { return processor->currentPresetName.toString() == "Preset*"; }, 2000));
+}
+
+TEST_F (ProcessorTest, InitialLoadPhaseEndsAfterOneSecond)
+{
+    EXPECT_TRUE (processor->isInitialLoad.load());
+    pumpFor (700);
+    EXPECT_TRUE (processor->isInitialLoad.load());
+    EXPECT_TRUE (pumpUntil ([&] { return ! processor->isInitialLoad.load(); }, 2000));
+}
+
+TEST_F (ProcessorTest, FixedAnswersAndBusLayouts)
+{
+    EXPECT_EQ (processor->getName(), "Kerfmill free");
+    EXPECT_TRUE (processor->acceptsMidi());
+    EXPECT_FALSE (processor->producesMidi());
+    EXPECT_DOUBLE_EQ (processor->getTailLengthSeconds(), 0.5);
+    EXPECT_EQ (processor->getNumPrograms(), 1);
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::disabled());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (processor->checkBusesLayoutSupported (layout));
+
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    EXPECT_FALSE (processor->checkBusesLayoutSupported (layout));
+}
+
+TEST_F (ProcessorTest, PrepareOnlyAgainForANewRateOrALargerBlock)
+{
+    processor->prepareToPlay (48000.0, 512);
+    EXPECT_EQ (processor->preparedSpec.maximumBlockSize, 512u);
+
+    processor->prepareToPlay (48000.0, 256);
+    EXPECT_EQ (processor->preparedSpec.maximumBlockSize, 512u);
+
+    processor->prepareToPlay (48000.0, 1024);
+    EXPECT_EQ (processor->preparedSpec.maximumBlockSize, 1024u);
+
+    processor->prepareToPlay (44100.0, 128);
+    EXPECT_DOUBLE_EQ (processor->preparedSpec.sampleRate, 44100.0);
+    EXPECT_EQ (processor->preparedSpec.maximumBlockSize, 1024u);
+}

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "core/PlatformPaths.h"
+#include "support/TestHelpers.h"
+
+namespace
+{
+    class SettingsTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { settingsFile().deleteFile(); }
+        void TearDown() override { settingsFile().deleteFile(); }
+
+        static juce::File settingsFile()
+        {
+            return kerfmill::test::getTestHome().getChildFile (".config/Zarvello/Kerfmill free.ini");
+        }
+
+        static void writeSettings (const juce::StringPairArray& values)
+        {
+            juce::XmlElement root ("PROPERTIES");
+            for (const auto& key : values.getAllKeys())
+            {
+                auto* e = root.createNewChildElement ("VALUE");
+                e->setAttribute ("name", key);
+                e->setAttribute ("val", values[key]);
+            }
+            settingsFile().getParentDirectory().createDirectory();
+            ASSERT_TRUE (root.writeTo (settingsFile()));
+        }
+    };
+}
+
+TEST_F (SettingsTest, DefaultsWithoutAFileAndTheFileLandsInTheXdgFolder)
+{
+    {
+        KerfmillAudioProcessor processor;
+        EXPECT_EQ (processor.getSettingsFile(), settingsFile());
+        EXPECT_EQ (processor.presetLocation.toString(),
+                   kerfmill::test::getTestHome().getChildFile (".local/share/Audio/Presets/Zarvello/Kerfmill_free").getFullPathName());
+        EXPECT_EQ (processor.windowWidth, 705);
+        EXPECT_EQ (processor.windowHeight, 318);
+        EXPECT_FLOAT_EQ (processor.windowScaleFactor, 1.0f);
+        EXPECT_TRUE (processor.useCornerResizer);
+        EXPECT_FALSE (processor.isOpenGLOn);
+        EXPECT_TRUE (processor.lastSamplePath.toString().isEmpty());
+        EXPECT_FALSE (settingsFile().exists());
+    }
+
+    // The destructor writes the file.
+    ASSERT_TRUE (settingsFile().existsAsFile());
+    const auto xml = juce::parseXML (settingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_NE (xml->toString().indexOf ("window_scalefactor"), -1);
+    EXPECT_NE (xml->toString().indexOf ("presetLocation_lathwork"), -1);
+}
+
+TEST_F (SettingsTest, StoredValuesAreReadAndScaleIsClamped)
+{
+    struct Case { const char* stored; float expected; };
+    for (const auto& c : { Case { "12", 8.0f }, Case { "0.1", 0.4f }, Case { "1.5", 1.5f } })
+    {
+        juce::StringPairArray values;
+        values.set ("window_scalefactor", c.stored);
+        values.set ("presetLocation", "");
+        values.set ("window_width", "900");
+        values.set ("window_height", "400");
+        values.set ("openglonoff", "1");
+        writeSettings (values);
+
+        KerfmillAudioProcessor processor;
+        EXPECT_FLOAT_EQ (processor.windowScaleFactor, c.expected) << c.stored;
+        EXPECT_EQ (processor.presetLocation.toString(), PluginSettingState::getDefaultPresetLocation());
+        EXPECT_EQ (processor.windowWidth, 900);
+        EXPECT_EQ (processor.windowHeight, 400);
+        EXPECT_TRUE (processor.isOpenGLOn);
+    }
+}
+
+TEST_F (SettingsTest, StoredHeightWithTheDefaultWidthIsNotTaken)
+{
+    juce::StringPairArray values;
+    values.set ("window_width", "705");
+    values.set ("window_height", "999");
+    writeSettings (values);
+
+    KerfmillAudioProcessor processor;
+    EXPECT_EQ (processor.windowHeight, 318);
+}
+
+TEST_F (SettingsTest, WritesOnlyWhenSomethingChanged)
+{
+    KerfmillAudioProcessor processor;
+    processor.updateAndSaveSettingFile();
+    ASSERT_TRUE (settingsFile().existsAsFile());
+
+    settingsFile().deleteFile();
+    processor.updateAndSaveSettingFile();
+    EXPECT_FALSE (settingsFile().exists());
+
+    processor.windowWidth = 0;
+    processor.windowScaleFactor = 20.0f;
+    processor.lastSamplePath = "/some/folder";
+    processor.updateAndSaveSettingFile();
+    ASSERT_TRUE (settingsFile().existsAsFile());
+
+    juce::PropertiesFile reread (settingsFile(), {});
+    EXPECT_EQ (reread.getIntValue ("window_width"), 705);
+    EXPECT_EQ (reread.getIntValue ("window_height"), 318);
+    EXPECT_DOUBLE_EQ (reread.getDoubleValue ("window_scalefactor"), 8.0);
+    EXPECT_EQ (reread.getValue ("lastSamplePath"), "/some/folder");
+}
