@@ -264,6 +264,9 @@ void KerfmillAudioProcessor::timerCallback (int timerId)
     switch (timerId)
     {
         case undoTransactionTimer:
+            // The parameter state records values in its tree (and so in the undo history) on its
+            // own timer: flush it first, so the closing group holds every change made before it.
+            parameterState->copyState();
             undoManager.beginNewTransaction();
             break;
 
