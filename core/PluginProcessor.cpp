@@ -20,7 +20,8 @@ KerfmillAudioProcessor::KerfmillAudioProcessor()
     formatManager.registerBasicFormats();
     preparedSpec = { 1000.0, 5, 2 };
 
-    // INTERIM(output-stage): the output stage is created here.
+    outputStage = std::make_unique<Kerfmill_MainOutProc>();
+
     // INTERIM(engine): the engine is created here with formatManager, sliceData, chainPosition
     // and currentSnapshot, and switched to its host-specific alignment for these hosts:
     const juce::PluginHostType host;
@@ -72,7 +73,7 @@ void KerfmillAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     if (engine != nullptr)
         engine->prepare (preparedSpec);
 
-    // INTERIM(output-stage): outputStage->prepareToPlay (rate, preparedSpec.maximumBlockSize).
+    outputStage->prepareToPlay (sampleRate, (int) preparedSpec.maximumBlockSize);
 }
 
 void KerfmillAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -129,9 +130,7 @@ void KerfmillAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce
         engine->processBlock (chunk, midi, sequencerQueue, started);
 
     if (! previewPlaying.load (std::memory_order_relaxed))
-    {
-        // INTERIM(output-stage): outputStage->processBlock (chunk, midi).
-    }
+        outputStage->processBlock (chunk, midi);
 }
 
 void KerfmillAudioProcessor::installFinishedPreview()
@@ -204,7 +203,8 @@ void KerfmillAudioProcessor::parameterChanged (const juce::String& id, float pla
 
     if (isOutputParameter (id))
     {
-        // INTERIM(output-stage): outputStage->parameterChanged (id, plainValue).
+        if (outputStage != nullptr)
+            outputStage->parameterChanged (id, plainValue);
     }
     else if (id == "ptrn_snap" && paramsReady.load() && ! isLoadingState.load() && engine != nullptr)
     {

@@ -5,6 +5,7 @@
 #include "core/ZvParamBase.h"
 #include "editor/ZvMeter.h"
 #include "engine/AudioFileLoader.h"
+#include "engine/Kerfmill_MainOutProc.h"
 #include <queue>
 
 /** The plug-in processor the host creates: it owns the engine, the output stage, the parameter
@@ -101,7 +102,7 @@ public:
     juce::Value currentSamplePath;
     ZvMeter meterLeft, meterRight;
     juce::Value spareStepPosition;
-    // INTERIM(output-stage): the output stage joins here.
+    std::unique_ptr<Kerfmill_MainOutProc> outputStage;
     SliceData sliceData;
     juce::Value currentSnapshot;
     juce::Value chainPosition;

@@ -2,10 +2,10 @@
 #include "engine/ZvFxChainProcBase.h"
 
 FloatParameter::FloatParameter (const juce::String& parameterId, const juce::String& parameterName,
-                                juce::NormalisableRange<float> range, float defaultValue,
+                                juce::NormalisableRange<float> valueRange, float defaultValue,
                                 ZvFxChainProcBase* ownerToNotify)
     : juce::AudioParameterFloat (juce::ParameterID { parameterId, parameterVersion }, parameterName,
-                                 std::move (range), defaultValue),
+                                 std::move (valueRange), defaultValue),
       id (parameterId),
       owner (ownerToNotify)
 {

@@ -11,7 +11,7 @@ class FloatParameter : public juce::AudioParameterFloat
 public:
     /** The owner is not owned; it must outlive the parameter (it holds it in its own list). */
     FloatParameter (const juce::String& parameterId, const juce::String& parameterName,
-                    juce::NormalisableRange<float> range, float defaultValue, ZvFxChainProcBase* owner);
+                    juce::NormalisableRange<float> valueRange, float defaultValue, ZvFxChainProcBase* owner);
 
     const juce::String& getId() const noexcept { return id; }
 

@@ -143,6 +143,9 @@ void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
     if (snapshot < 0 || snapshot >= numSnapshots)
         return;
 
+    // Writes queued for the old tree belong to it, not to the loaded one.
+    applyPendingTreeWrites();
+
     auto& data = snapshots[(size_t) snapshot];
     data.state = tree;
 
@@ -186,4 +189,43 @@ int StepData::countLeadingSlices() const noexcept
             return k;
 
     return maxSlices;
+}
+
+void StepData::writeSnapshotTree (int snapshot, int mapIndex, SnapshotTreeWriteQueue::Kind kind, double value) noexcept
+{
+    const SnapshotTreeWriteQueue::Write write { snapshot, mapIndex, kind, value };
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // Older queued writes first, so this newer value lands last.
+        applyPendingTreeWrites();
+        applyTreeWrite (write);
+        return;
+    }
+
+    treeWrites.push (write);
+}
+
+void StepData::applyPendingTreeWrites()
+{
+    treeWrites.drain ([this] (const SnapshotTreeWriteQueue::Write& write) { applyTreeWrite (write); });
+}
+
+void StepData::applyTreeWrite (const SnapshotTreeWriteQueue::Write& write)
+{
+    if (! juce::isPositiveAndBelow (write.snapshot, numSnapshots)
+        || ! juce::isPositiveAndBelow (write.mapIndex, Kerfmill_ParamMaps::Index::numIds))
+        return;
+
+    juce::var value;
+
+    switch (write.kind)
+    {
+        case SnapshotTreeWriteQueue::Kind::intValue:  value = (int) write.value; break;
+        case SnapshotTreeWriteQueue::Kind::boolValue: value = write.value != 0.0; break;
+        case SnapshotTreeWriteQueue::Kind::doubleValue:
+        default:                                      value = write.value; break;
+    }
+
+    snapshots[(size_t) write.snapshot].state.setProperty (paramMaps->getIdentifier (write.mapIndex), value, nullptr);
 }

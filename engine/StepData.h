@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/Kerfmill_ParamMaps.h"
 #include "engine/SnapshotParams.h"
+#include "engine/SnapshotTreeWriteQueue.h"
+#include <juce_events/juce_events.h>
 #include <array>
 #include <atomic>
 
@@ -11,8 +14,11 @@
     message thread (state loading, snapshot copy, slice-model changes) and parameter changes
     on any thread can write them while the sequencer and the voices read; a torn snapshot
     (some lanes old, some new for one block) is harmless. Each snapshot's `state` tree is
-    touched on the message thread only. `storeLock` serialises message-thread edits (the
-    snapshot copy); the audio thread never takes it. */
+    touched on the message thread only: a change made on another thread is queued
+    (writeSnapshotTree) and applied on the message thread by a 20 ms timer or by
+    applyPendingTreeWrites, which callers run before any save, recall, copy or load.
+    `storeLock` serialises message-thread edits (the snapshot copy); the audio thread never
+    takes it. */
 class StepData
 {
 public:
@@ -82,6 +88,15 @@ public:
         ignored. */
     void loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree);
 
+    /** Sets property `mapIndex` (an id of Kerfmill_ParamMaps) of snapshot `snapshot`'s tree,
+        without undo. On the message thread the pending writes are applied first and this one
+        at once; on any other thread it is queued without allocating or locking. */
+    void writeSnapshotTree (int snapshot, int mapIndex, SnapshotTreeWriteQueue::Kind kind, double value) noexcept;
+
+    /** Applies every queued tree write, oldest first. Message thread; call before reading,
+        saving, copying or replacing snapshot trees. */
+    void applyPendingTreeWrites();
+
     /** Number of leading slice slots that hold a position (0..32). */
     int countLeadingSlices() const noexcept;
 
@@ -109,5 +124,21 @@ public:
     juce::CriticalSection storeLock;
 
 private:
+    void applyTreeWrite (const SnapshotTreeWriteQueue::Write& write);
+
+    struct DrainTimer : private juce::Timer
+    {
+        explicit DrainTimer (StepData& s) : store (s) { startTimer (drainIntervalMs); }
+        ~DrainTimer() override { stopTimer(); }
+        void timerCallback() override { store.applyPendingTreeWrites(); }
+
+        static constexpr int drainIntervalMs = 20;
+        StepData& store;
+    };
+
+    juce::SharedResourcePointer<Kerfmill_ParamMaps> paramMaps;
+    SnapshotTreeWriteQueue treeWrites { numSnapshots, Kerfmill_ParamMaps::Index::numIds };
+    DrainTimer drainTimer { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepData)
 };

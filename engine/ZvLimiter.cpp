@@ -99,8 +99,10 @@ void ZvLimiter::processPiece (const juce::dsp::AudioBlock<float>& block, bool by
     if (n == 0 || numChannels == 0)
         return;
 
+    // A non-finite envelope (after non-finite input) restarts at rest. Restarting at zero
+    // would turn threshold / envelope into a boost of up to 20 dB while the attack climbs back.
     if (! std::isfinite (envelope))
-        envelope = 0.0f;
+        envelope = threshold;
 
     std::array<float*, maxChannels> outputs {};
     std::array<float*, maxChannels> rings {};

@@ -44,7 +44,7 @@ public:
 
     ZvLimiter();
 
-    /** Allocates the scratch blocks for the spec's block size and resets. Not real-time safe. */
+    /** Allocates the scratch blocks for newSpec's block size and resets. Not real-time safe. */
     void prepare (const juce::dsp::ProcessSpec& newSpec);
 
     /** Clears the blocks and the delay line; envelope and held peak restart at the threshold. */
