@@ -22,10 +22,11 @@ KerfmillAudioProcessor::KerfmillAudioProcessor()
 
     outputStage = std::make_unique<Kerfmill_MainOutProc>();
 
-    // INTERIM(engine): the engine is created here with formatManager, sliceData, chainPosition
-    // and currentSnapshot, and switched to its host-specific alignment for these hosts:
+    engine = std::make_unique<Kerfmill_MainEngine> (formatManager, sliceData, chainPosition, currentSnapshot);
+
+    // These hosts need the host-specific alignment of the step phase.
     const juce::PluginHostType host;
-    if ((host.isLogic() || host.isCubase()) && engine != nullptr)
+    if (host.isLogic() || host.isCubase())
         engine->setCubaseFlag();
 
     paramsReady = false;
@@ -233,10 +234,14 @@ void KerfmillAudioProcessor::restartEditTimers()
     MultiTimer::startTimer (undoTransactionTimer, undoTransactionDelayMs);
 }
 
-juce::ValueTree KerfmillAudioProcessor::getSnapshotStateTree (int) const
+juce::ValueTree KerfmillAudioProcessor::getSnapshotStateTree (int snapshot) const
 {
-    // INTERIM(engine): the state tree of the snapshot in the engine's pattern store.
-    return {};
+    if (engine == nullptr)
+        return {};
+
+    // Writes made on the audio thread wait in a queue: apply them before the tree is read.
+    engine->getSequencer().applyPendingTreeWrites();
+    return engine->getPatternStore().snapshots[(size_t) StepData::clampSnapshot (snapshot)].state;
 }
 
 void KerfmillAudioProcessor::recallSnapshot (int snapshot)
@@ -312,7 +317,8 @@ void KerfmillAudioProcessor::loadingNewSample (juce::File file)
 {
     currentSamplePath = file.getFullPathName();
 
-    // INTERIM(engine): the engine's new-sample file, then its load flag.
+    if (engine != nullptr)
+        engine->loadingNewSample (file);
 
     if (file.getFileName().isNotEmpty())
         sampleDisplayName = file.getFileName();

@@ -2,7 +2,7 @@
 
 #include "core/Kerfmill_ParamProfile.h"
 #include "engine/SnapshotParams.h"
-#include "engine/ZvAudioProcBase.h"
+#include "engine/Kerfmill_MainEngine.h"
 
 /** Owns the parameter state with its undo manager, the parameter table and the sound engine,
     and gives index-based access to the host parameters. */
@@ -25,7 +25,7 @@ public:
     juce::RangedAudioParameter* getParameterByIndex (int index);
 
     // Declared in this order so that the engine is destroyed last.
-    std::unique_ptr<ZvAudioProcBase> engine;
+    std::unique_ptr<Kerfmill_MainEngine> engine;
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameterState;
     juce::UndoManager undoManager;
     Kerfmill_ParamProfile paramProfile;

@@ -10,8 +10,9 @@ namespace
     constexpr int stopTimeoutMs = 4000;
 }
 
-AudioFileLoader::AudioFileLoader (juce::AudioFormatManager& formats, const juce::String& threadName)
-    : juce::Thread (threadName), formatManager (formats)
+AudioFileLoader::AudioFileLoader (juce::AudioFormatManager& formats, const juce::String& threadName,
+                                  DecodeRules rules, Finisher finisherToUse)
+    : juce::Thread (threadName), formatManager (formats), decodeRules (rules), finisher (std::move (finisherToUse))
 {
     startThread (juce::Thread::Priority::low);
 }
@@ -38,22 +39,30 @@ bool AudioFileLoader::isRegularFile (const juce::File& file)
    #endif
 }
 
+std::unique_ptr<DecodedAudio> AudioFileLoader::decodeAndFinish (const juce::File& file, double targetSampleRate) const
+{
+    auto result = decode (formatManager, file, targetSampleRate, decodeRules);
+    if (result->ok && finisher)
+        finisher (*result);
+    return result;
+}
+
 std::unique_ptr<DecodedAudio> AudioFileLoader::decode (juce::AudioFormatManager& formats, const juce::File& file,
-                                                       double targetSampleRate)
+                                                       double targetSampleRate, DecodeRules rules)
 {
     auto result = std::make_unique<DecodedAudio>();
     result->file = file;
     result->targetSampleRate = targetSampleRate;
 
-    if (! isRegularFile (file) || targetSampleRate <= 0.0)
+    if (! isRegularFile (file) || juce::jmax (targetSampleRate, rules.minimumRate) <= 0.0)
         return result;
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr || reader->sampleRate <= 0.0 || reader->lengthInSamples <= 0)
         return result;
 
-    const auto ratio = reader->sampleRate / targetSampleRate;
-    const auto duration = (double) reader->lengthInSamples / reader->sampleRate;
+    const auto ratio = reader->sampleRate / juce::jmax (targetSampleRate, rules.minimumRate);
+    const auto duration = (double) reader->lengthInSamples / juce::jmax (reader->sampleRate, rules.minimumRate);
     if (! (ratio > 0.0) || ! (duration < maxFileSeconds))
         return result;
 
@@ -166,7 +175,7 @@ void AudioFileLoader::run()
             continue;
         }
 
-        auto result = decode (formatManager, file, rate);
+        auto result = decodeAndFinish (file, rate);
 
         bool superseded = false;
         {

@@ -3,16 +3,33 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <atomic>
 #include <array>
+#include <functional>
 
 /** An audio file decoded and resampled to a target rate. */
 struct DecodedAudio
 {
+    /** Something built from the buffer on the loader thread (for example the voices that play
+        it). Declared after the buffer, so it is destroyed first. */
+    struct Attachment
+    {
+        virtual ~Attachment() = default;
+    };
+
     juce::File file;
     juce::AudioBuffer<float> buffer;
     double sourceSampleRate = 0.0;
     double targetSampleRate = 0.0;
     juce::int64 sourceLengthInSamples = 0;
     bool ok = false;
+    std::unique_ptr<Attachment> attachment;
+};
+
+/** How a file is judged and resampled. */
+struct DecodeRules
+{
+    /** Rates below this count as this rate when the duration and the resampling ratio are
+        worked out (0: rates count as they are). */
+    double minimumRate = 0.0;
 };
 
 /** Decodes audio files away from the audio thread and hands the results over without locks.
@@ -28,7 +45,11 @@ class AudioFileLoader : private juce::Thread
 public:
     static constexpr double maxFileSeconds = 30.0;
 
-    AudioFileLoader (juce::AudioFormatManager& formats, const juce::String& threadName);
+    /** Runs on the loader thread after a successful decode, before the result is published. */
+    using Finisher = std::function<void (DecodedAudio&)>;
+
+    AudioFileLoader (juce::AudioFormatManager& formats, const juce::String& threadName,
+                     DecodeRules rules = {}, Finisher finisher = {});
     ~AudioFileLoader() override;
 
     /** Queues a file; a newer request replaces one that has not finished yet. */
@@ -51,7 +72,10 @@ public:
         regular files, that no format reads, that last maxFileSeconds or more, or whose rate is not
         above 0 give a result with ok == false. */
     static std::unique_ptr<DecodedAudio> decode (juce::AudioFormatManager& formats, const juce::File& file,
-                                                 double targetSampleRate);
+                                                 double targetSampleRate, DecodeRules rules = {});
+
+    /** decode() followed by this loader's finisher, on the calling thread (not the audio thread). */
+    std::unique_ptr<DecodedAudio> decodeAndFinish (const juce::File& file, double targetSampleRate) const;
 
     /** True for a regular file: not a directory, FIFO, socket or device. */
     static bool isRegularFile (const juce::File& file);
@@ -61,6 +85,8 @@ private:
     void freeRetired();
 
     juce::AudioFormatManager& formatManager;
+    const DecodeRules decodeRules;
+    const Finisher finisher;
 
     juce::CriticalSection requestLock; // message thread <-> loader thread only
     juce::File requestedFile;

@@ -1,0 +1,345 @@
+#include "engine/Kerfmill_MainEngine.h"
+
+namespace
+{
+    constexpr double defaultHostTempo = 120.0;
+    constexpr double maxPlayableSeconds = 20.0;
+
+    /** The host position, with the defaults assumed when the host leaves a field out. */
+    struct HostPosition
+    {
+        double bpm = defaultHostTempo;
+        double ppq = 0.0;
+        bool isPlaying = false;
+        bool isLooping = false;
+        double loopStart = 0.0;
+        double loopEnd = 0.0;
+    };
+
+    bool queryPlayHead (juce::AudioPlayHead* playHead, HostPosition& out)
+    {
+        if (playHead == nullptr)
+            return false;
+
+        const auto position = playHead->getPosition();
+        if (! position.hasValue())
+            return false;
+
+        out = {};
+        out.bpm = position->getBpm().orFallback (defaultHostTempo);
+        out.ppq = position->getPpqPosition().orFallback (0.0);
+        out.isPlaying = position->getIsPlaying();
+        out.isLooping = position->getIsLooping();
+        if (const auto loop = position->getLoopPoints())
+        {
+            out.loopStart = loop->ppqStart;
+            out.loopEnd = loop->ppqEnd;
+        }
+        return true;
+    }
+}
+
+Kerfmill_MainEngine::Kerfmill_MainEngine (juce::AudioFormatManager& formats, SliceData& sliceData,
+                                          juce::Value& chainPosition, juce::Value& currentSnapshot)
+    : formatManager (formats),
+      sequencer (sliceData, chainPosition, currentSnapshot, stepData, shapeTable1, shapeTable2),
+      sampleLoader (formats, "Sample loader", DecodeRules { minimumLoadRate },
+                    [this] (DecodedAudio& decoded) { buildInstrument (decoded); })
+{
+    for (auto& position : voicePlayPositions)
+        position.store (noPosition, std::memory_order_relaxed);
+}
+
+Kerfmill_MainEngine::~Kerfmill_MainEngine()
+{
+    // Voices and sounds refer to the sample buffer and the pattern store: they go first.
+    synth.clearVoices();
+    synth.clearSounds();
+}
+
+//==============================================================================
+void Kerfmill_MainEngine::buildInstrument (DecodedAudio& decoded)
+{
+    auto attachment = std::make_unique<InstrumentAttachment>();
+    auto instrumentSpec = spec;
+    instrumentSpec.sampleRate = decoded.targetSampleRate;
+    attachment->instrument = Slicer::createInstrument (decoded.buffer, decoded.targetSampleRate, instrumentSpec,
+                                                       stepData, shapeTable1, shapeTable2);
+    decoded.attachment = std::move (attachment);
+}
+
+void Kerfmill_MainEngine::install (std::unique_ptr<DecodedAudio>& next, std::unique_ptr<DecodedAudio>& previous) noexcept
+{
+    auto* attachment = dynamic_cast<InstrumentAttachment*> (next->attachment.get());
+    if (attachment == nullptr)
+    {
+        previous = std::move (next);
+        return;
+    }
+
+    // After the swap, `next`'s attachment holds the voices that played the current sample; move
+    // them over to it, so each sample is freed together with the voices that read it.
+    synth.swapInstrument (attachment->instrument);
+    if (currentSample != nullptr)
+        std::swap (currentSample->attachment, next->attachment);
+
+    previous = std::move (currentSample);
+    currentSample = std::move (next);
+    sampleLength.store ((double) currentSample->buffer.getNumSamples(), std::memory_order_relaxed);
+}
+
+void Kerfmill_MainEngine::handOverRetired() noexcept
+{
+    if (retiring != nullptr)
+        sampleLoader.retire (retiring);
+}
+
+bool Kerfmill_MainEngine::installFinishedSample()
+{
+    handOverRetired();
+    if (retiring != nullptr)
+        return false; // the hand-back queue is full: nothing new until it drains
+
+    auto finished = sampleLoader.takeResult();
+    if (finished == nullptr)
+        return false;
+
+    // A result decoded for another rate (prepare changed it meanwhile) is refused like a failure.
+    if (finished->ok && finished->targetSampleRate == spec.sampleRate)
+        install (finished, retiring);
+    else
+        retiring = std::move (finished);
+
+    handOverRetired();
+    // Cleared whatever happened, unless a newer request is still on its way.
+    sampleLoadPending.store (sampleLoader.isBusy(), std::memory_order_release);
+    return true;
+}
+
+void Kerfmill_MainEngine::loadingNewSample (const juce::File& file)
+{
+    newSampleFile = file;
+    sampleLoadPending.store (true, std::memory_order_release);
+    sampleLoader.request (file, spec.sampleRate);
+}
+
+void Kerfmill_MainEngine::loadNewSample()
+{
+    auto decoded = sampleLoader.decodeAndFinish (newSampleFile, spec.sampleRate);
+    if (decoded->ok)
+    {
+        std::unique_ptr<DecodedAudio> previous;
+        install (decoded, previous);
+    }
+
+    sampleLoadPending.store (sampleLoader.isBusy(), std::memory_order_release);
+}
+
+juce::File Kerfmill_MainEngine::getLoadedFile() const
+{
+    return currentSample != nullptr ? currentSample->file : juce::File();
+}
+
+std::vector<float> Kerfmill_MainEngine::getPlayPositions() const
+{
+    std::vector<float> positions;
+    positions.reserve ((size_t) numVoices);
+    for (const auto& p : voicePlayPositions)
+        positions.push_back (p.load (std::memory_order_relaxed));
+    return positions;
+}
+
+//==============================================================================
+void Kerfmill_MainEngine::prepare (juce::dsp::ProcessSpec& newSpec)
+{
+    spec.maximumBlockSize = juce::jmax (spec.maximumBlockSize, newSpec.maximumBlockSize);
+    spec.numChannels = newSpec.numChannels;
+
+    const auto oldRate = preparedOnce ? spec.sampleRate : 0.0;
+    spec.sampleRate = newSpec.sampleRate;
+
+    samplePeriod = 1.0 / juce::jmax (spec.sampleRate, minimumSamplePeriodRate);
+    beatRate = beatRateFactor * tempo;
+    beatCycleIncrement = tempo / (120.0 * spec.sampleRate);
+
+    synth.setCurrentPlaybackSampleRate (spec.sampleRate);
+
+    auto sequencerSpec = spec;
+    sequencer.prepare (sequencerSpec);
+    midiBuffer.ensureSize (Kerfmill_TrigSeq::requiredMidiBufferBytes);
+
+    if (spec.sampleRate != oldRate)
+    {
+        // Anything decoded for the old rate is of no use now; processing is stopped here, so it
+        // can be freed on this thread.
+        sampleLoader.takeResult().reset();
+        retiring.reset();
+
+        if (sampleLoader.isDecoding())
+            sampleLoader.request (newSampleFile, spec.sampleRate);
+        else if (newSampleFile != juce::File())
+            loadNewSample();
+    }
+
+    preparedOnce = true;
+    releaseSamples.store ((int) (releaseTime * spec.sampleRate), std::memory_order_relaxed);
+}
+
+void Kerfmill_MainEngine::setTempo (double newTempo) noexcept
+{
+    tempo = newTempo;
+    sequencer.setBpm ((float) newTempo);
+    beatRate = beatRateFactor * tempo;
+    beatCycleIncrement = tempo / (120.0 * spec.sampleRate);
+}
+
+void Kerfmill_MainEngine::parameterChanged (const juce::String& id, float value)
+{
+    if (paramMaps->contains (id))
+        sequencer.parameterChanged (id, value);
+}
+
+//==============================================================================
+void Kerfmill_MainEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&,
+                                        std::queue<int>& queue, bool& startedFlag)
+{
+    // 1. A finished load is installed at the start of a block, and that block stays silent.
+    if (installFinishedSample())
+    {
+        buffer.clear();
+        return;
+    }
+
+    const auto n = buffer.getNumSamples();
+
+    // 2.-4. Position from the host.
+    HostPosition info;
+    bool playing = false;
+    int restart = -1;
+    bool hasPosition = queryPlayHead (getPlayHead(), info) && info.isPlaying;
+
+    if (hasPosition && info.bpm > 0.0 && info.bpm != tempo)
+        setTempo (info.bpm);
+
+    if (hasPosition)
+        hasPosition = queryPlayHead (getPlayHead(), info) && info.isPlaying;
+
+    if (! hasPosition)
+    {
+        resyncPending = true;
+        transportStarted = true;
+        chainResyncPending = true;
+    }
+    else if (info.ppq >= 0.0)
+    {
+        // 5. Alignment.
+        bool synced = false;
+        const auto ppq = info.ppq;
+
+        const auto rederiveChainer = [&]
+        {
+            if (chainResyncPending)
+            {
+                chainResyncPending = false;
+                sequencer.alignChainerToHost (ppq);
+            }
+        };
+
+        if (! hostSpecificAlignment.load (std::memory_order_relaxed) || ! resyncPending)
+        {
+            sequencer.syncToHost (ppq);
+            synced = true;
+            rederiveChainer();
+        }
+        else
+        {
+            sequencer.syncToHost (ppq);
+            auto f = std::fmod (ppq, 1.0);
+            for (int i = 0; i < n; ++i)
+            {
+                f = std::fmod (f + beatCycleIncrement, 1.0);
+                if (f > alignWindowLow && f < alignWindowHigh)
+                {
+                    resyncPending = false;
+                    sequencer.syncToHost (ppq);
+                    synced = true;
+                    rederiveChainer();
+                }
+            }
+        }
+
+        // 6. Loop wrap and start.
+        if (info.isLooping && synced)
+        {
+            const auto d = info.loopEnd - ((double) n * beatRate * samplePeriod + ppq);
+
+            if (d < loopEndMargin && ! loopGuard)
+            {
+                loopGuard = true;
+                restart = -1;
+            }
+            else if (loopGuard)
+            {
+                restart = ppq < (double) lastPosition ? 0 : -1;
+                if (ppq - info.loopStart < loopRestartWindow)
+                    loopGuard = false;
+            }
+            else
+            {
+                restart = -1;
+            }
+
+            lastPosition = (float) ppq;
+        }
+
+        playing = synced;
+        if (playing && transportStarted)
+        {
+            sequencer.reset();
+            startedFlag = true;
+            transportStarted = false;
+        }
+    }
+
+    // 7. The sequencer writes this block's notes.
+    midiBuffer.clear();
+    sequencer.processBlock (midiBuffer, queue, playing, sampleLength.load (std::memory_order_relaxed),
+                            releaseSamples.load (std::memory_order_relaxed), restart, loopGuard, n);
+
+    // 8. Render (the synthesiser takes its own lock).
+    if (synth.getNumVoices() == 0)
+        return;
+
+    synth.renderNextBlock (buffer, midiBuffer, 0, n);
+
+    // 9. Voice positions for the editor.
+    storeVoicePositions (playing);
+}
+
+void Kerfmill_MainEngine::storeVoicePositions (bool playing) noexcept
+{
+    if (! playing)
+    {
+        for (auto& position : voicePlayPositions)
+            position.store (noPosition, std::memory_order_relaxed);
+        return;
+    }
+
+    const auto length = sampleLength.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < numVoices; ++i)
+    {
+        float value = 0.0f;
+        if (auto* voice = dynamic_cast<SlicerVoice*> (synth.getVoice (i)))
+        {
+            if (voice->isVoiceActive() && length > 0.0)
+            {
+                const auto position = (voice->isKeyDown() || voice->getEnvelopeLevel() > 0.0f)
+                                          ? voice->getLastRenderedPosition()
+                                          : 0.0;
+                value = (float) (position / length);
+            }
+        }
+        voicePlayPositions[(size_t) i].store (value, std::memory_order_relaxed);
+    }
+}

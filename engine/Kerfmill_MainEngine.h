@@ -1,0 +1,127 @@
+#pragma once
+
+#include "core/SliceData.h"
+#include "engine/AudioFileLoader.h"
+#include "engine/Kerfmill_ParamMaps.h"
+#include "engine/Kerfmill_TrigSeq.h"
+#include "engine/ProbTable.h"
+#include "engine/Slicer.h"
+#include "engine/SnapshotParams.h"
+#include "engine/StepData.h"
+#include "engine/WaveTables.h"
+#include "engine/ZvAudioProcBase.h"
+#include <array>
+
+/** The sound engine: keeps the step sequencer in time with the host, lets it write note events
+    and renders the slice synthesiser; loads the chosen sample and publishes voice positions.
+
+    Sample loading: loadingNewSample() (message thread) stores the file, raises
+    sampleLoadPending and asks the background loader to decode, resample and build the sound and
+    voices. The audio thread installs the finished instrument at the start of its next block,
+    which stays silent, and hands the previous sample back to the loader thread to be freed.
+    prepare() reloads synchronously when the rate changes (processing is stopped there). */
+class Kerfmill_MainEngine : public ZvAudioProcBase
+{
+public:
+    static constexpr double attackTime = 0.0035;
+    static constexpr double releaseTime = 0.005;
+    static constexpr double minimumLoadRate = 8000.0;
+    static constexpr double loopEndMargin = 0.05;
+    static constexpr double loopRestartWindow = 0.5;
+    static constexpr double beatRateFactor = 1.01 / 960.0;
+    static constexpr double minimumSamplePeriodRate = 1000.0;
+    static constexpr double alignWindowLow = 0.017;
+    static constexpr double alignWindowHigh = 0.1;
+    static constexpr float noPosition = -1.0f;
+    static constexpr int numVoices = Slicer::numVoices;
+
+    Kerfmill_MainEngine (juce::AudioFormatManager& formats, SliceData& sliceData,
+                         juce::Value& chainPosition, juce::Value& currentSnapshot);
+    ~Kerfmill_MainEngine() override;
+
+    void prepare (juce::dsp::ProcessSpec& spec) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& hostMidi,
+                       std::queue<int>& queue, bool& startedFlag) override;
+    void parameterChanged (const juce::String& id, float value) override;
+
+    /** Message thread: the file is stored before the flag is raised; the loader decodes it. */
+    void loadingNewSample (const juce::File& file);
+
+    /** Reads newSampleFile at the current rate and installs it at once. Only where the audio
+        thread is not running (prepare). */
+    void loadNewSample();
+
+    /** True while a load is queued, decoding, or waiting to be installed. */
+    bool isSampleLoadPending() const noexcept { return sampleLoadPending.load (std::memory_order_acquire); }
+
+    /** True while the loader is still decoding. */
+    bool isDecoding() const noexcept { return sampleLoader.isDecoding(); }
+
+    /** Samples of the loaded sample at the engine's rate; 0 before any load. Any thread. */
+    double getSampleLength() const noexcept { return sampleLength.load (std::memory_order_relaxed); }
+
+    /** The loaded file, as last installed (message thread readers may see it change). */
+    juce::File getLoadedFile() const;
+
+    /** Voice positions as fractions of the sample, -1 while stopped. Any thread. */
+    std::vector<float> getPlayPositions() const;
+
+    /** The note events the sequencer wrote for the last block. Audio thread (or tests). */
+    const juce::MidiBuffer& getLastBlockMidi() const noexcept { return midiBuffer; }
+
+    StepData& getPatternStore() noexcept { return stepData; }
+    Kerfmill_TrigSeq& getSequencer() noexcept { return sequencer; }
+    Slicer& getSynth() noexcept { return synth; }
+    int getReleaseSamples() const noexcept { return releaseSamples.load (std::memory_order_relaxed); }
+
+    /** Written on the message thread (loadingNewSample), read when a load starts. */
+    juce::File newSampleFile;
+    std::atomic<bool> sampleLoadPending { false };
+    std::array<std::atomic<float>, numVoices> voicePlayPositions;
+
+private:
+    struct InstrumentAttachment : public DecodedAudio::Attachment
+    {
+        Slicer::Instrument instrument;
+    };
+
+    void buildInstrument (DecodedAudio& decoded);
+    /** Audio thread: takes a finished load, if any. Returns true when it installed or refused one
+        (that block stays silent). */
+    bool installFinishedSample();
+    /** Swaps in `next` and leaves the previous sample (with the voices that played it) in
+        `previous`. Allocates and frees nothing. */
+    void install (std::unique_ptr<DecodedAudio>& next, std::unique_ptr<DecodedAudio>& previous) noexcept;
+    void handOverRetired() noexcept;
+    void storeVoicePositions (bool playing) noexcept;
+    void setTempo (double newTempo) noexcept;
+
+    juce::AudioFormatManager& formatManager;
+
+    std::atomic<double> sampleLength { 0.0 };
+    std::atomic<int> releaseSamples { 0 };
+
+    juce::SharedResourcePointer<Kerfmill_ParamMaps> paramMaps;
+    juce::SharedResourcePointer<WaveTables> waveTables;
+    juce::SharedResourcePointer<SnapshotParams> snapshotParams;
+    StepData stepData;
+    ProbTable shapeTable1, shapeTable2;
+    Slicer synth;
+    Kerfmill_TrigSeq sequencer;
+    juce::MidiBuffer midiBuffer;
+
+    double beatRate = 0.0;
+    double samplePeriod = 1.0 / minimumSamplePeriodRate;
+    bool loopGuard = false;
+    float lastPosition = -1.0f;
+    bool chainResyncPending = true;
+    bool preparedOnce = false;
+
+    // The installed sample, owned by the audio thread (or by prepare while processing stops).
+    std::unique_ptr<DecodedAudio> currentSample;
+    // A finished sample the loader queue could not take yet; handed back on a later block.
+    std::unique_ptr<DecodedAudio> retiring;
+    AudioFileLoader sampleLoader;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kerfmill_MainEngine)
+};

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "engine/Kerfmill_MainEngine.h"
+#include "support/ScriptedPlayHead.h"
+#include "support/TestHelpers.h"
+
+using namespace kerfmill::test;
+
+namespace
+{
+    float rampSample (int, int i) { return 0.5f * (float) (i % 1000) / 1000.0f; }
+
+    /** The engine on its own, with the members the processor would give it. */
+    class EngineTest : public ::testing::Test
+    {
+    protected:
+        EngineTest()
+        {
+            formats.registerBasicFormats();
+            engine = std::make_unique<Kerfmill_MainEngine> (formats, sliceData, chainPosition, currentSnapshot);
+            engine->setPlayHead (&playHead);
+            folder = makeTempFolder ("engine");
+        }
+
+        void prepare (double rate, int blockSize)
+        {
+            juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockSize, 2 };
+            playHead.sampleRate = rate;
+            engine->prepare (spec);
+        }
+
+        /** Requests a load, waits for the decode and runs the block that installs it. */
+        juce::AudioBuffer<float> load (const juce::File& file, int blockSize = 512)
+        {
+            engine->loadingNewSample (file);
+            EXPECT_TRUE (pumpUntil ([&] { return ! engine->isDecoding(); }));
+            return render (blockSize);
+        }
+
+        juce::AudioBuffer<float> render (int numSamples)
+        {
+            juce::AudioBuffer<float> buffer (2, numSamples);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            engine->processBlock (buffer, midi, queue, startedFlag);
+            playHead.advance (numSamples);
+            return buffer;
+        }
+
+        juce::AudioFormatManager formats;
+        SliceData sliceData;
+        juce::Value chainPosition, currentSnapshot;
+        ScriptedPlayHead playHead;
+        std::queue<int> queue;
+        bool startedFlag = false;
+        std::unique_ptr<Kerfmill_MainEngine> engine;
+        juce::File folder;
+    };
+}
+
+TEST_F (EngineTest, LoadingBlockIsSilentEvenWhilePlaying)
+{
+    prepare (48000.0, 512);
+    const auto first = writeWav (folder.getChildFile ("a.wav"), 48000.0, 1, 48000, [] (int, int) { return 0.5f; });
+    load (first);
+
+    // Steps on slice 0 play while the transport runs...
+    sliceData.slicePoints.setProperty (SliceData::sliceId (1), 0.0, nullptr);
+    for (int s = 0; s < 16; ++s)
+        engine->parameterChanged ("grid_slicestep" + juce::String (s + 1), 0.0f);
+    playHead.playing = true;
+    float heard = 0.0f;
+    for (int b = 0; b < 10; ++b)
+        heard = juce::jmax (heard, render (512).getMagnitude (0, 512));
+    ASSERT_GT (heard, 0.1f);
+
+    // ...and the block that installs a new sample stays silent.
+    const auto second = writeWav (folder.getChildFile ("b.wav"), 48000.0, 1, 24000, [] (int, int) { return 0.25f; });
+    engine->loadingNewSample (second);
+    ASSERT_TRUE (pumpUntil ([&] { return ! engine->isDecoding(); }));
+    const auto installBlock = render (512);
+    EXPECT_FLOAT_EQ (installBlock.getMagnitude (0, 512), 0.0f);
+    EXPECT_DOUBLE_EQ (engine->getSampleLength(), 24000.0);
+    EXPECT_FALSE (engine->isSampleLoadPending());
+}
+
+TEST_F (EngineTest, FilesOfThirtySecondsAreRefusedAndShorterOnesLoad)
+{
+    prepare (48000.0, 512);
+    constexpr double rate = 8000.0;
+
+    load (writeWav (folder.getChildFile ("30s.wav"), rate, 1, (int) (rate * 30.0), rampSample));
+    EXPECT_DOUBLE_EQ (engine->getSampleLength(), 0.0);
+    EXPECT_FALSE (engine->isSampleLoadPending());
+
+    load (writeWav (folder.getChildFile ("29_9s.wav"), rate, 1, (int) (rate * 29.9), rampSample));
+    EXPECT_DOUBLE_EQ (engine->getSampleLength(), (double) (int) ((rate * 29.9) / (rate / 48000.0)));
+}
+
+TEST_F (EngineTest, OtherRatesAreResampledToTheEngineRate)
+{
+    prepare (48000.0, 512);
+    const int length = 44100;
+    load (writeWav (folder.getChildFile ("441.wav"), 44100.0, 2, length, rampSample));
+    EXPECT_DOUBLE_EQ (engine->getSampleLength(), (double) (int) (length / 0.91875));
+}
+
+TEST_F (EngineTest, NewRateReloadsTheFileAndTheSameRateDoesNot)
+{
+    prepare (48000.0, 512);
+    auto file = folder.getChildFile ("rate.wav");
+    load (writeWav (file, 48000.0, 1, 4800, rampSample));
+    ASSERT_DOUBLE_EQ (engine->getSampleLength(), 4800.0);
+
+    // The file changes on disk: a prepare at the same rate keeps what is loaded...
+    writeWav (file, 48000.0, 1, 9600, rampSample);
+    prepare (48000.0, 1024);
+    EXPECT_DOUBLE_EQ (engine->getSampleLength(), 4800.0);
+
+    // ...and a new rate reads it again, at that rate.
+    prepare (96000.0, 1024);
+    EXPECT_DOUBLE_EQ (engine->getSampleLength(), 19200.0);
+}
+
+TEST_F (EngineTest, FailedLoadKeepsThePreviousSample)
+{
+    prepare (48000.0, 512);
+    load (writeWav (folder.getChildFile ("good.wav"), 48000.0, 1, 4800, rampSample));
+    ASSERT_EQ (engine->getSynth().getNumVoices(), Kerfmill_MainEngine::numVoices);
+
+    auto text = folder.getChildFile ("bad.wav");
+    text.replaceWithText ("not audio");
+    auto directory = folder.getChildFile ("folder.wav");
+    directory.createDirectory();
+
+    for (const auto& bad : { text, directory, juce::File ("/dev/zero"), folder.getChildFile ("missing.wav") })
+    {
+        load (bad);
+        EXPECT_DOUBLE_EQ (engine->getSampleLength(), 4800.0) << bad.getFullPathName();
+        EXPECT_EQ (engine->getSynth().getNumVoices(), Kerfmill_MainEngine::numVoices);
+        EXPECT_FALSE (engine->isSampleLoadPending());
+    }
+}
+
+TEST_F (EngineTest, HostSpecificAlignmentWaitsForTheBeatWindow)
+{
+    engine->setCubaseFlag();
+    prepare (44100.0, 512);
+    playHead.bpm = 120.0;
+    playHead.playing = true;
+
+    // From ppq 0 the beat fraction only reaches 512 / 44100 in the first block.
+    render (512);
+    EXPECT_FALSE (startedFlag);
+    render (512);
+    EXPECT_TRUE (startedFlag);
+
+    // A block starting at fraction 0.5 cannot reach the window.
+    playHead.playing = false;
+    render (512);
+    startedFlag = false;
+    playHead.playing = true;
+    playHead.ppq = 8.5;
+    render (512);
+    EXPECT_FALSE (startedFlag);
+}
+
+TEST_F (EngineTest, VoicePositionsAreMinusOneWhileStoppedAndZeroWhenIdle)
+{
+    prepare (48000.0, 512);
+    load (writeWav (folder.getChildFile ("pos.wav"), 48000.0, 1, 4800, rampSample));
+
+    render (512);
+    for (auto p : engine->getPlayPositions())
+        EXPECT_FLOAT_EQ (p, -1.0f);
+
+    playHead.playing = true;
+    render (512); // every step is "no slice": no voice plays
+    for (auto p : engine->getPlayPositions())
+        EXPECT_FLOAT_EQ (p, 0.0f);
+}
+
+TEST_F (EngineTest, IdsOutsideTheSequencerMapChangeNothing)
+{
+    for (const auto* id : { "out_gain", "dummy", "grid_lockstep3" })
+        engine->parameterChanged (id, 1.0f);
+
+    EXPECT_EQ (engine->getPatternStore().snapshots[0].sliceStep[0].load(), 35);
+}
+
+TEST_F (EngineTest, HostLoopRestartsTheSequenceAfterTheJumpBack)
+{
+    prepare (48000.0, 512);
+    playHead.playing = true;
+    playHead.looping = true;
+    playHead.loopStart = 0.0;
+    playHead.loopEnd = 1.0;
+
+    for (int s = 0; s < 16; ++s)
+        engine->parameterChanged ("grid_slicestep" + juce::String (s + 1), 0.0f);
+    sliceData.slicePoints.setProperty (SliceData::sliceId (1), 0.0, nullptr);
+    load (writeWav (folder.getChildFile ("loop.wav"), 48000.0, 1, 48000, rampSample));
+
+    // Play up to the jump back to the loop start: the block after it starts with a note-on.
+    bool sawRestartNote = false;
+    for (int b = 0; b < 200 && ! sawRestartNote; ++b)
+    {
+        const auto before = playHead.ppq;
+        render (512);
+        if (playHead.ppq < before)
+        {
+            render (512);
+            for (const auto metadata : engine->getLastBlockMidi())
+                if (metadata.getMessage().isNoteOn() && metadata.samplePosition == 0)
+                    sawRestartNote = true;
+            break;
+        }
+    }
+    EXPECT_TRUE (sawRestartNote);
+}
