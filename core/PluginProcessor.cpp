@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "core/BoundedXmlReader.h"
 
 namespace
 {
@@ -338,8 +339,10 @@ void KerfmillAudioProcessor::requestPreview (const juce::File& file)
 
 void KerfmillAudioProcessor::checkSampleFileExistence()
 {
-    const juce::File file (currentSamplePath.toString());
-    const auto name = file.getFileName();
+    const auto path = currentSamplePath.toString();
+    const auto file = sampleFileFromPath (path);
+    const auto name = file != juce::File() ? file.getFileName()
+                                           : path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
 
     if (file.existsAsFile())
     {
@@ -368,14 +371,181 @@ juce::AudioProcessorEditor* KerfmillAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void KerfmillAudioProcessor::getStateInformation (juce::MemoryBlock&)
+namespace
 {
-    // INTERIM(state): the state XML is written here.
+    constexpr int numSlicePoints = SliceData::maxSlices;
+    const juce::Identifier monoModeId ("monomode");
+    constexpr double versionNumberForState = 1.5; // the version "1.5.0" read as a number
+
+    /** Suspends audio processing for its lifetime and then restores what was there before, so
+        a host that had suspended processing itself keeps it suspended. */
+    class ScopedSuspend
+    {
+    public:
+        explicit ScopedSuspend (juce::AudioProcessor& p) : processor (p), wasSuspended (p.isSuspended())
+        {
+            processor.suspendProcessing (true);
+        }
+        ~ScopedSuspend() { processor.suspendProcessing (wasSuspended); }
+
+    private:
+        juce::AudioProcessor& processor;
+        const bool wasSuspended;
+    };
+
+    /** An attribute as a number; a missing or non-finite one gives the fallback. */
+    double readNumber (const juce::XmlElement& xml, const juce::Identifier& name, double fallback)
+    {
+        if (! xml.hasAttribute (name.toString()))
+            return fallback;
+
+        const auto value = xml.getDoubleAttribute (name, fallback);
+        return std::isfinite (value) ? value : fallback;
+    }
 }
 
-void KerfmillAudioProcessor::setStateInformation (const void*, int)
+juce::File KerfmillAudioProcessor::sampleFileFromPath (const juce::String& path)
 {
-    // INTERIM(state): the state XML is read here.
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+void KerfmillAudioProcessor::saveStateToXML (juce::XmlElement& xml)
+{
+    // Snapshot edits made on the audio thread wait in a queue: apply them before saving.
+    if (engine != nullptr)
+        engine->getSequencer().applyPendingTreeWrites();
+
+    xml.setAttribute ("pluginVersion", versionNumberForState);
+    xml.setAttribute ("presetName", currentPresetName.toString());
+    xml.setAttribute ("lastPresetFolder", currentPresetPath);
+    xml.setAttribute ("outlock", isOutputLocked.load() ? "1" : "0");
+
+    const auto uiState = parameterState->state.getChildWithName (uiStateType);
+    xml.setAttribute ("monomode", (double) uiState.getProperty (monoModeId, 0.0));
+    xml.setAttribute ("samplepath", currentSamplePath.toString());
+
+    for (int n = 1; n <= numSlicePoints; ++n)
+        xml.setAttribute (SliceData::sliceId (n), (double) sliceData.slicePoints.getProperty (SliceData::sliceId (n)));
+    xml.setAttribute (SliceData::sliceEndId, (double) sliceData.slicePoints.getProperty (SliceData::sliceEndId));
+
+    for (int i = 0; i < ParamIndex::numParams; ++i)
+        xml.setAttribute (stateParamIds[i], (double) parameterState->getRawParameterValue (stateParamIds[i])->load());
+
+    if (engine != nullptr)
+        for (const auto& snapshot : engine->getPatternStore().snapshots)
+            if (snapshot.state.isValid())
+                if (auto child = snapshot.state.createXml())
+                    xml.addChildElement (child.release());
+}
+
+juce::XmlElement KerfmillAudioProcessor::getXmlStateForSaveingPreset()
+{
+    juce::XmlElement xml (stateTag);
+    saveStateToXML (xml);
+    return xml;
+}
+
+void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
+{
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
+        return;
+
+    // The audio thread must not play from a half-loaded state; the host may have suspended
+    // processing already (setStateInformation), the editor's preset and clipboard loads have not.
+    const ScopedSuspend suspend (*this);
+
+    if (engine != nullptr)
+        engine->getSequencer().applyPendingTreeWrites();
+
+    isLoadingState = true;
+
+    currentPresetName = xml->getStringAttribute ("presetName", "Preset");
+    currentPresetPath = xml->getStringAttribute ("lastPresetFolder");
+
+    const auto mono = readNumber (*xml, monoModeId, 0.0);
+    auto uiState = parameterState->state.getChildWithName (uiStateType);
+    uiState.setProperty (monoModeId, (double) (float) mono, nullptr);
+    if (engine != nullptr)
+        engine->getSequencer().isMonoMode = mono > 0.0;
+
+    currentSamplePath = xml->getStringAttribute ("samplepath");
+
+    for (int n = 1; n <= numSlicePoints; ++n)
+        sliceData.slicePoints.setProperty (SliceData::sliceId (n), readNumber (*xml, SliceData::sliceId (n), SliceData::emptySlot), nullptr);
+    sliceData.slicePoints.setProperty (SliceData::sliceEndId, readNumber (*xml, SliceData::sliceEndId, SliceData::defaultEnd), nullptr);
+
+    // The snapshot selection first: the engine makes it current, so the values below land in it.
+    setValueToValueTree (ParamIndex::patternSnap, (float) readNumber (*xml, stateParamIds[ParamIndex::patternSnap], 0.0));
+
+    const bool initialLoad = isInitialLoad.load();
+    for (int k = 0; k < ParamIndex::numParams; ++k)
+    {
+        if (k == ParamIndex::patternSnap)
+            continue;
+
+        const bool isOutputParam = k >= ParamIndex::outWidth && k <= ParamIndex::outLimit;
+        if (! initialLoad && isOutputParam && isOutputLocked.load())
+            continue;
+
+        setValueToValueTree (k, (float) readNumber (*xml, stateParamIds[k], 0.0));
+    }
+
+    if (initialLoad)
+        isOutputLocked = xml->getBoolAttribute ("outlock", false);
+
+    if (engine != nullptr)
+    {
+        auto& store = engine->getPatternStore();
+        int k = 0;
+        for (auto* child : xml->getChildIterator())
+        {
+            if (k >= StepData::numSnapshots)
+                break;
+
+            auto tree = juce::ValueTree::fromXml (*child);
+            store.loadSnapStateFromValueTree (k++, tree);
+        }
+    }
+
+    isInitialLoad = false;
+    isLoadingState = false;
+
+    const auto path = currentSamplePath.toString();
+    if (path.isNotEmpty())
+    {
+        if (engine != nullptr)
+            if (const auto file = sampleFileFromPath (path); file != juce::File())
+                engine->loadingNewSample (file);
+
+        MultiTimer::startTimer (sampleCheckTimer, sampleCheckDelayMs);
+    }
+}
+
+void KerfmillAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const ScopedSuspend suspend (*this);
+    copyXmlToBinary (getXmlStateForSaveingPreset(), destData);
+}
+
+void KerfmillAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const ScopedSuspend suspend (*this);
+
+    if (data == nullptr || sizeInBytes < minimumStateBlockBytes
+        || juce::ByteOrder::littleEndianInt (data) != stateMagicNumber)
+        return;
+
+    const auto announced = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (announced < 1)
+        return;
+
+    const auto length = juce::jmin (announced, sizeInBytes - stateHeaderBytes);
+    if ((size_t) length > BoundedXmlReader::maxTextBytes)
+        return;
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + stateHeaderBytes, length);
+    if (auto xml = BoundedXmlReader::parse (text))
+        loadStateFromXML (xml.get());
 }
 
 //==============================================================================

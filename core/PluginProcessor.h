@@ -73,6 +73,22 @@ public:
         ready. Stores the file first, then raises the pending flag. */
     void requestPreview (const juce::File& file);
 
+    //==============================================================================
+    /** Adds the state attributes and the snapshot children to `xml`. Message thread. */
+    void saveStateToXML (juce::XmlElement& xml);
+
+    /** Restores the state from an element with the state tag (any letter case); anything else
+        is ignored. Values are taken as they come and brought into range where they are used; a
+        non-finite number counts as missing. Message thread. */
+    void loadStateFromXML (juce::XmlElement* xml);
+
+    /** A new element with the state tag, filled by saveStateToXML. Message thread. */
+    juce::XmlElement getXmlStateForSaveingPreset();
+
+    static constexpr juce::uint32 stateMagicNumber = 0x21324356;
+    static constexpr int stateHeaderBytes = 8;
+    static constexpr int minimumStateBlockBytes = 9;
+
     /** Message thread: the missing-sample check that follows a state load. */
     void checkSampleFileExistence();
 
@@ -116,6 +132,8 @@ private:
     /** The state tree of a pattern snapshot, or an invalid tree when there is none. */
     juce::ValueTree getSnapshotStateTree (int snapshot) const;
     void restartEditTimers();
+    /** The sample file a stored path names, or an empty File for a path that is not absolute. */
+    static juce::File sampleFileFromPath (const juce::String& path);
 
     // Loader of preview files, and the finished object the audio thread could not hand back yet.
     AudioFileLoader previewLoader { formatManager, "Preview loader" };

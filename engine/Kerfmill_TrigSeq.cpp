@@ -27,6 +27,14 @@ namespace
     constexpr uint8_t noteOnStatus = 0x90;
     constexpr uint8_t noteOffStatus = 0x80;
 
+    // Velocity from the accent: factor 1 gives the centre velocity whatever the amount.
+    constexpr float accentSpan = 0.9f, accentFloor = 0.1f, accentCentre = 0.5f;
+    constexpr float velocityScale = 127.0f;
+    constexpr int minVelocity = 1, maxVelocity = 127;
+
+    // Chain increments 0, 1 and anything else give 16, 8 and 4 steps per slot.
+    constexpr int stepsPerSlotForIncrement0 = 16, stepsPerSlotForIncrement1 = 8, stepsPerSlotOtherwise = 4;
+
     constexpr int numShapePoints = 64;
     constexpr double attackExponent = 1.5, attackScale = 0.7;
     constexpr double gateExponent = 0.995, gateScale = 0.99, gateFloor = 0.01;
@@ -183,7 +191,8 @@ void Kerfmill_TrigSeq::alignChainerToHost (double ppq)
 
 float Kerfmill_TrigSeq::getAccentFactor (int position) const noexcept
 {
-    return accentFactors[(size_t) (position & 3)].load (relaxed);
+    constexpr int n = MapIndex::numAccentSliders;
+    return accentFactors[(size_t) (((position % n) + n) % n)].load (relaxed);
 }
 
 //==============================================================================
@@ -393,12 +402,14 @@ void Kerfmill_TrigSeq::playTrigger (const Trigger& trigger, juce::MidiBuffer& mi
 
     if (plays)
     {
-        const auto accentFactor = accentFactors[(size_t) (p % 4)].load (relaxed);
+        const auto accentFactor = getAccentFactor (p);
         const auto accent = (float) store.snapshots[0].accentAmount.load (relaxed);
-        const auto level = ((1.0f - (accentFactor * 0.9f + 0.1f)) * accent * 0.5f + 0.5f) * 127.0f;
-        const auto rounded = std::isfinite (level) ? std::nearbyint (juce::jlimit (-1.0f, 128.0f, level)) : 64.0f;
-        // Velocity 0 would turn the note-on into a note-off, so the floor is 1.
-        const auto velocity = juce::jlimit (1, 127, (int) rounded);
+        const auto level = ((1.0f - (accentFactor * accentSpan + accentFloor)) * accent * accentCentre + accentCentre) * velocityScale;
+        // Rounds halves to even (the default rounding mode); velocity 0 would turn the note-on
+        // into a note-off, so the floor is 1.
+        const auto rounded = std::isfinite (level) ? std::nearbyint (juce::jlimit (0.0f, velocityScale, level))
+                                                   : std::nearbyint (accentCentre * velocityScale);
+        const auto velocity = juce::jlimit (minVelocity, maxVelocity, (int) rounded);
 
         store.noteCounters[(size_t) p].store ((k + 1) % notesPerStep, relaxed);
         addNoteOn (midi, note, velocity, t);
@@ -573,7 +584,7 @@ void Kerfmill_TrigSeq::parameterChanged (const juce::String& id, float value)
             case MapIndex::sliceStep / numSteps:
             {
                 // Weighted-table values come only from loaded state; from a parameter they mean none.
-                const auto stored = (value == 33.0f || value == 34.0f) ? noSlice : asInt;
+                const auto stored = (value == (float) SliceValue::weightedTableA || value == (float) SliceValue::weightedTableB) ? noSlice : asInt;
                 current.sliceStep[step].store (stored, relaxed);
                 writeTree (snap, TreeKind::intValue, stored);
                 break;
@@ -672,7 +683,7 @@ void Kerfmill_TrigSeq::parameterChanged (const juce::String& id, float value)
         store.playingSnapshot.exchange (selected);
     }
     else if (m == MapIndex::chainOn)        chainer.setOn (v > 0.0);
-    else if (m == MapIndex::chainIncrement) chainer.setStepsPerSlot (asInt == 1 ? 8 : asInt == 0 ? 16 : 4);
+    else if (m == MapIndex::chainIncrement) chainer.setStepsPerSlot (asInt == 1 ? stepsPerSlotForIncrement1 : asInt == 0 ? stepsPerSlotForIncrement0 : stepsPerSlotOtherwise);
     else if (m == MapIndex::chainStart)     chainer.setChainStart (asInt);
     else if (m == MapIndex::chainSize)      chainer.setChainSize (asInt == std::numeric_limits<int>::max() ? asInt : asInt + 1);
     else if (inRange (MapIndex::chainSlot, MapIndex::numChainSlots)) chainer.setSlotSnapshot (m - MapIndex::chainSlot + 1, asInt);

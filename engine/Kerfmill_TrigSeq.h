@@ -97,6 +97,7 @@ public:
     int getCycleCount() const noexcept { return cycleCount; }
     int getNumSlices() const noexcept { return numSlices.load (std::memory_order_relaxed); }
     int getNumPendingNotes() const noexcept { return pendingNoteOffs.size(); }
+    /** Accent factor of a step position (step mod 4). */
     float getAccentFactor (int position) const noexcept;
     int getCurrentSnapshot() const noexcept { return publisher.getCurrentSnapshot(); }
     Chainer& getChainer() noexcept { return chainer; }
@@ -179,7 +180,7 @@ private:
     int hitInterval = 0;
     int nextBit = 0;
 
-    std::array<std::atomic<float>, 4> accentFactors;
+    std::array<std::atomic<float>, Kerfmill_ParamMaps::Index::numAccentSliders> accentFactors;   // any thread writes, audio thread reads
 
     SeqPositionPublisher publisher;
     Chainer chainer;

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include "engine/StepData.h"
+#include "support/TestHelpers.h"
+#include <thread>
+
+namespace
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+}
+
+TEST (PatternStore, FreshStorePlaysNothingAndHoldsTheDefaults)
+{
+    StepData store;
+
+    for (int i = 0; i < StepData::maxSlices; ++i)
+    {
+        EXPECT_EQ (store.slicePositions[(size_t) i].load(), -1.0);
+        EXPECT_EQ (store.sliceLengths[(size_t) i].load(), 1000.0);
+    }
+
+    EXPECT_EQ (store.slicePositions[StepData::endPointIndex].load(), 1.0);
+    EXPECT_EQ (store.playingSnapshot.load(), 0);
+    EXPECT_EQ (store.countLeadingSlices(), 0);
+
+    for (const auto& snapshot : store.snapshots)
+    {
+        EXPECT_EQ (snapshot.seqDir.load(), 0);
+        EXPECT_EQ (snapshot.seqStart.load(), 0);
+        EXPECT_EQ (snapshot.seqSize.load(), 15);
+        EXPECT_EQ (snapshot.seqSpeed.load(), 0);
+        EXPECT_EQ (snapshot.grooveAmount.load(), 0.0);
+
+        for (int s = 0; s < StepData::numSteps; ++s)
+        {
+            const auto i = (size_t) s;
+            EXPECT_EQ (snapshot.sliceStep[i].load(), 35);
+            EXPECT_TRUE (snapshot.onOffStep[i].load());
+            EXPECT_FALSE (snapshot.revStep[i].load());
+            EXPECT_EQ (snapshot.subDivStep[i].load(), 0);
+            EXPECT_EQ (snapshot.pitchStep[i].load(), 60);
+            EXPECT_EQ (snapshot.probStep[i].load(), 1.0);
+            EXPECT_EQ (snapshot.atkStep[i].load(), 0.0);
+            EXPECT_EQ (snapshot.decStep[i].load(), 1.0);
+            EXPECT_EQ (snapshot.volStep[i].load(), 1.0);
+        }
+
+        EXPECT_TRUE (snapshot.state.hasType ("snapstate"));
+        EXPECT_EQ ((double) snapshot.state["seq_size"], 15.0);
+    }
+}
+
+TEST (PatternStore, DefaultTreesAreIndependentCopies)
+{
+    StepData store;
+    store.snapshots[0].state.setProperty ("grid_slicestep1", 4, nullptr);
+
+    EXPECT_EQ ((int) store.snapshots[1].state["grid_slicestep1"], 35);
+    EXPECT_FALSE (store.snapshots[0].state == store.snapshots[1].state);
+    EXPECT_EQ ((int) juce::SharedResourcePointer<SnapshotParams>()->defaultSnapState["grid_slicestep1"], 35);
+}
+
+TEST (PatternStore, LoadedTreeIsSharedNotCopied)
+{
+    StepData store;
+    juce::ValueTree tree ("snapstate");
+    store.loadSnapStateFromValueTree (5, tree);
+
+    tree.setProperty ("grid_volstep2", 0.25, nullptr);
+    EXPECT_TRUE (store.snapshots[5].state == tree);
+    EXPECT_EQ ((double) store.snapshots[5].state["grid_volstep2"], 0.25);
+}
+
+//==============================================================================
+namespace
+{
+    struct LoadCase
+    {
+        const char* name;
+        const char* property;
+        juce::var value;            // void: property absent
+        std::function<double (const StepData::Data&)> field;
+        double expected;
+    };
+
+    void PrintTo (const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+    class PatternStoreLoad : public ::testing::TestWithParam<LoadCase> {};
+
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double notANumber = std::numeric_limits<double>::quiet_NaN();
+}
+
+TEST_P (PatternStoreLoad, FieldGetsTheReadValueAndTheTreeKeepsWhatWasLoaded)
+{
+    const auto& c = GetParam();
+    StepData store;
+    juce::ValueTree tree ("snapstate");
+
+    if (! c.value.isVoid())
+        tree.setProperty (c.property, c.value, nullptr);
+
+    store.loadSnapStateFromValueTree (3, tree);
+
+    EXPECT_DOUBLE_EQ (c.field (store.snapshots[3]), c.expected);
+
+    if (! c.value.isVoid())
+        EXPECT_EQ (store.snapshots[3].state[c.property].toString(), c.value.toString());
+}
+
+const LoadCase loadCases[] = {
+    LoadCase { "MissingSizeGivesOneStepWindow", "seq_size", {}, [] (const StepData::Data& d) -> double { return d.seqSize.load(); }, 0 },
+    LoadCase { "SizeTextReadAsLeadingDigits", "seq_size", "15.0", [] (const StepData::Data& d) -> double { return d.seqSize.load(); }, 15 },
+    LoadCase { "WeightedSliceValueKept", "grid_slicestep3", 33.0, [] (const StepData::Data& d) -> double { return d.sliceStep[2].load(); }, 33 },
+    LoadCase { "ReverseHalfSetsTheSwitch", "grid_revstep5", 0.5, [] (const StepData::Data& d) -> double { return d.revStep[4].load(); }, 1 },
+    LoadCase { "ReverseZeroClearsIt", "grid_revstep5", 0.0, [] (const StepData::Data& d) -> double { return d.revStep[4].load(); }, 0 },
+    LoadCase { "MissingOnOffIsOff", "grid_onoffstep1", {}, [] (const StepData::Data& d) -> double { return d.onOffStep[0].load(); }, 0 },
+    LoadCase { "AttackStoredUnshaped", "grid_atkstep1", 1.0, [] (const StepData::Data& d) -> double { return d.atkStep[0].load(); }, 1.0 },
+    LoadCase { "PitchTruncated", "grid_pitchstep2", 61.9, [] (const StepData::Data& d) -> double { return d.pitchStep[1].load(); }, 61 },
+    LoadCase { "GrooveRead", "groove_amt", 0.75, [] (const StepData::Data& d) -> double { return d.grooveAmount.load(); }, 0.75 },
+    // Values no control can produce are brought into the range the sequencer plays.
+    LoadCase { "DirectionAboveRangeClamped", "seq_dir", 9, [] (const StepData::Data& d) -> double { return d.seqDir.load(); }, 5 },
+    LoadCase { "NegativeStartClamped", "seq_strt", -3, [] (const StepData::Data& d) -> double { return d.seqStart.load(); }, 0 },
+    LoadCase { "SizeAboveRangeClamped", "seq_size", 40, [] (const StepData::Data& d) -> double { return d.seqSize.load(); }, 15 },
+    LoadCase { "HugeSpeedClamped", "seq_spd", "99999999999999", [] (const StepData::Data& d) -> double { return d.seqSpeed.load(); }, 3 },
+    LoadCase { "DivisionOutsideTableIsNone", "grid_sdivstep4", 9, [] (const StepData::Data& d) -> double { return d.subDivStep[3].load(); }, 0 },
+    LoadCase { "NegativeSliceIsNone", "grid_slicestep1", -2, [] (const StepData::Data& d) -> double { return d.sliceStep[0].load(); }, 35 },
+    LoadCase { "LevelClamped", "grid_volstep6", 5.0, [] (const StepData::Data& d) -> double { return d.volStep[5].load(); }, 2.0 },
+    LoadCase { "InfiniteLevelCountsAsMissing", "grid_volstep6", infinity, [] (const StepData::Data& d) -> double { return d.volStep[5].load(); }, 0.0 },
+    LoadCase { "NanGrooveCountsAsMissing", "groove_amt", notANumber, [] (const StepData::Data& d) -> double { return d.grooveAmount.load(); }, 0.0 }
+};
+
+INSTANTIATE_TEST_SUITE_P (Rows, PatternStoreLoad, ::testing::ValuesIn (loadCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+TEST (PatternStore, TreeWritesFromAnotherThreadWaitForTheMessageThreadAndKeepTheLastValue)
+{
+    StepData store;
+    constexpr int sliceIndex = 0, volIndex = 128 + 2;       // grid_slicestep1, grid_volstep3
+    constexpr int writes = 3 * (int) SnapshotTreeWriteQueue::queueCapacity;   // more than the queue holds
+
+    std::thread writer ([&]
+    {
+        for (int i = 0; i < writes; ++i)
+        {
+            store.writeSnapshotTree (2, sliceIndex, SnapshotTreeWriteQueue::Kind::intValue, i % 32);
+            store.writeSnapshotTree (2, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, i / (double) writes);
+        }
+
+        store.writeSnapshotTree (4, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, 1.5);
+    });
+    writer.join();
+
+    EXPECT_EQ ((int) store.snapshots[2].state["grid_slicestep1"], 35) << "no tree is touched off the message thread";
+
+    store.applyPendingTreeWrites();
+
+    EXPECT_EQ ((int) store.snapshots[2].state["grid_slicestep1"], (writes - 1) % 32);
+    EXPECT_DOUBLE_EQ ((double) store.snapshots[2].state["grid_volstep3"], (writes - 1) / (double) writes);
+    EXPECT_DOUBLE_EQ ((double) store.snapshots[4].state["grid_volstep3"], 1.5);
+    EXPECT_TRUE (store.snapshots[2].state["grid_slicestep1"].isInt());
+}
+
+TEST (PatternStore, MessageThreadWriteLandsAfterQueuedOlderOnes)
+{
+    StepData store;
+    std::thread writer ([&] { store.writeSnapshotTree (0, 0, SnapshotTreeWriteQueue::Kind::intValue, 7); });
+    writer.join();
+
+    store.writeSnapshotTree (0, 0, SnapshotTreeWriteQueue::Kind::intValue, 9);
+    EXPECT_EQ ((int) store.snapshots[0].state["grid_slicestep1"], 9);
+
+    store.applyPendingTreeWrites();
+    EXPECT_EQ ((int) store.snapshots[0].state["grid_slicestep1"], 9);
+}
+
+TEST (PatternStore, PendingWritesReachTheOldTreeBeforeALoadReplacesIt)
+{
+    StepData store;
+    auto oldTree = store.snapshots[1].state;
+    std::thread writer ([&] { store.writeSnapshotTree (1, 0, SnapshotTreeWriteQueue::Kind::intValue, 3); });
+    writer.join();
+
+    juce::ValueTree loaded ("snapstate");
+    loaded.setProperty ("grid_slicestep1", 12, nullptr);
+    store.loadSnapStateFromValueTree (1, loaded);
+
+    EXPECT_EQ ((int) oldTree["grid_slicestep1"], 3);
+    EXPECT_EQ ((int) loaded["grid_slicestep1"], 12);
+    EXPECT_EQ (store.snapshots[1].sliceStep[0].load (relaxed), 12);
+}
+
+TEST (PatternStore, ApplyingWritesTakesPlaceOnTheTimerToo)
+{
+    StepData store;
+    std::thread writer ([&] { store.writeSnapshotTree (6, 16, SnapshotTreeWriteQueue::Kind::boolValue, 0.0); });
+    writer.join();
+
+    EXPECT_TRUE (kerfmill::test::pumpUntil ([&] { return store.snapshots[6].state["grid_onoffstep1"].isBool(); }, 2000));
+    EXPECT_FALSE ((bool) store.snapshots[6].state["grid_onoffstep1"]);
+}

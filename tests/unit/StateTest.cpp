@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+#include "core/BoundedXmlReader.h"
+#include "core/PluginProcessor.h"
+#include "support/ScriptedPlayHead.h"
+#include "support/TestHelpers.h"
+#include <sys/stat.h>
+
+using namespace kerfmill::test;
+
+namespace
+{
+    float plainValue (KerfmillAudioProcessor& p, int index)
+    {
+        return p.getValueTreeState().getRawParameterValue (p.stateParamIds[index])->load();
+    }
+
+    juce::MemoryBlock saveBlock (KerfmillAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    std::unique_ptr<juce::XmlElement> parseState (const juce::String& text)
+    {
+        return BoundedXmlReader::parse (text);
+    }
+
+    /** Edits a processor away from its defaults in every kind of state it keeps. */
+    void makeDistinctive (KerfmillAudioProcessor& p)
+    {
+        p.currentPresetName = "Groove 7";
+        p.currentPresetPath = "/presets/Groove 7.zip";
+        p.currentSamplePath = "";
+        p.sliceData.slicePoints.setProperty (SliceData::sliceId (1), 0.0, nullptr);
+        p.sliceData.slicePoints.setProperty (SliceData::sliceId (2), 0.375, nullptr);
+        p.sliceData.slicePoints.setProperty (SliceData::sliceEndId, 0.8125, nullptr);
+        p.getValueTreeState().state.getChildWithName ("uistate").setProperty ("monomode", 0.0, nullptr);
+
+        p.setValueToValueTree (ParamIndex::patternSnap, 3.0f);
+        for (int s = 0; s < 16; ++s)
+        {
+            p.setValueToValueTree (ParamIndex::sliceStep + s, (float) (s % 5));
+            p.setValueToValueTree (ParamIndex::volStep + s, 0.125f * (float) s);
+        }
+        p.setValueToValueTree (ParamIndex::revStep + 2, 1.0f);
+        p.setValueToValueTree (ParamIndex::seqDir, 2.0f);
+        p.setValueToValueTree (ParamIndex::outGain, 6.5f);
+        p.setValueToValueTree (ParamIndex::grooveAmount, 0.3f);
+    }
+}
+
+TEST (State, FreshSaveHasTheAttributesInOrderAndTwentyFourSnapshots)
+{
+    KerfmillAudioProcessor processor;
+    const auto xml = processor.getXmlStateForSaveingPreset();
+
+    EXPECT_EQ (xml.getTagName(), "KERFMILLFREE");
+    ASSERT_EQ (xml.getNumAttributes(), 39 + 91);
+    EXPECT_EQ (xml.getAttributeName (0), "pluginVersion");
+    EXPECT_EQ (xml.getAttributeValue (0), "1.5");
+    EXPECT_EQ (xml.getAttributeName (1), "presetName");
+    EXPECT_EQ (xml.getAttributeValue (1), "Preset");
+    EXPECT_EQ (xml.getAttributeName (2), "lastPresetFolder");
+    EXPECT_EQ (xml.getAttributeName (3), "outlock");
+    EXPECT_EQ (xml.getAttributeValue (3), "0");
+    EXPECT_EQ (xml.getAttributeName (4), "monomode");
+    EXPECT_EQ (xml.getAttributeValue (4), "1.0");
+    EXPECT_EQ (xml.getAttributeName (5), "samplepath");
+    EXPECT_EQ (xml.getAttributeName (6), "slice1");
+    EXPECT_EQ (xml.getAttributeValue (6), "-1.0");
+    EXPECT_EQ (xml.getAttributeName (37), "slice32");
+    EXPECT_EQ (xml.getAttributeName (38), "sliceEnd");
+    EXPECT_EQ (xml.getAttributeValue (38), "1.0");
+    EXPECT_EQ (xml.getAttributeName (39), "grid_slicestep1");
+    EXPECT_EQ (xml.getAttributeValue (39), "35.0");
+    EXPECT_EQ (xml.getAttributeName (39 + 90), "dummy");
+    EXPECT_EQ (xml.getAttributeValue (39 + ParamIndex::volStep), "1.0");
+
+    EXPECT_EQ (xml.getNumChildElements(), 24);
+    EXPECT_EQ (xml.getChildElement (0)->getTagName(), "snapstate");
+}
+
+TEST (State, HostStateBlockIsFramedAsTheHostExpects)
+{
+    KerfmillAudioProcessor processor;
+    const auto block = saveBlock (processor);
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (block.getData()), KerfmillAudioProcessor::stateMagicNumber);
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4));
+    EXPECT_EQ (length, (int) block.getSize() - 9);
+    EXPECT_EQ (static_cast<const char*> (block.getData())[block.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (block.getData()) + 8));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <KERFMILLFREE "));
+}
+
+TEST (State, RoundTripWithinTheFirstSecondReproducesEverything)
+{
+    KerfmillAudioProcessor source;
+    makeDistinctive (source);
+    source.isOutputLocked = true;
+    const auto block = saveBlock (source);
+
+    KerfmillAudioProcessor target;
+    target.setStateInformation (block.getData(), (int) block.getSize());
+
+    for (int i = 0; i < ParamIndex::numParams; ++i)
+        EXPECT_FLOAT_EQ (plainValue (target, i), plainValue (source, i)) << target.stateParamIds[i];
+
+    EXPECT_TRUE (target.sliceData.slicePoints.isEquivalentTo (source.sliceData.slicePoints));
+    EXPECT_EQ (target.currentPresetName.toString(), "Groove 7");
+    EXPECT_EQ (target.currentPresetPath, "/presets/Groove 7.zip");
+    EXPECT_FALSE (target.engine->getSequencer().isMonoMode.load());
+    EXPECT_TRUE (target.isOutputLocked.load());
+    EXPECT_FALSE (target.isInitialLoad.load());
+
+    for (int k = 0; k < StepData::numSnapshots; ++k)
+        EXPECT_TRUE (target.engine->getPatternStore().snapshots[(size_t) k].state.isEquivalentTo (
+            source.engine->getPatternStore().snapshots[(size_t) k].state)) << k;
+
+    // Saving again gives the same text.
+    EXPECT_EQ (saveBlock (target), block);
+}
+
+TEST (State, TagIsMatchedWithoutRegardToCase)
+{
+    KerfmillAudioProcessor source;
+    makeDistinctive (source);
+    auto xml = source.getXmlStateForSaveingPreset();
+
+    xml.setTagName ("kerfmillfree");
+    KerfmillAudioProcessor lower;
+    lower.loadStateFromXML (&xml);
+    EXPECT_EQ (lower.currentPresetName.toString(), "Groove 7");
+
+    xml.setTagName ("SOMETHINGELSE");
+    KerfmillAudioProcessor foreign;
+    foreign.loadStateFromXML (&xml);
+    EXPECT_EQ (foreign.currentPresetName.toString(), "Preset");
+    EXPECT_FLOAT_EQ (plainValue (foreign, ParamIndex::outGain), 0.0f);
+}
+
+TEST (State, OutputLockKeepsOutputParametersOnLaterLoads)
+{
+    KerfmillAudioProcessor source;
+    source.setValueToValueTree (ParamIndex::outGain, 9.0f);
+    source.isOutputLocked = true;
+    auto preset = source.getXmlStateForSaveingPreset();
+
+    // The initial load restores the lock and the output parameters.
+    KerfmillAudioProcessor target;
+    target.loadStateFromXML (&preset);
+    EXPECT_TRUE (target.isOutputLocked.load());
+    EXPECT_FLOAT_EQ (plainValue (target, ParamIndex::outGain), 9.0f);
+
+    // A later load with another gain keeps ours while the lock is on, and never reads the lock.
+    preset.setAttribute ("out_gain", 3.0);
+    preset.setAttribute ("outlock", "0");
+    target.setValueToValueTree (ParamIndex::outGain, 7.0f);
+    target.loadStateFromXML (&preset);
+    EXPECT_FLOAT_EQ (plainValue (target, ParamIndex::outGain), 7.0f);
+    EXPECT_TRUE (target.isOutputLocked.load());
+
+    target.isOutputLocked = false;
+    target.loadStateFromXML (&preset);
+    EXPECT_FLOAT_EQ (plainValue (target, ParamIndex::outGain), 3.0f);
+}
+
+TEST (State, MissingAttributesTakeTheirLoadDefaults)
+{
+    KerfmillAudioProcessor processor;
+    processor.currentPresetName = "Before";
+    auto xml = parseState ("<KERFMILLFREE grid_slicestep1=\"4.0\"/>");
+    ASSERT_NE (xml, nullptr);
+    processor.loadStateFromXML (xml.get());
+
+    EXPECT_EQ (processor.currentPresetName.toString(), "Preset");
+    EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::sliceStep), 4.0f);
+    // A missing parameter attribute is 0, not the parameter's default.
+    EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::onOffStep), 0.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::volStep), 0.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::seqSize), 0.0f);
+    EXPECT_FALSE (processor.engine->getSequencer().isMonoMode.load());
+    EXPECT_DOUBLE_EQ ((double) processor.sliceData.slicePoints.getProperty ("sliceEnd"), 1.0);
+}
+
+TEST (State, TenChildrenReplaceTheFirstTenSnapshotsOnly)
+{
+    KerfmillAudioProcessor source;
+    auto xml = source.getXmlStateForSaveingPreset();
+    while (xml.getNumChildElements() > 10)
+        xml.removeChildElement (xml.getChildElement (10), true);
+    for (auto* child : xml.getChildIterator())
+        child->setAttribute ("seq_dir", 4.0);
+
+    KerfmillAudioProcessor target;
+    auto& store = target.engine->getPatternStore();
+    store.snapshots[15].state.setProperty ("seq_dir", 1.0, nullptr);
+    target.loadStateFromXML (&xml);
+
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ (store.snapshots[(size_t) k].seqDir.load(), 4) << k;
+    EXPECT_DOUBLE_EQ ((double) store.snapshots[15].state.getProperty ("seq_dir"), 1.0);
+    EXPECT_EQ (store.snapshots[20].seqDir.load(), 0);
+}
+
+TEST (State, BrokenHostBlocksChangeNothing)
+{
+    KerfmillAudioProcessor source;
+    makeDistinctive (source);
+    const auto good = saveBlock (source);
+
+    struct Case { const char* name; juce::MemoryBlock block; };
+    std::vector<Case> cases;
+    cases.push_back ({ "eight bytes", juce::MemoryBlock (good.getData(), 8) });
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[0] ^= 0x55;
+    cases.push_back ({ "wrong magic", wrongMagic });
+    auto zeroLength = good;
+    juce::ByteOrder::littleEndianInt (zeroLength.getData());
+    static_cast<juce::uint32*> (zeroLength.getData())[1] = 0;
+    cases.push_back ({ "zero length", zeroLength });
+    cases.push_back ({ "cut short", juce::MemoryBlock (good.getData(), good.getSize() / 2) });
+
+    for (auto& c : cases)
+    {
+        KerfmillAudioProcessor target;
+        target.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_EQ (target.currentPresetName.toString(), "Preset") << c.name;
+        EXPECT_FLOAT_EQ (plainValue (target, ParamIndex::outGain), 0.0f) << c.name;
+    }
+
+    // A length larger than the data reads what there is.
+    auto overlong = good;
+    static_cast<juce::uint32*> (overlong.getData())[1] = (juce::uint32) good.getSize() * 4;
+    KerfmillAudioProcessor target;
+    target.setStateInformation (overlong.getData(), (int) overlong.getSize());
+    EXPECT_EQ (target.currentPresetName.toString(), "Groove 7");
+}
+
+TEST (State, HostileValuesAreContainedAndPlaybackStaysFinite)
+{
+    auto folder = makeTempFolder ("hostile");
+    const auto fifo = folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    auto directory = folder.getChildFile ("dir.wav");
+    directory.createDirectory();
+
+    for (const auto& samplePath : { fifo.getFullPathName(), directory.getFullPathName(), juce::String ("/dev/zero"),
+                                    juce::String ("relative/path.wav"), juce::String ("C:\\\\samples\\\\kick.wav") })
+    {
+        KerfmillAudioProcessor processor;
+        ScriptedPlayHead playHead;
+        processor.setPlayHead (&playHead);
+        processor.prepareToPlay (48000.0, 512);
+
+        juce::XmlElement xml ("KERFMILLFREE");
+        xml.setAttribute ("samplepath", samplePath);
+        xml.setAttribute ("monomode", "nan");
+        xml.setAttribute ("slice1", "-7");
+        xml.setAttribute ("slice2", "1e300");
+        xml.setAttribute ("slice3", "inf");
+        xml.setAttribute ("sliceEnd", "-inf");
+        xml.setAttribute ("grid_slicestep1", "-40");
+        xml.setAttribute ("grid_volstep1", "nan");
+        xml.setAttribute ("grid_volstep2", "1e38");
+        xml.setAttribute ("seq_dir", "99");
+        xml.setAttribute ("seq_size", "-3");
+        xml.setAttribute ("out_gain", "inf");
+        xml.setAttribute ("ptrn_snap", "1e9");
+        auto* snap = xml.createNewChildElement ("snapstate");
+        snap->setAttribute ("seq_dir", "-5");
+        snap->setAttribute ("seq_size", "400");
+        snap->setAttribute ("grid_slicestep1", "-9");
+        snap->setAttribute ("grid_sdivstep1", "77");
+        snap->setAttribute ("grid_volstep1", "nan");
+        snap->setAttribute ("seq_spd", "1e20");
+
+        processor.setStateInformation (nullptr, 0);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (xml, block);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_EQ (processor.getValueTreeState().state.getChildWithName ("uistate").getProperty ("monomode").toString(), "0.0");
+        EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::volStep), 0.0f);
+        EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::volStep + 1), 2.0f);
+        EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::patternSnap), 23.0f);
+        // The loaded text is kept as it came, so saving it again reproduces it.
+        EXPECT_EQ (processor.getXmlStateForSaveingPreset().getStringAttribute ("samplepath"), samplePath);
+
+        pumpFor (50);
+        playHead.playing = true;
+        for (int b = 0; b < 40; ++b)
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+            playHead.advance (512);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << samplePath;
+        }
+        EXPECT_DOUBLE_EQ (processor.engine->getSampleLength(), 0.0) << samplePath;
+    }
+}
+
+TEST (State, DeepNestingAndDocumentTypesAreRefused)
+{
+    juce::String deep;
+    for (int i = 0; i < 100000; ++i)
+        deep << "<a>";
+    EXPECT_EQ (BoundedXmlReader::parse (deep), nullptr);
+
+    const juce::String entities = "<?xml version=\"1.0\"?><!DOCTYPE KERFMILLFREE [<!ENTITY a \"aaaaaaaaaa\">"
+                                  "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><KERFMILLFREE presetName=\"&b;\"/>";
+    EXPECT_EQ (BoundedXmlReader::parse (entities), nullptr);
+
+    juce::String nested = "<KERFMILLFREE presetName=\"x > y\">";
+    for (int i = 0; i < 10; ++i)
+        nested << "<c/><d attr='<'>text</d>";
+    nested << "<!-- <e><f><g> --></KERFMILLFREE>";
+    EXPECT_NE (BoundedXmlReader::parse (nested), nullptr);
+    EXPECT_EQ (BoundedXmlReader::measureDepth (nested), 2);
+
+    KerfmillAudioProcessor processor;
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt ((int) KerfmillAudioProcessor::stateMagicNumber);
+    out.writeInt (deep.getNumBytesAsUTF8());
+    out << deep;
+    out.writeByte (0);
+    out.flush();
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (processor.currentPresetName.toString(), "Preset");
+}
