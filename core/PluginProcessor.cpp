@@ -229,6 +229,21 @@ void KerfmillAudioProcessor::parameterChanged (const juce::String& id, float pla
     }
 }
 
+StepToolContext KerfmillAudioProcessor::makeStepToolContext() const
+{
+    StepToolContext context;
+    if (engine == nullptr)
+        return context;
+
+    context.hasEngine = true;
+    context.currentSnapshot = engine->getSequencer().getCurrentSnapshot();
+    const auto& snapshots = engine->getPatternStore().snapshots;
+    for (size_t k = 0; k < snapshots.size(); ++k)
+        context.sequenceSizes[k] = snapshots[k].seqSize.load (std::memory_order_relaxed);
+    context.numSlices = engine->getSequencer().getNumSlices();
+    return context;
+}
+
 void KerfmillAudioProcessor::restartEditTimers()
 {
     MultiTimer::startTimer (presetModifiedTimer, presetModifiedDelayMs);

@@ -2,6 +2,7 @@
 
 #include "core/PluginSettingState.h"
 #include "core/SliceData.h"
+#include "core/StepToolActions.h"
 #include "core/ZvParamBase.h"
 #include "editor/ZvMeter.h"
 #include "engine/AudioFileLoader.h"
@@ -124,6 +125,8 @@ public:
     juce::Value chainPosition;
     std::queue<int> sequencerQueue;
     std::unique_ptr<juce::FileChooser> missingSampleChooser;
+    // The step tools' actions, reading the engine's side when they act. Message thread.
+    StepToolActions stepTools { *this, [this] { return makeStepToolContext(); } };
 
 private:
     void installFinishedPreview();
@@ -132,6 +135,7 @@ private:
     /** The state tree of a pattern snapshot, or an invalid tree when there is none. */
     juce::ValueTree getSnapshotStateTree (int snapshot) const;
     void restartEditTimers();
+    StepToolContext makeStepToolContext() const;
     /** The sample file a stored path names, or an empty File for a path that is not absolute. */
     static juce::File sampleFileFromPath (const juce::String& path);
 

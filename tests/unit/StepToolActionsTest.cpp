@@ -442,3 +442,24 @@ TEST_F (StepToolActionsTest, EachToolActionIsOneUndoStep)
     ASSERT_TRUE (undo.undo());
     EXPECT_EQ (allLanes(), original);
 }
+
+TEST (StepToolActionsWithEngine, RandomiseCoversTheCurrentSnapshotsWindowAndItsSlices)
+{
+    KerfmillAudioProcessor processor;
+    auto& points = processor.sliceData.slicePoints;
+    for (int n = 1; n <= 8; ++n)
+        points.setProperty (SliceData::sliceId (n), (double) (n - 1) / 8.0, nullptr);
+
+    processor.setValueToValueTree (ParamIndex::patternSnap, 2.0f);
+    processor.setValueToValueTree (ParamIndex::seqSize, 5.0f);
+    auto stepCtrl = processor.getValueTreeState().state.getChildWithName ("stepctrl");
+    stepCtrl.setProperty ("rndtarget_slice", 1.0, nullptr);
+
+    processor.stepTools.randomise (false);
+
+    const auto slice = [&] (int s) { return processor.getValueTreeState().getRawParameterValue ("grid_slicestep" + juce::String (s + 1))->load(); };
+    for (int s = 0; s < 6; ++s)
+        EXPECT_LT (slice (s), 8.0f) << s;
+    for (int s = 6; s < 16; ++s)
+        EXPECT_FLOAT_EQ (slice (s), 35.0f) << s;
+}
