@@ -87,11 +87,17 @@ void KerfmillAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (auto ch = numInputs; ch < numOutputs; ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
 
+    // The engine reads the host transport through chunkPlayHead, which follows the host's
+    // current play head and shifts it to the piece being processed.
+    chunkPlayHead.host = getPlayHead();
+    chunkPlayHead.sampleRate = getSampleRate() > 0.0 ? getSampleRate() : preparedSpec.sampleRate;
+    chunkPlayHead.offsetSamples = 0;
+
     if (! firstBlockDone)
     {
         firstBlockDone = true;
         if (engine != nullptr)
-            engine->setPlayHead (getPlayHead());
+            engine->setPlayHead (&chunkPlayHead);
     }
 
     installFinishedPreview();
@@ -109,6 +115,7 @@ void KerfmillAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     {
         const auto length = juce::jmin (maxChunk, numSamples - start);
         juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        chunkPlayHead.offsetSamples = start;
         processChunk (chunk, midi);
     }
 
@@ -133,6 +140,25 @@ void KerfmillAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce
 
     if (! previewPlaying.load (std::memory_order_relaxed))
         outputStage->processBlock (chunk, midi);
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> KerfmillAudioProcessor::ChunkPlayHead::getPosition() const
+{
+    if (host == nullptr)
+        return {};
+
+    auto position = host->getPosition();
+    if (! position.hasValue() || offsetSamples == 0 || sampleRate <= 0.0)
+        return position;
+
+    const auto seconds = (double) offsetSamples / sampleRate;
+    if (const auto samples = position->getTimeInSamples())
+        position->setTimeInSamples (*samples + offsetSamples);
+    if (const auto time = position->getTimeInSeconds())
+        position->setTimeInSeconds (*time + seconds);
+    if (const auto ppq = position->getPpqPosition())
+        position->setPpqPosition (*ppq + seconds * position->getBpm().orFallback (120.0) / 60.0);
+    return position;
 }
 
 void KerfmillAudioProcessor::installFinishedPreview()

@@ -139,6 +139,20 @@ private:
     /** The sample file a stored path names, or an empty File for a path that is not absolute. */
     static juce::File sampleFileFromPath (const juce::String& path);
 
+    /** The engine's view of the host transport: the host's play head, moved on to the start of
+        the piece being processed when a long host block is split. Audio thread only. */
+    class ChunkPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override;
+
+        juce::AudioPlayHead* host = nullptr;
+        int offsetSamples = 0;
+        double sampleRate = 0.0;
+    };
+
+    ChunkPlayHead chunkPlayHead;
+
     // Loader of preview files, and the finished object the audio thread could not hand back yet.
     AudioFileLoader previewLoader { formatManager, "Preview loader" };
     std::unique_ptr<DecodedAudio> previewRetiring;

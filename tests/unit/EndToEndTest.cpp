@@ -101,3 +101,45 @@ TEST_P (EndToEnd, StoppingTheTransportReleasesEverything)
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes, EndToEnd, ::testing::Values (64, 512, 4096));
+
+TEST (EndToEndLongBlocks, HostBlocksLongerThanPreparedKeepTheTiming)
+{
+    KerfmillAudioProcessor processor;
+    ScriptedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (rate, 256);
+
+    auto& points = processor.sliceData.slicePoints;
+    for (int n = 1; n <= numSteps; ++n)
+        points.setProperty (SliceData::sliceId (n), (double) (n - 1) / numSteps, nullptr);
+    for (int step = 0; step < numSteps; ++step)
+        processor.setValueToValueTree (ParamIndex::sliceStep + step, (float) step);
+    processor.loadingNewSample (writeWav (makeTempFolder ("long").getChildFile ("clicks.wav"), rate, 1,
+                                          numSteps * sliceLength, clickSample));
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor.engine->isDecoding(); }));
+
+    constexpr int hostBlock = 2600; // longer than prepared; steps begin inside blocks
+    std::vector<float> out;
+    const auto renderBlock = [&]
+    {
+        juce::AudioBuffer<float> buffer (2, hostBlock);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        playHead.advance (hostBlock);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + hostBlock);
+    };
+
+    renderBlock(); // installs the sample
+    out.clear();
+    playHead.playing = true;
+    while ((int) out.size() < (numSteps + 1) * samplesPerStep)
+        renderBlock();
+
+    const auto first = std::find_if (out.begin(), out.end(), [] (float v) { return std::abs (v) > 0.01f; });
+    ASSERT_NE (first, out.end());
+    const auto origin = (int) std::distance (out.begin(), first);
+    EXPECT_LT (origin, 200);
+    for (int step = 0; step < numSteps; ++step)
+        EXPECT_NEAR (out[(size_t) (origin + step * samplesPerStep + probeOffset)], clickLevel (step), 0.002f) << step;
+}
