@@ -1,16 +1,54 @@
 #!/usr/bin/env bash
-# Installs the system packages, builds everything and runs every test (under a virtual display).
+# Installs the system packages, builds everything and runs every test:
+#   1. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (gcc);
+#   2. the real-time and concurrency tests under ThreadSanitizer (gcc);
+#   3. the host-state fuzz target for a bounded time (clang, libFuzzer);
+#   4. the whole suite in the release build, including the built bundle under a VST3 test host.
+# Editor tests need a display: everything runs under a virtual one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-BUILD_DIR=${BUILD_DIR:-build/test}
+ROOT=$(pwd)
+# Compiler cache entries that do not depend on where the checkout lies.
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+BUILD_ROOT=${BUILD_ROOT:-$ROOT/build}
 jobs="$(nproc)"
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+display=(xvfb-run -a --server-args="-screen 0 1920x1080x24")
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD_DIR" -j"$jobs"
+configure () { cmake -S "$ROOT" -B "$1" -G Ninja "${@:2}" > /dev/null; }
 
-cd "$BUILD_DIR"
-xvfb-run -a --server-args="-screen 0 1920x1080x24" \
-    ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 600
+echo "== Release build"
+configure "$BUILD_ROOT/release" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$BUILD_ROOT/release" -j"$jobs"
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer: whole suite"
+configure "$BUILD_ROOT/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_SANITIZE=address,undefined -DKERFMILL_BUILD_BENCH=OFF
+cmake --build "$BUILD_ROOT/asan" -j"$jobs"
+(cd "$BUILD_ROOT/asan" && ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+    LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    "${display[@]}" ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 900)
+
+echo "== ThreadSanitizer: real-time and concurrency tests"
+configure "$BUILD_ROOT/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_SANITIZE=thread -DKERFMILL_BUILD_BENCH=OFF
+cmake --build "$BUILD_ROOT/tsan" --target kerfmill_tests -j"$jobs"
+tsan_options="halt_on_error=1:second_deadlock_stack=1"
+[ -f "$ROOT/tests/tsan.supp" ] && tsan_options="$tsan_options:suppressions=$ROOT/tests/tsan.supp"
+TSAN_OPTIONS="$tsan_options" "${display[@]}" \
+    "$BUILD_ROOT/tsan/tests/kerfmill_tests" --gtest_filter='Concurrency*:RealtimeSafety*'
+
+echo "== Fuzzing the host state for ${FUZZ_SECONDS} s"
+CC=clang CXX=clang++ configure "$BUILD_ROOT/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_FUZZ=ON -DKERFMILL_BUILD_BENCH=OFF
+cmake --build "$BUILD_ROOT/fuzz" --target kerfmill_fuzz_state -j"$jobs"
+rm -rf "$BUILD_ROOT/fuzz/seeds" && mkdir -p "$BUILD_ROOT/fuzz/corpus"
+KERFMILL_FUZZ_SEED_DIR="$BUILD_ROOT/fuzz/seeds" "$BUILD_ROOT/release/tests/kerfmill_tests" --gtest_filter='FuzzSeeds.*'
+# One processor lives through the whole run, so per-input leak checks would only see its caches.
+(cd "$BUILD_ROOT/fuzz" && ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1" \
+    "${display[@]}" ./tests/fuzz/kerfmill_fuzz_state -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=4096 \
+    -print_final_stats=1 corpus seeds)
+
+echo "== Release build: whole suite"
+(cd "$BUILD_ROOT/release" && "${display[@]}" ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 600)
