@@ -238,12 +238,11 @@ void KerfmillAudioProcessor::parameterChanged (const juce::String& id, float pla
     {
         const auto snapshot = juce::jlimit (0, SnapshotParams::numSnapshots - 1, (int) plainValue);
 
-        // The recall writes other parameters and touches the snapshot's ValueTree: only on the
-        // message thread. From the audio thread it is left to audioThreadRequestTimer.
+        // The recall writes other parameters and touches the snapshot's ValueTree, so it runs on
+        // the message thread, after this listener call has returned.
+        pendingRecallSnapshot.store (snapshot, std::memory_order_release);
         if (juce::MessageManager::existsAndIsCurrentThread())
-            recallSnapshot (snapshot);
-        else
-            pendingRecallSnapshot.store (snapshot, std::memory_order_release);
+            recallRunner.triggerAsyncUpdate();
     }
 
     if (paramsReady.load() && ! isLoadingState.load())
@@ -284,6 +283,13 @@ juce::ValueTree KerfmillAudioProcessor::getSnapshotStateTree (int snapshot) cons
     // Writes made on the audio thread wait in a queue: apply them before the tree is read.
     engine->getSequencer().applyPendingTreeWrites();
     return engine->getPatternStore().snapshots[(size_t) StepData::clampSnapshot (snapshot)].state;
+}
+
+void KerfmillAudioProcessor::serviceRecallRequest()
+{
+    const auto snapshot = pendingRecallSnapshot.exchange (noRecall, std::memory_order_acq_rel);
+    if (snapshot != noRecall && ! isLoadingState.load())
+        recallSnapshot (snapshot);
 }
 
 void KerfmillAudioProcessor::recallSnapshot (int snapshot)
@@ -339,15 +345,10 @@ void KerfmillAudioProcessor::timerCallback (int timerId)
             break;
 
         case audioThreadRequestTimer:
-        {
-            const auto snapshot = pendingRecallSnapshot.exchange (noRecall, std::memory_order_acq_rel);
-            if (snapshot != noRecall && ! isLoadingState.load())
-                recallSnapshot (snapshot);
-
+            serviceRecallRequest();
             if (pendingEditTimers.exchange (false, std::memory_order_acq_rel))
                 restartEditTimers();
             break;
-        }
 
         default:
             break;
@@ -498,6 +499,8 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     if (engine != nullptr)
         engine->getSequencer().applyPendingTreeWrites();
 
+    // A recall asked for before the load would otherwise overwrite what the load brings.
+    pendingRecallSnapshot.store (noRecall, std::memory_order_release);
     isLoadingState = true;
 
     currentPresetName = xml->getStringAttribute ("presetName", "Preset");

@@ -159,10 +159,26 @@ private:
     // Host rate for new preview decodes; written in prepareToPlay, read on the message thread.
     std::atomic<double> hostSampleRate { 0.0 };
 
-    // Requests raised by parameter changes on the audio thread, served by audioThreadRequestTimer.
+    /** Runs a requested snapshot recall on the message thread. */
+    void serviceRecallRequest();
+
+    // Requests raised by parameter changes: a recall asked for on the message thread runs as its
+    // next message (recallRunner), outside the parameter's listener call, whose lock host
+    // automation on the audio thread also takes; requests from the audio thread wait for
+    // audioThreadRequestTimer, since posting a message could block there.
     static constexpr int noRecall = -1;
     std::atomic<int> pendingRecallSnapshot { noRecall };
     std::atomic<bool> pendingEditTimers { false };
+
+    struct RecallRunner : public juce::AsyncUpdater
+    {
+        explicit RecallRunner (KerfmillAudioProcessor& p) : owner (p) {}
+        ~RecallRunner() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { owner.serviceRecallRequest(); }
+        KerfmillAudioProcessor& owner;
+    };
+
+    RecallRunner recallRunner { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KerfmillAudioProcessor)
 };

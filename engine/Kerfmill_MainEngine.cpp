@@ -135,11 +135,6 @@ void Kerfmill_MainEngine::loadNewSample()
     sampleLoadPending.store (sampleLoader.isBusy(), std::memory_order_release);
 }
 
-juce::File Kerfmill_MainEngine::getLoadedFile() const
-{
-    return currentSample != nullptr ? currentSample->file : juce::File();
-}
-
 std::vector<float> Kerfmill_MainEngine::getPlayPositions() const
 {
     std::vector<float> positions;

@@ -60,9 +60,6 @@ public:
     /** Samples of the loaded sample at the engine's rate; 0 before any load. Any thread. */
     double getSampleLength() const noexcept { return sampleLength.load (std::memory_order_relaxed); }
 
-    /** The loaded file, as last installed (message thread readers may see it change). */
-    juce::File getLoadedFile() const;
-
     /** Voice positions as fractions of the sample, -1 while stopped. Any thread. */
     std::vector<float> getPlayPositions() const;
 

@@ -189,3 +189,35 @@ TEST_F (ProcessorTest, PrepareOnlyAgainForANewRateOrALargerBlock)
     EXPECT_DOUBLE_EQ (processor->preparedSpec.sampleRate, 44100.0);
     EXPECT_EQ (processor->preparedSpec.maximumBlockSize, 1024u);
 }
+
+TEST_F (ProcessorTest, SelectingASnapshotRecallsItsStepsAndWindowButNotSpeedOrGroove)
+{
+    auto& tree = processor->engine->getPatternStore().snapshots[5].state;
+    tree.setProperty ("grid_slicestep1", 7.0, nullptr);
+    tree.setProperty ("grid_onoffstep2", 0.0, nullptr);
+    tree.setProperty ("grid_revstep3", 1.0, nullptr);
+    tree.setProperty ("grid_volstep4", 0.5, nullptr);
+    tree.setProperty ("seq_dir", 3.0, nullptr);
+    tree.setProperty ("seq_strt", 4.0, nullptr);
+    tree.setProperty ("seq_size", 7.0, nullptr);
+    tree.setProperty ("seq_spd", 3.0, nullptr);
+    tree.setProperty ("groove_amt", 0.9, nullptr);
+
+    processor->setValueToValueTree (ParamIndex::seqSpeed, 2.0f);
+    processor->setValueToValueTree (ParamIndex::grooveAmount, 0.5f);
+    processor->setValueToValueTree (ParamIndex::patternSnap, 5.0f);
+
+    EXPECT_TRUE (pumpUntil ([&] { return plainValue (ParamIndex::sliceStep) == 7.0f; }, 2000));
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::onOffStep + 1), 0.0f);
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::revStep + 2), 1.0f);
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::volStep + 3), 0.5f);
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::seqDir), 3.0f);
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::seqStart), 4.0f);
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::seqSize), 7.0f);
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::seqSpeed), 2.0f);
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::grooveAmount), 0.5f);
+
+    // The recalled values land back in snapshot 5 unchanged.
+    EXPECT_EQ (processor->engine->getPatternStore().snapshots[5].sliceStep[0].load(), 7);
+    EXPECT_EQ (processor->engine->getSequencer().getCurrentSnapshot(), 5);
+}

@@ -1,0 +1,363 @@
+#include <benchmark/benchmark.h>
+#include "core/PluginProcessor.h"
+#include <ctime>
+
+namespace
+{
+    constexpr double hostRate = 48000.0;
+    constexpr int numChannels = 2;
+
+    // A fast transport and one long slice on every step: a note starts every 3000 samples and
+    // lasts two seconds, so with mono mode off far more notes overlap than there are voices.
+    constexpr double fastTempo = 240.0;
+    constexpr double sampleSeconds = 4.0;
+    constexpr double longSliceEnd = 0.5;
+    constexpr float outputGainDecibels = 6.0f;    // drives the limiter into action
+    constexpr double warmUpSeconds = 2.0;
+    // A note that runs to its note-off frees its voice until the next step's note, so "all
+    // voices busy" is checked as a moment reached and as a mean over this long.
+    constexpr double busyCheckSeconds = 2.0;
+    // One full turn of the step notes' numbering (16 steps × 8 note numbers at 240 bpm).
+    constexpr double recordSeconds = 8.0;
+
+    // The bare synthesiser's sound answers every note; notes are moved next to its root key (see
+    // replayableMidi) so each plays at close to the original pitch, as the slicer's voices do.
+    constexpr int bareRootNote = 60;
+    constexpr int bareLowestNote = 56;
+    constexpr double bareAttackSeconds = 0.0035;
+    constexpr double bareReleaseSeconds = 0.005;
+    constexpr double bareMaxSampleSeconds = 10.0;
+
+    constexpr double nanosecondsPerSecond = 1.0e9;
+
+    /** CPU time of the calling thread, which is what the benchmark's own CPU column measures. */
+    double threadCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + (double) t.tv_nsec / nanosecondsPerSecond;
+    }
+
+    void pumpMessagesUntil (const std::function<bool()>& condition)
+    {
+        constexpr int timeoutMs = 10000, sliceMs = 5;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (sliceMs);
+    }
+
+    /** A stereo 48 kHz WAV of a tone with some noise, written once per run. */
+    juce::File busyToneWav()
+    {
+        static const juce::File file = []
+        {
+            constexpr double toneHz = 220.0;
+            constexpr float toneLevel = 0.4f, noiseLevel = 0.1f;
+
+            auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kerfmill-bench-tone.wav");
+            const auto length = (int) (hostRate * sampleSeconds);
+            juce::AudioBuffer<float> buffer (numChannels, length);
+            juce::Random random (2);
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int i = 0; i < length; ++i)
+                    buffer.setSample (ch, i, toneLevel * (float) std::sin (juce::MathConstants<double>::twoPi * toneHz * i / hostRate)
+                                                 + noiseLevel * (random.nextFloat() * 2.0f - 1.0f));
+
+            f.deleteFile();
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::OutputStream> stream (f.createOutputStream());
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), hostRate, numChannels, 24, {}, 0));
+            stream.release();
+            writer->writeFromAudioSampleBuffer (buffer, 0, length);
+            return f;
+        }();
+        return file;
+    }
+
+    /** A play head that always plays at the fast tempo and moves on with each block. */
+    class RunningPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        double ppq = 0.0;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (fastTempo);
+            info.setPpqPosition (ppq);
+            info.setIsPlaying (true);
+            info.setTimeSignature (TimeSignature {});
+            return info;
+        }
+
+        void advance (int numSamples) { ppq += (double) numSamples / hostRate * fastTempo / 60.0; }
+    };
+
+    /** The processor with the sample loaded, every step on the long slice, mono mode off, the
+        limiter on, and the transport running long enough for every voice to be busy. */
+    class BusyProcessor
+    {
+    public:
+        explicit BusyProcessor (int blockSize)
+            : buffer (numChannels, blockSize)
+        {
+            processor.setPlayHead (&playHead);
+            processor.prepareToPlay (hostRate, blockSize);
+
+            auto& points = processor.sliceData.slicePoints;
+            points.setProperty (SliceData::sliceId (1), 0.0, nullptr);
+            points.setProperty (SliceData::sliceId (2), longSliceEnd, nullptr);
+            points.setProperty (SliceData::sliceEndId, 1.0, nullptr);
+
+            for (int step = 0; step < ParamIndex::numSteps; ++step)
+            {
+                processor.setValueToValueTree (ParamIndex::sliceStep + step, 0.0f);
+                processor.setValueToValueTree (ParamIndex::onOffStep + step, 1.0f);
+            }
+
+            processor.engine->getSequencer().isMonoMode = false;
+            processor.parameterState->state.getChildWithName (ZvParamBase::uiStateType).setProperty ("monomode", 0.0, nullptr);
+            processor.setValueToValueTree (ParamIndex::outLimit, 1.0f);
+            processor.setValueToValueTree (ParamIndex::outGain, outputGainDecibels);
+
+            processor.loadingNewSample (busyToneWav());
+            pumpMessagesUntil ([this] { return ! processor.engine->isDecoding(); });
+            processBlock(); // installs the sample
+
+            for (int i = 0; i < blocksFor (warmUpSeconds); ++i)
+                processBlock();
+        }
+
+        void processBlock()
+        {
+            midi.clear();
+            processor.processBlock (buffer, midi);
+            playHead.advance (buffer.getNumSamples());
+        }
+
+        int blocksFor (double seconds) const { return (int) std::ceil (seconds * hostRate / buffer.getNumSamples()); }
+
+        int countActiveVoices()
+        {
+            int active = 0;
+            auto& synth = processor.engine->getSynth();
+            for (int i = 0; i < synth.getNumVoices(); ++i)
+                active += synth.getVoice (i)->isVoiceActive() ? 1 : 0;
+            return active;
+        }
+
+        /** The note events the sequencer writes over the next `seconds`, block by block. */
+        std::vector<juce::MidiBuffer> recordMidi (double seconds)
+        {
+            std::vector<juce::MidiBuffer> blocks;
+            for (int i = 0; i < blocksFor (seconds); ++i)
+            {
+                processBlock();
+                blocks.push_back (processor.engine->getLastBlockMidi());
+            }
+            return blocks;
+        }
+
+        KerfmillAudioProcessor processor;
+        RunningPlayHead playHead;
+        juce::AudioBuffer<float> buffer;
+        juce::MidiBuffer midi;
+    };
+
+    /** The same notes for the bare synthesiser: note numbers 16k + step become step's own MIDI
+        channel and a key near the root, so note-ons and note-offs still pair up one to one. */
+    std::vector<juce::MidiBuffer> replayableMidi (const std::vector<juce::MidiBuffer>& recorded)
+    {
+        constexpr int stepsPerTurn = 16;
+        std::vector<juce::MidiBuffer> blocks;
+        for (const auto& block : recorded)
+        {
+            juce::MidiBuffer mapped;
+            for (const auto metadata : block)
+            {
+                auto message = metadata.getMessage();
+                const auto note = message.getNoteNumber();
+                message.setChannel (1 + note % stepsPerTurn);
+                message.setNoteNumber (bareLowestNote + note / stepsPerTurn);
+                mapped.addEvent (message, metadata.samplePosition);
+            }
+            blocks.push_back (std::move (mapped));
+        }
+        return blocks;
+    }
+
+    /** A plain juce::Synthesiser with 8 SamplerVoices over the same sample, replaying the notes
+        a BusyProcessor recorded, one recorded block per block, round and round. */
+    class BareSynth
+    {
+    public:
+        explicit BareSynth (int blockSize)
+            : buffer (numChannels, blockSize)
+        {
+            {
+                BusyProcessor recorder (blockSize);
+                blocks = replayableMidi (recorder.recordMidi (recordSeconds));
+            }
+
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (busyToneWav()));
+            juce::BigInteger allNotes;
+            allNotes.setRange (0, midiNoteCount, true);
+            synth.addSound (new juce::SamplerSound ("tone", *reader, allNotes, bareRootNote,
+                                                    bareAttackSeconds, bareReleaseSeconds, bareMaxSampleSeconds));
+            for (int i = 0; i < Kerfmill_MainEngine::numVoices; ++i)
+                synth.addVoice (new juce::SamplerVoice());
+            synth.setCurrentPlaybackSampleRate (hostRate);
+
+            for (int i = 0; i < blocksFor (warmUpSeconds); ++i)
+                processBlock();
+        }
+
+        void processBlock()
+        {
+            buffer.clear();
+            synth.renderNextBlock (buffer, blocks[next], 0, buffer.getNumSamples());
+            next = (next + 1) % blocks.size();
+        }
+
+        int blocksFor (double seconds) const { return (int) std::ceil (seconds * hostRate / buffer.getNumSamples()); }
+
+        int countActiveVoices() const
+        {
+            int active = 0;
+            for (int i = 0; i < synth.getNumVoices(); ++i)
+                active += synth.getVoice (i)->isVoiceActive() ? 1 : 0;
+            return active;
+        }
+
+        juce::AudioBuffer<float> buffer;
+
+    private:
+        static constexpr int midiNoteCount = 128;
+
+        juce::Synthesiser synth;
+        std::vector<juce::MidiBuffer> blocks;
+        size_t next = 0;
+    };
+
+    /** Goes on playing until all voices sound at once (bounded); true once they do. */
+    template <typename Rig>
+    bool runUntilEveryVoiceIsBusy (Rig& rig)
+    {
+        for (int i = 0; i < rig.blocksFor (busyCheckSeconds); ++i)
+        {
+            if (rig.countActiveVoices() == Kerfmill_MainEngine::numVoices)
+                return true;
+            rig.processBlock();
+        }
+        return false;
+    }
+
+    /** Voices sounding, averaged over the blocks of the next busyCheckSeconds. */
+    template <typename Rig>
+    double meanActiveVoices (Rig& rig)
+    {
+        const auto numBlocks = rig.blocksFor (busyCheckSeconds);
+        int total = 0;
+        for (int i = 0; i < numBlocks; ++i)
+        {
+            rig.processBlock();
+            total += rig.countActiveVoices();
+        }
+        return (double) total / numBlocks;
+    }
+
+    /** Checks that every voice is busy and reports the mean; false (with the benchmark marked as
+        failed) when they are not. */
+    template <typename Rig>
+    bool checkEveryVoiceBusy (benchmark::State& state, Rig& rig, const char* counterName)
+    {
+        if (! runUntilEveryVoiceIsBusy (rig))
+        {
+            state.SkipWithError ("not every voice is busy after the warm-up");
+            return false;
+        }
+
+        state.counters[counterName] = meanActiveVoices (rig);
+        return true;
+    }
+
+    void setTimingCounters (benchmark::State& state, double cpuSeconds, juce::int64 samples)
+    {
+        state.counters["ns_per_sample"] = cpuSeconds * nanosecondsPerSecond / (double) samples;
+        state.counters["realtime_factor"] = (double) samples / hostRate / cpuSeconds;
+    }
+
+    /** Times blocks of one rig alone: CPU time per sample and the real-time factor. */
+    template <typename Rig>
+    void timeBlocks (benchmark::State& state, Rig& rig)
+    {
+        const auto blockSize = rig.buffer.getNumSamples();
+        juce::int64 samples = 0;
+        const auto start = threadCpuSeconds();
+        for (auto _ : state)
+        {
+            rig.processBlock();
+            benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
+            samples += blockSize;
+        }
+        setTimingCounters (state, threadCpuSeconds() - start, samples);
+    }
+}
+
+/** The whole audio callback: sequencer, 8 busy voices, output stage with the limiter on. */
+static void AudioCallback (benchmark::State& state)
+{
+    BusyProcessor rig ((int) state.range (0));
+    if (checkEveryVoiceBusy (state, rig, "mean_active_voices"))
+        timeBlocks (state, rig);
+}
+BENCHMARK (AudioCallback)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+
+/** The same notes through a bare juce::Synthesiser with 8 SamplerVoices. */
+static void BareSynthesiserSameNotes (benchmark::State& state)
+{
+    BareSynth rig ((int) state.range (0));
+    if (checkEveryVoiceBusy (state, rig, "mean_active_voices"))
+        timeBlocks (state, rig);
+}
+BENCHMARK (BareSynthesiserSameNotes)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+
+/** The callback against the bare synthesiser, measured in alternating batches of blocks so that
+    both see the same machine load: the ratio of their CPU time per sample. */
+static void CallbackToBareSynthesiser (benchmark::State& state)
+{
+    constexpr int blocksPerBatch = 16;
+    const auto blockSize = (int) state.range (0);
+    BusyProcessor callback (blockSize);
+    BareSynth bare (blockSize);
+
+    if (! checkEveryVoiceBusy (state, callback, "callback_mean_active_voices")
+        || ! checkEveryVoiceBusy (state, bare, "bare_mean_active_voices"))
+        return;
+
+    double callbackSeconds = 0.0, bareSeconds = 0.0;
+    juce::int64 samples = 0;
+    for (auto _ : state)
+    {
+        auto start = threadCpuSeconds();
+        for (int i = 0; i < blocksPerBatch; ++i)
+            callback.processBlock();
+        benchmark::DoNotOptimize (callback.buffer.getReadPointer (0));
+
+        const auto middle = threadCpuSeconds();
+        for (int i = 0; i < blocksPerBatch; ++i)
+            bare.processBlock();
+        benchmark::DoNotOptimize (bare.buffer.getReadPointer (0));
+
+        callbackSeconds += middle - start;
+        bareSeconds += threadCpuSeconds() - middle;
+        samples += (juce::int64) blocksPerBatch * blockSize;
+    }
+
+    state.counters["callback_ns_per_sample"] = callbackSeconds * nanosecondsPerSecond / (double) samples;
+    state.counters["bare_ns_per_sample"] = bareSeconds * nanosecondsPerSecond / (double) samples;
+    state.counters["callback_to_bare_ratio"] = callbackSeconds / bareSeconds;
+}
+BENCHMARK (CallbackToBareSynthesiser)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "support/ScriptedPlayHead.h"
+#include "support/TestHelpers.h"
+#include <thread>
+
+using namespace kerfmill::test;
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    constexpr int numChannels = 2;
+    constexpr int numSlices = 4;
+    constexpr int firstLength = 48000;
+    constexpr int stateSampleLength = 36000;
+    constexpr int numRounds = 80;
+    constexpr int roundPumpMs = 2;
+    constexpr int maxAudioBlocks = 50000;          // bounds the audio thread whatever the timing
+    constexpr int minOverlappingBlocks = 50;
+
+    float toneSample (int channel, int i)
+    {
+        return 0.3f * (float) std::sin (0.013 * (channel + 1) * i);
+    }
+
+    /** Two threads as a host runs them: this one is the message thread, a std::thread is the
+        audio thread. The audio thread's callback is wrapped as JUCE's plug-in wrappers do it:
+        under the processor's callback lock, and silent while processing is suspended. */
+    class Concurrency : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            processor.setPlayHead (&playHead);
+            playHead.sampleRate = rate;
+            processor.prepareToPlay (rate, blockSize);
+
+            auto& points = processor.sliceData.slicePoints;
+            for (int n = 1; n <= numSlices; ++n)
+                points.setProperty (SliceData::sliceId (n), (double) (n - 1) / numSlices, nullptr);
+
+            for (int step = 0; step < ParamIndex::numSteps; ++step)
+                processor.setValueToValueTree (ParamIndex::sliceStep + step, (float) (step % numSlices));
+
+            folder = makeTempFolder ("concurrency");
+            processor.loadingNewSample (writeWav (folder.getChildFile ("first.wav"), rate, numChannels, firstLength, toneSample));
+            ASSERT_TRUE (pumpUntil ([&] { return ! processor.engine->isDecoding(); }));
+        }
+
+        /** A saved state that differs from the running one: other sample, slices, steps, window,
+            output settings and mono mode, in a snapshot of its own. */
+        std::unique_ptr<juce::XmlElement> makeOtherState()
+        {
+            const auto stateSample = writeWav (folder.getChildFile ("state.wav"), rate, 1, stateSampleLength, toneSample);
+            processor.loadingNewSample (stateSample);
+            EXPECT_TRUE (pumpUntil ([&] { return ! processor.engine->isDecoding(); }));
+
+            processor.setValueToValueTree (ParamIndex::patternSnap, 7.0f);
+            for (int step = 0; step < ParamIndex::numSteps; ++step)
+            {
+                processor.setValueToValueTree (ParamIndex::sliceStep + step, (float) ((step + 1) % numSlices));
+                processor.setValueToValueTree (ParamIndex::revStep + step, (float) (step % 2));
+            }
+            processor.setValueToValueTree (ParamIndex::seqDir, 3.0f);
+            processor.setValueToValueTree (ParamIndex::outLimit, 1.0f);
+            processor.sliceData.slicePoints.setProperty (SliceData::sliceId (2), 0.3, nullptr);
+            processor.engine->getSequencer().isMonoMode = false;
+
+            auto xml = std::make_unique<juce::XmlElement> (processor.getXmlStateForSaveingPreset());
+
+            processor.setValueToValueTree (ParamIndex::patternSnap, 0.0f);
+            processor.loadingNewSample (folder.getChildFile ("first.wav"));
+            EXPECT_TRUE (pumpUntil ([&] { return ! processor.engine->isDecoding(); }));
+            return xml;
+        }
+
+        /** One host callback; audio thread. */
+        void hostCallback (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+        {
+            const juce::ScopedLock sl (processor.getCallbackLock());
+            midi.clear();
+
+            if (processor.isSuspended())
+                buffer.clear();
+            else
+                processor.processBlock (buffer, midi);
+        }
+
+        /** Host automation between blocks, on parameters the message thread's script leaves to
+            the host: the groove amount, a lock switch and the snapshot selection. */
+        void automate (int block)
+        {
+            constexpr int everyBlocks = 8;
+            if (block % everyBlocks != 0)
+                return;
+
+            const auto set = [this] (int index, float normalised)
+            {
+                auto* param = processor.getParameterByIndex (index);
+                param->setValue (normalised);
+                param->sendValueChangedMessageToListeners (normalised);
+            };
+
+            const auto turn = block / everyBlocks;
+            set (ParamIndex::grooveAmount, (float) (turn % 10) / 10.0f);
+            set (ParamIndex::lockStep + turn % ParamIndex::numSteps, (float) (turn % 2));
+            if (turn % 16 == 5)
+                set (ParamIndex::patternSnap, (float) (turn % StepData::numSnapshots) / (float) (StepData::numSnapshots - 1));
+        }
+
+        KerfmillAudioProcessor processor;
+        ScriptedPlayHead playHead;
+        juce::File folder;
+    };
+}
+
+TEST_F (Concurrency, MessageThreadEditsStateWhileTheAudioThreadPlays)
+{
+    const auto otherState = makeOtherState();
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocksDone { 0 };
+    bool outputFinite = true;
+
+    // The transport runs in a two-beat loop and stops now and then; tempo changes on the way.
+    playHead.looping = true;
+    playHead.loopStart = 0.0;
+    playHead.loopEnd = 2.0;
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < maxAudioBlocks && ! stop.load (std::memory_order_acquire); ++b)
+        {
+            playHead.playing = b % 200 < 170;
+            playHead.bpm = b % 500 < 250 ? 120.0 : 171.0;
+
+            automate (b);
+            hostCallback (buffer, midi);
+            playHead.advance (blockSize);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const auto range = buffer.findMinMax (ch, 0, blockSize);
+                outputFinite = outputFinite && std::isfinite (range.getStart()) && std::isfinite (range.getEnd());
+            }
+
+            blocksDone.fetch_add (1, std::memory_order_relaxed);
+            // Leaves the message thread room, as the time between a host's callbacks does.
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
+    });
+
+    auto& points = processor.sliceData.slicePoints;
+    for (int round = 0; round < numRounds; ++round)
+    {
+        const auto step = round % ParamIndex::numSteps;
+        processor.setValueToValueTree (ParamIndex::sliceStep + step, (float) ((round / 3) % numSlices));
+        processor.setValueToValueTree (ParamIndex::onOffStep + (step + 5) % ParamIndex::numSteps, (float) (round % 3 != 0));
+        processor.setValueToValueTree (ParamIndex::revStep + step, (float) (round % 2));
+        processor.setValueToValueTree (ParamIndex::volStep + (step * 3) % ParamIndex::numSteps, 0.5f + 0.1f * (float) (round % 10));
+        processor.setValueToValueTree (ParamIndex::seqDir, (float) (round % 6));
+        processor.setValueToValueTree (ParamIndex::seqSize, (float) (8 + round % 8));
+        processor.setValueToValueTree (ParamIndex::seqSpeed, (float) (round % 4));
+        processor.setValueToValueTree (ParamIndex::outWidth, 0.5f + 0.1f * (float) (round % 10));
+        processor.setValueToValueTree (ParamIndex::outGain, (float) (round % 7));
+        processor.setValueToValueTree (ParamIndex::outLimit, (float) (round % 2));
+
+        points.setProperty (SliceData::sliceId (2 + round % 3), 0.25 * (1 + round % 3) + 0.01 * (round % 5), nullptr);
+        if (round % 11 == 4)
+            points.setProperty (SliceData::sliceId (4), SliceData::emptySlot, nullptr);
+
+        if (round % 4 == 1)
+            processor.setValueToValueTree (ParamIndex::patternSnap, (float) (round % StepData::numSnapshots));
+
+        if (round % 10 == 3)
+            processor.loadStateFromXML (otherState.get());
+
+        if (round % 10 == 7)
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            processor.setStateInformation (block.getData(), (int) block.getSize());
+        }
+
+        // What the editor's timers read meanwhile.
+        for (const auto position : processor.engine->getPlayPositions())
+            EXPECT_TRUE (position == Kerfmill_MainEngine::noPosition || (position >= 0.0f && position <= 1.0f)) << position;
+        processor.engine->getSequencer().flushPositions();
+
+        pumpFor (roundPumpMs);
+    }
+
+    // The last state load asked for its sample: the audio thread installs it while it runs.
+    processor.loadStateFromXML (otherState.get());
+    const auto installed = pumpUntil ([&] { return ! processor.engine->isSampleLoadPending(); }, 10000);
+
+    stop.store (true, std::memory_order_release);
+    audio.join();
+
+    ASSERT_TRUE (installed);
+    EXPECT_DOUBLE_EQ (processor.engine->getSampleLength(), (double) stateSampleLength);
+    EXPECT_GE (blocksDone.load(), minOverlappingBlocks);
+    EXPECT_TRUE (outputFinite);
+
+    // Every snapshot's tree, once the queued writes are in, says what its fields play.
+    auto& store = processor.engine->getPatternStore();
+    processor.engine->getSequencer().applyPendingTreeWrites();
+    for (int s = 0; s < StepData::numSnapshots; ++s)
+    {
+        const auto& snapshot = store.snapshots[(size_t) s];
+        for (int step = 0; step < ParamIndex::numSteps; ++step)
+        {
+            const auto n = juce::String (step + 1);
+            EXPECT_EQ (snapshot.sliceStep[(size_t) step].load(), (int) snapshot.state["grid_slicestep" + n]) << s << " " << step;
+            EXPECT_EQ (snapshot.onOffStep[(size_t) step].load(), (bool) snapshot.state["grid_onoffstep" + n]) << s << " " << step;
+            EXPECT_EQ (snapshot.revStep[(size_t) step].load(), (bool) snapshot.state["grid_revstep" + n]) << s << " " << step;
+            EXPECT_NEAR (snapshot.volStep[(size_t) step].load(), (double) snapshot.state["grid_volstep" + n], 1.0e-6) << s << " " << step;
+        }
+        EXPECT_EQ (snapshot.seqDir.load(), (int) snapshot.state["seq_dir"]) << s;
+    }
+    EXPECT_NEAR (store.snapshots[0].grooveAmount.load(), (double) store.snapshots[0].state["groove_amt"], 1.0e-6);
+}
