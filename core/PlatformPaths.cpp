@@ -8,7 +8,7 @@ namespace
     juce::File xdgFolder (const char* variable, const char* fallbackBelowHome)
     {
         const auto value = juce::SystemStats::getEnvironmentVariable (variable, {});
-        // The XDG specification ignores relative paths.
+        // XDG base directories must be absolute; a relative value is ignored.
         if (value.isNotEmpty() && juce::File::isAbsolutePath (value))
             return juce::File (value);
 
