@@ -45,6 +45,10 @@ KerfmillAudioProcessor::~KerfmillAudioProcessor()
 {
     updateAndSaveSettingFile();
 
+    // The engine outlives this class's members, but its loader reads through formatManager.
+    if (engine != nullptr)
+        engine->stopLoading();
+
     for (auto id : { undoTransactionTimer, presetModifiedTimer, clearUndoTimer, clearQueueTimer, sampleCheckTimer,
                      initialLoadTimer, audioThreadRequestTimer })
         MultiTimer::stopTimer (id);

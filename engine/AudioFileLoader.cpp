@@ -19,6 +19,11 @@ AudioFileLoader::AudioFileLoader (juce::AudioFormatManager& formats, const juce:
 
 AudioFileLoader::~AudioFileLoader()
 {
+    stop();
+}
+
+void AudioFileLoader::stop()
+{
     stopThread (stopTimeoutMs);
     freeRetired();
     delete ready.exchange (nullptr, std::memory_order_acq_rel);

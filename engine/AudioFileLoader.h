@@ -62,6 +62,10 @@ public:
         `object` untouched, when the queue is full; the caller keeps it and tries again later. */
     bool retire (std::unique_ptr<DecodedAudio>& object) noexcept;
 
+    /** Stops the loader thread (waiting for a decode in progress); no request is served after
+        this. The owner calls it before the format manager goes. */
+    void stop();
+
     /** True while a request is queued or being decoded, or a result waits to be taken. */
     bool isBusy() const noexcept;
 

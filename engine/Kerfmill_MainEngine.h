@@ -51,6 +51,10 @@ public:
         thread is not running (prepare). */
     void loadNewSample();
 
+    /** Stops the background loader, which reads through the processor's format manager: the
+        processor calls it before its own members go. */
+    void stopLoading() { sampleLoader.stop(); }
+
     /** True while a load is queued, decoding, or waiting to be installed. */
     bool isSampleLoadPending() const noexcept { return sampleLoadPending.load (std::memory_order_acquire); }
 

@@ -218,3 +218,16 @@ TEST_F (EngineTest, HostLoopRestartsTheSequenceAfterTheJumpBack)
     }
     EXPECT_TRUE (sawRestartNote);
 }
+
+TEST (EngineTeardown, ProcessorGoesWhileASampleIsStillDecoding)
+{
+    const auto file = writeWav (makeTempFolder ("teardown").getChildFile ("big.wav"), 44100.0, 2, 44100 * 20, rampSample);
+    for (int i = 0; i < 3; ++i)
+    {
+        KerfmillAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        processor.loadingNewSample (file);
+        // Destroyed at once, with the decode most likely still running.
+    }
+    SUCCEED();
+}
