@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 #include "core/PluginProcessor.h"
+#include "support/TestHelpers.h"
 #include <ctime>
 
 namespace
@@ -29,6 +30,7 @@ namespace
     constexpr double bareMaxSampleSeconds = 10.0;
 
     constexpr double nanosecondsPerSecond = 1.0e9;
+    constexpr int loadTimeoutMs = 10000;
 
     /** CPU time of the calling thread, which is what the benchmark's own CPU column measures. */
     double threadCpuSeconds()
@@ -36,14 +38,6 @@ namespace
         timespec t {};
         clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
         return (double) t.tv_sec + (double) t.tv_nsec / nanosecondsPerSecond;
-    }
-
-    void pumpMessagesUntil (const std::function<bool()>& condition)
-    {
-        constexpr int timeoutMs = 10000, sliceMs = 5;
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (sliceMs);
     }
 
     /** A stereo 48 kHz WAV of a tone with some noise, written once per run. */
@@ -54,22 +48,14 @@ namespace
             constexpr double toneHz = 220.0;
             constexpr float toneLevel = 0.4f, noiseLevel = 0.1f;
 
-            auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kerfmill-bench-tone.wav");
-            const auto length = (int) (hostRate * sampleSeconds);
-            juce::AudioBuffer<float> buffer (numChannels, length);
             juce::Random random (2);
-            for (int ch = 0; ch < numChannels; ++ch)
-                for (int i = 0; i < length; ++i)
-                    buffer.setSample (ch, i, toneLevel * (float) std::sin (juce::MathConstants<double>::twoPi * toneHz * i / hostRate)
-                                                 + noiseLevel * (random.nextFloat() * 2.0f - 1.0f));
-
-            f.deleteFile();
-            juce::WavAudioFormat wav;
-            std::unique_ptr<juce::OutputStream> stream (f.createOutputStream());
-            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), hostRate, numChannels, 24, {}, 0));
-            stream.release();
-            writer->writeFromAudioSampleBuffer (buffer, 0, length);
-            return f;
+            return kerfmill::test::writeWav (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kerfmill-bench-tone.wav"),
+                                             hostRate, numChannels, (int) (hostRate * sampleSeconds),
+                                             [&] (int, int i)
+                                             {
+                                                 return toneLevel * (float) std::sin (juce::MathConstants<double>::twoPi * toneHz * i / hostRate)
+                                                        + noiseLevel * (random.nextFloat() * 2.0f - 1.0f);
+                                             });
         }();
         return file;
     }
@@ -121,7 +107,7 @@ namespace
             processor.setValueToValueTree (ParamIndex::outGain, outputGainDecibels);
 
             processor.loadingNewSample (busyToneWav());
-            pumpMessagesUntil ([this] { return ! processor.engine->isDecoding(); });
+            kerfmill::test::pumpUntil ([this] { return ! processor.engine->isDecoding(); }, loadTimeoutMs);
             processBlock(); // installs the sample
 
             for (int i = 0; i < blocksFor (warmUpSeconds); ++i)
@@ -137,14 +123,7 @@ namespace
 
         int blocksFor (double seconds) const { return (int) std::ceil (seconds * hostRate / buffer.getNumSamples()); }
 
-        int countActiveVoices()
-        {
-            int active = 0;
-            auto& synth = processor.engine->getSynth();
-            for (int i = 0; i < synth.getNumVoices(); ++i)
-                active += synth.getVoice (i)->isVoiceActive() ? 1 : 0;
-            return active;
-        }
+        int countActiveVoices() const { return kerfmill::test::countActiveVoices (processor.engine->getSynth()); }
 
         /** The note events the sequencer writes over the next `seconds`, block by block. */
         std::vector<juce::MidiBuffer> recordMidi (double seconds)
@@ -223,13 +202,7 @@ namespace
 
         int blocksFor (double seconds) const { return (int) std::ceil (seconds * hostRate / buffer.getNumSamples()); }
 
-        int countActiveVoices() const
-        {
-            int active = 0;
-            for (int i = 0; i < synth.getNumVoices(); ++i)
-                active += synth.getVoice (i)->isVoiceActive() ? 1 : 0;
-            return active;
-        }
+        int countActiveVoices() const { return kerfmill::test::countActiveVoices (synth); }
 
         juce::AudioBuffer<float> buffer;
 

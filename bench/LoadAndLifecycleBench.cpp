@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include "core/PluginProcessor.h"
 #include "engine/AudioFileLoader.h"
+#include "support/TestHelpers.h"
 
 namespace
 {
@@ -13,21 +14,10 @@ namespace
     {
         static const juce::File file = []
         {
-            auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kerfmill-bench-20s.wav");
-            const int length = (int) (fileRate * fileSeconds);
-            juce::AudioBuffer<float> buffer (2, length);
             juce::Random random (1);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < length; ++i)
-                    buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
-
-            f.deleteFile();
-            juce::WavAudioFormat wav;
-            std::unique_ptr<juce::OutputStream> stream (f.createOutputStream());
-            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), fileRate, 2, 24, {}, 0));
-            stream.release();
-            writer->writeFromAudioSampleBuffer (buffer, 0, length);
-            return f;
+            return kerfmill::test::writeWav (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kerfmill-bench-20s.wav"),
+                                             fileRate, 2, (int) (fileRate * fileSeconds),
+                                             [&] (int, int) { return random.nextFloat() * 2.0f - 1.0f; });
         }();
         return file;
     }

@@ -167,19 +167,13 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> KerfmillAudioProcessor::ChunkP
 
 void KerfmillAudioProcessor::installFinishedPreview()
 {
-    // An object left over from an earlier block goes back first; while the hand-back queue is
-    // full nothing new is installed, so nothing is ever freed on this thread.
-    if (previewRetiring != nullptr && ! previewLoader.retire (previewRetiring))
-        return;
-
     auto finished = previewLoader.takeResult();
     if (finished == nullptr)
         return;
 
     if (finished->ok)
     {
-        previewRetiring = std::move (previewAudio);
-        previewAudio = std::move (finished);
+        std::swap (previewAudio, finished);
         previewPosition = 0;
         previewPlaying.store (true, std::memory_order_release);
     }
@@ -187,10 +181,10 @@ void KerfmillAudioProcessor::installFinishedPreview()
     {
         // An unreadable or refused file stops a preview that was still playing.
         previewPlaying.store (false, std::memory_order_release);
-        previewRetiring = std::move (finished);
     }
 
-    previewLoader.retire (previewRetiring);
+    // The previous preview, or the refused result, is freed off this thread.
+    previewLoader.retire (std::move (finished));
     previewLoadPending.store (previewLoader.isBusy(), std::memory_order_release);
 }
 

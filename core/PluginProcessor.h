@@ -153,9 +153,7 @@ private:
 
     ChunkPlayHead chunkPlayHead;
 
-    // Loader of preview files, and the finished object the audio thread could not hand back yet.
     AudioFileLoader previewLoader { formatManager, "Preview loader" };
-    std::unique_ptr<DecodedAudio> previewRetiring;
     // Host rate for new preview decodes; written in prepareToPlay, read on the message thread.
     std::atomic<double> hostSampleRate { 0.0 };
 

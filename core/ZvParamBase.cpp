@@ -49,11 +49,7 @@ ZvParamBase::ZvParamBase()
     rndGenA.setSeed (juce::Time::currentTimeMillis());
 }
 
-ZvParamBase::~ZvParamBase()
-{
-    for (int id = 0; id < maxTimerIds; ++id)
-        MultiTimer::stopTimer (id);
-}
+ZvParamBase::~ZvParamBase() = default;
 
 void ZvParamBase::makeMyParamState()
 {

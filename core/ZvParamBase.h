@@ -46,7 +46,6 @@ class ZvParamBase : public ZvValueTreeHandler,
 {
 public:
     static constexpr int numToolRows = 10;
-    static constexpr int maxTimerIds = 16;
 
     ZvParamBase();
     ~ZvParamBase() override;

@@ -26,6 +26,7 @@ void AudioFileLoader::stop()
 {
     stopThread (stopTimeoutMs);
     freeRetired();
+    waitingRetired.reset();
     delete ready.exchange (nullptr, std::memory_order_acq_rel);
 }
 
@@ -120,14 +121,32 @@ void AudioFileLoader::request (const juce::File& file, double targetSampleRate)
 
 std::unique_ptr<DecodedAudio> AudioFileLoader::takeResult() noexcept
 {
+    if (! flushWaitingRetired())
+        return {};
+
     return std::unique_ptr<DecodedAudio> (ready.exchange (nullptr, std::memory_order_acq_rel));
 }
 
-bool AudioFileLoader::retire (std::unique_ptr<DecodedAudio>& object) noexcept
+void AudioFileLoader::retire (std::unique_ptr<DecodedAudio> object) noexcept
 {
-    if (object == nullptr)
-        return true;
+    if (object == nullptr || (flushWaitingRetired() && pushRetired (object)))
+        return;
 
+    // takeResult() gives nothing out while an object waits, so the slot is free here.
+    jassert (waitingRetired == nullptr);
+    if (waitingRetired == nullptr)
+        waitingRetired = std::move (object);
+    else
+        object.release(); // unreachable by contract; never free on the audio thread
+}
+
+bool AudioFileLoader::flushWaitingRetired() noexcept
+{
+    return waitingRetired == nullptr || pushRetired (waitingRetired);
+}
+
+bool AudioFileLoader::pushRetired (std::unique_ptr<DecodedAudio>& object) noexcept
+{
     const auto scope = retireFifo.write (1);
     if (scope.blockSize1 + scope.blockSize2 < 1)
         return false;

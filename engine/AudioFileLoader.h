@@ -55,12 +55,14 @@ public:
     /** Queues a file; a newer request replaces one that has not finished yet. */
     void request (const juce::File& file, double targetSampleRate);
 
-    /** Audio thread: the finished result of the latest request, or nullptr. Never allocates. */
+    /** Audio thread: the finished result of the latest request, or nullptr. Never allocates.
+        While an object handed back earlier still waits for room in the hand-back queue, nothing
+        is given out, so each result taken is followed by at most one retire(). */
     std::unique_ptr<DecodedAudio> takeResult() noexcept;
 
-    /** Audio thread: hands an object over for freeing off the audio thread. Returns false, leaving
-        `object` untouched, when the queue is full; the caller keeps it and tries again later. */
-    bool retire (std::unique_ptr<DecodedAudio>& object) noexcept;
+    /** Audio thread: hands an object over for freeing off the audio thread. When the queue is
+        full the object waits in a slot of its own and goes over at a later call. */
+    void retire (std::unique_ptr<DecodedAudio> object) noexcept;
 
     /** Stops the loader thread (waiting for a decode in progress); no request is served after
         this. The owner calls it before the format manager goes. */
@@ -87,6 +89,8 @@ public:
 private:
     void run() override;
     void freeRetired();
+    bool pushRetired (std::unique_ptr<DecodedAudio>& object) noexcept;
+    bool flushWaitingRetired() noexcept;
 
     juce::AudioFormatManager& formatManager;
     const DecodeRules decodeRules;
@@ -104,6 +108,8 @@ private:
     static constexpr int retireCapacity = 64;
     juce::AbstractFifo retireFifo { retireCapacity };
     std::array<DecodedAudio*, retireCapacity> retireSlots {};
+    // Audio thread only: an object retired while the queue was full.
+    std::unique_ptr<DecodedAudio> waitingRetired;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioFileLoader)
 };

@@ -88,29 +88,21 @@ void Kerfmill_MainEngine::install (std::unique_ptr<DecodedAudio>& next, std::uni
     sampleLength.store ((double) currentSample->buffer.getNumSamples(), std::memory_order_relaxed);
 }
 
-void Kerfmill_MainEngine::handOverRetired() noexcept
-{
-    if (retiring != nullptr)
-        sampleLoader.retire (retiring);
-}
-
 bool Kerfmill_MainEngine::installFinishedSample()
 {
-    handOverRetired();
-    if (retiring != nullptr)
-        return false; // the hand-back queue is full: nothing new until it drains
-
     auto finished = sampleLoader.takeResult();
     if (finished == nullptr)
         return false;
 
     // A result decoded for another rate (prepare changed it meanwhile) is refused like a failure.
+    std::unique_ptr<DecodedAudio> previous;
     if (finished->ok && finished->targetSampleRate == spec.sampleRate)
-        install (finished, retiring);
+        install (finished, previous);
     else
-        retiring = std::move (finished);
+        previous = std::move (finished);
 
-    handOverRetired();
+    // The replaced sample with its voices, or the refused result, is freed off this thread.
+    sampleLoader.retire (std::move (previous));
     // Cleared whatever happened, unless a newer request is still on its way.
     sampleLoadPending.store (sampleLoader.isBusy(), std::memory_order_release);
     return true;
@@ -168,7 +160,6 @@ void Kerfmill_MainEngine::prepare (juce::dsp::ProcessSpec& newSpec)
         // Anything decoded for the old rate is of no use now; processing is stopped here, so it
         // can be freed on this thread.
         sampleLoader.takeResult().reset();
-        retiring.reset();
 
         if (sampleLoader.isDecoding())
             sampleLoader.request (newSampleFile, spec.sampleRate);

@@ -93,7 +93,6 @@ private:
     /** Swaps in `next` and leaves the previous sample (with the voices that played it) in
         `previous`. Allocates and frees nothing. */
     void install (std::unique_ptr<DecodedAudio>& next, std::unique_ptr<DecodedAudio>& previous) noexcept;
-    void handOverRetired() noexcept;
     void storeVoicePositions (bool playing) noexcept;
     void setTempo (double newTempo) noexcept;
 
@@ -120,8 +119,6 @@ private:
 
     // The installed sample, owned by the audio thread (or by prepare while processing stops).
     std::unique_ptr<DecodedAudio> currentSample;
-    // A finished sample the loader queue could not take yet; handed back on a later block.
-    std::unique_ptr<DecodedAudio> retiring;
     AudioFileLoader sampleLoader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kerfmill_MainEngine)

@@ -60,14 +60,34 @@ namespace kerfmill::test
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 
-    juce::File writeWav (const juce::File& file, double sampleRate, int numChannels, int numSamples,
-                         const std::function<float (int, int)>& sample)
+    juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, const std::function<float (int, int)>& sample)
     {
-        file.deleteFile();
         juce::AudioBuffer<float> buffer (numChannels, numSamples);
         for (int ch = 0; ch < numChannels; ++ch)
             for (int i = 0; i < numSamples; ++i)
                 buffer.setSample (ch, i, sample (ch, i));
+        return buffer;
+    }
+
+    juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float peak, juce::int64 seed)
+    {
+        juce::Random random (seed);
+        return makeSignal (numChannels, numSamples, [&] (int, int) { return (random.nextFloat() * 2.0f - 1.0f) * peak; });
+    }
+
+    int countActiveVoices (const juce::Synthesiser& synth)
+    {
+        int active = 0;
+        for (int i = 0; i < synth.getNumVoices(); ++i)
+            active += synth.getVoice (i)->isVoiceActive() ? 1 : 0;
+        return active;
+    }
+
+    juce::File writeWav (const juce::File& file, double sampleRate, int numChannels, int numSamples,
+                         const std::function<float (int, int)>& sample)
+    {
+        file.deleteFile();
+        const auto buffer = makeSignal (numChannels, numSamples, sample);
 
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());

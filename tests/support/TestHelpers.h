@@ -22,6 +22,15 @@ namespace kerfmill::test
     /** Pumps the message loop for a while (timers, async updates, value listeners). */
     void pumpFor (int milliseconds);
 
+    /** A buffer whose samples come from `sample` (channel, index). */
+    juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, const std::function<float (int, int)>& sample);
+
+    /** Uniform noise in -peak..peak from a seeded generator. */
+    juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float peak, juce::int64 seed);
+
+    /** Voices of a synthesiser that are sounding now. */
+    int countActiveVoices (const juce::Synthesiser& synth);
+
     /** Writes a 24-bit WAV file with `numChannels` channels whose samples come from `sample`
         (channel, index) and returns it. */
     juce::File writeWav (const juce::File& file, double sampleRate, int numChannels, int numSamples,

@@ -23,6 +23,35 @@ namespace
         return i % sliceLength < plateauLength ? clickLevel (slice) : 0.0f;
     }
 
+    /** Slices 1..16 cut the sample evenly, steps 1..16 play them in order, and the sample is
+        decoded; the next block installs it. */
+    bool setUpClickPattern (KerfmillAudioProcessor& processor)
+    {
+        auto& points = processor.sliceData.slicePoints;
+        for (int n = 1; n <= numSteps; ++n)
+            points.setProperty (SliceData::sliceId (n), (double) (n - 1) / numSteps, nullptr);
+        points.setProperty (SliceData::sliceEndId, 1.0, nullptr);
+
+        for (int step = 0; step < numSteps; ++step)
+            processor.setValueToValueTree (ParamIndex::sliceStep + step, (float) step);
+
+        processor.loadingNewSample (writeWav (makeTempFolder ("e2e").getChildFile ("clicks.wav"), rate, 1,
+                                              numSteps * sliceLength, clickSample));
+        return pumpUntil ([&] { return ! processor.engine->isDecoding(); });
+    }
+
+    /** The 16 slices sound in order, one every sixteenth, from the first sound on. */
+    void expectClicksInOrder (const std::vector<float>& out)
+    {
+        const auto first = std::find_if (out.begin(), out.end(), [] (float v) { return std::abs (v) > 0.01f; });
+        ASSERT_NE (first, out.end());
+        const auto origin = (int) std::distance (out.begin(), first);
+        EXPECT_LT (origin, 200); // the first step starts with the transport (plus the output delay)
+
+        for (int step = 0; step < numSteps; ++step)
+            EXPECT_NEAR (out[(size_t) (origin + step * samplesPerStep + probeOffset)], clickLevel (step), 0.002f) << step;
+    }
+
     class EndToEnd : public ::testing::TestWithParam<int>
     {
     protected:
@@ -31,18 +60,7 @@ namespace
             processor.setPlayHead (&playHead);
             processor.prepareToPlay (rate, GetParam());
             playHead.sampleRate = rate;
-
-            auto& points = processor.sliceData.slicePoints;
-            for (int n = 1; n <= numSteps; ++n)
-                points.setProperty (SliceData::sliceId (n), (double) (n - 1) / numSteps, nullptr);
-            points.setProperty (SliceData::sliceEndId, 1.0, nullptr);
-
-            for (int step = 0; step < numSteps; ++step)
-                processor.setValueToValueTree (ParamIndex::sliceStep + step, (float) step);
-
-            processor.loadingNewSample (writeWav (makeTempFolder ("e2e").getChildFile ("clicks.wav"), rate, 1,
-                                                  numSteps * sliceLength, clickSample));
-            ASSERT_TRUE (pumpUntil ([&] { return ! processor.engine->isDecoding(); }));
+            ASSERT_TRUE (setUpClickPattern (processor));
             render (GetParam()); // installs the sample
         }
 
@@ -71,15 +89,7 @@ namespace
 TEST_P (EndToEnd, SixteenSlicesPlayInOrderOneEverySixteenth)
 {
     playHead.playing = true;
-    const auto out = render (numSteps * samplesPerStep + samplesPerStep);
-
-    const auto first = std::find_if (out.begin(), out.end(), [] (float v) { return std::abs (v) > 0.01f; });
-    ASSERT_NE (first, out.end());
-    const auto origin = (int) std::distance (out.begin(), first);
-    EXPECT_LT (origin, 200); // the first step starts with the transport (plus the output delay)
-
-    for (int step = 0; step < numSteps; ++step)
-        EXPECT_NEAR (out[(size_t) (origin + step * samplesPerStep + probeOffset)], clickLevel (step), 0.002f) << step;
+    expectClicksInOrder (render (numSteps * samplesPerStep + samplesPerStep));
 }
 
 TEST_P (EndToEnd, StoppingTheTransportReleasesEverything)
@@ -109,14 +119,7 @@ TEST (EndToEndLongBlocks, HostBlocksLongerThanPreparedKeepTheTiming)
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (rate, 256);
 
-    auto& points = processor.sliceData.slicePoints;
-    for (int n = 1; n <= numSteps; ++n)
-        points.setProperty (SliceData::sliceId (n), (double) (n - 1) / numSteps, nullptr);
-    for (int step = 0; step < numSteps; ++step)
-        processor.setValueToValueTree (ParamIndex::sliceStep + step, (float) step);
-    processor.loadingNewSample (writeWav (makeTempFolder ("long").getChildFile ("clicks.wav"), rate, 1,
-                                          numSteps * sliceLength, clickSample));
-    ASSERT_TRUE (pumpUntil ([&] { return ! processor.engine->isDecoding(); }));
+    ASSERT_TRUE (setUpClickPattern (processor));
 
     constexpr int hostBlock = 2600; // longer than prepared; steps begin inside blocks
     std::vector<float> out;
@@ -136,10 +139,5 @@ TEST (EndToEndLongBlocks, HostBlocksLongerThanPreparedKeepTheTiming)
     while ((int) out.size() < (numSteps + 1) * samplesPerStep)
         renderBlock();
 
-    const auto first = std::find_if (out.begin(), out.end(), [] (float v) { return std::abs (v) > 0.01f; });
-    ASSERT_NE (first, out.end());
-    const auto origin = (int) std::distance (out.begin(), first);
-    EXPECT_LT (origin, 200);
-    for (int step = 0; step < numSteps; ++step)
-        EXPECT_NEAR (out[(size_t) (origin + step * samplesPerStep + probeOffset)], clickLevel (step), 0.002f) << step;
+    expectClicksInOrder (out);
 }

@@ -1,40 +1,16 @@
 #include <gtest/gtest.h>
+#include "support/BufferChecks.h"
+#include "support/TestHelpers.h"
 #include "engine/ZvLimiter.h"
 #include <cmath>
 #include <functional>
 #include <tuple>
 
+using namespace kerfmill::test;
+
 namespace
 {
     constexpr float ceiling = 0.98855310678f;
-
-    ::testing::AssertionResult isClean (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                const auto x = buffer.getSample (ch, i);
-                if (! std::isfinite (x) || std::fpclassify (x) == FP_SUBNORMAL)
-                    return ::testing::AssertionFailure() << "sample " << x << " at channel " << ch << ", index " << i;
-            }
-
-        return ::testing::AssertionSuccess();
-    }
-
-    juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, const std::function<float (int, int)>& sample)
-    {
-        juce::AudioBuffer<float> buffer (numChannels, numSamples);
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (ch, i, sample (ch, i));
-        return buffer;
-    }
-
-    juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float peak, juce::int64 seed)
-    {
-        juce::Random random (seed);
-        return makeSignal (numChannels, numSamples, [&] (int, int) { return (random.nextFloat() * 2.0f - 1.0f) * peak; });
-    }
 
     void prepare (ZvLimiter& limiter, double rate, int blockSize, int numChannels = 2)
     {

@@ -87,15 +87,6 @@ namespace
                 processBlock();
         }
 
-        int countActiveVoices()
-        {
-            int active = 0;
-            auto& synth = processor.engine->getSynth();
-            for (int i = 0; i < synth.getNumVoices(); ++i)
-                active += synth.getVoice (i)->isVoiceActive() ? 1 : 0;
-            return active;
-        }
-
         KerfmillAudioProcessor processor;
         ScriptedPlayHead playHead;
         juce::AudioBuffer<float> storage { numChannels, longestHostBlock };
@@ -125,7 +116,7 @@ TEST_F (RealtimeSafety, SteadyPlaybackWithEveryVoiceBusyAllocatesNothing)
                 processBlock (numSamples);
                 allocations += counter.getCount();
             }
-            mostVoices = juce::jmax (mostVoices, countActiveVoices());
+            mostVoices = juce::jmax (mostVoices, countActiveVoices (processor.engine->getSynth()));
         }
     });
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/BufferChecks.h"
 #include "engine/Kerfmill_SlicerEngine.h"
 #include "engine/ProbTable.h"
 #include "engine/StepData.h"
@@ -33,16 +34,6 @@ namespace
     }
 
     float rampValue (int index) { return (float) index / (float) rampLength; }
-
-    void expectFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                const auto kind = std::fpclassify (buffer.getSample (ch, i));
-                ASSERT_TRUE (kind == FP_ZERO || kind == FP_NORMAL) << "channel " << ch << " sample " << i;
-            }
-    }
 
     class SlicerVoiceTest : public ::testing::Test
     {
@@ -98,7 +89,7 @@ namespace
             juce::AudioBuffer<float> out (numChannels, numSamples);
             out.clear();
             synth.renderNextBlock (out, juce::MidiBuffer(), 0, numSamples);
-            expectFinite (out);
+            EXPECT_TRUE (kerfmill::test::isClean (out));
             return out;
         }
 

@@ -219,7 +219,6 @@ TEST (State, BrokenHostBlocksChangeNothing)
     static_cast<char*> (wrongMagic.getData())[0] ^= 0x55;
     cases.push_back ({ "wrong magic", wrongMagic });
     auto zeroLength = good;
-    juce::ByteOrder::littleEndianInt (zeroLength.getData());
     static_cast<juce::uint32*> (zeroLength.getData())[1] = 0;
     cases.push_back ({ "zero length", zeroLength });
     cases.push_back ({ "cut short", juce::MemoryBlock (good.getData(), good.getSize() / 2) });
