@@ -16,7 +16,7 @@ export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 BUILD_ROOT=${BUILD_ROOT:-$ROOT/build}
 jobs="$(nproc)"
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
-display=(xvfb-run -a --server-args="-screen 0 1920x1080x24")
+display=(bash "$ROOT/scripts/with-display.sh")
 
 configure () { cmake -S "$ROOT" -B "$1" -G Ninja "${@:2}" > /dev/null; }
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Helpers for tests of components: mouse actions through the components' own handlers with
+    real MouseEvents from the desktop's main mouse source, and PNG snapshots written into the
+    build folder for people to look at (tests assert sampled pixels, never whole images). */
+namespace kerfmill::test
+{
+    /** The folder snapshots are written to: $KERFMILL_SNAPSHOT_DIR, or "snapshots" beside the test
+        executable in the build folder. Created on demand. */
+    juce::File getSnapshotFolder();
+
+    /** Paints `component` (with its children) into an image at `scale` times its size. */
+    juce::Image renderComponent (juce::Component& component, float scale = 1.0f);
+
+    /** Renders `component` and writes it as `<name>.png` into the snapshot folder; returns the
+        rendered image so the caller can check sampled pixels. */
+    juce::Image saveSnapshot (juce::Component& component, const juce::String& name, float scale = 1.0f);
+
+    /** A mouse event for `component` at `position` (component coordinates). */
+    juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position,
+                                     juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
+                                     int numberOfClicks = 1, bool wasDragged = false,
+                                     juce::Point<float> mouseDownPosition = {});
+
+    /** mouseDown then mouseUp at one place. */
+    void click (juce::Component& component, juce::Point<float> position,
+                juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier);
+
+    /** A click with the popup-menu button (the right button on Linux). */
+    void rightClick (juce::Component& component, juce::Point<float> position);
+
+    /** Two clicks, the second one also delivered as mouseDoubleClick. */
+    void doubleClick (juce::Component& component, juce::Point<float> position);
+
+    /** mouseDown at `from`, `steps` mouseDrag events along the line, mouseUp at `to`, all sent
+        to `component` (the component that took the mouse-down, as the framework does). */
+    void drag (juce::Component& component, juce::Point<float> from, juce::Point<float> to, int steps = 8);
+
+    /** A click on a button through the framework's own handling (mouse down and up inside it),
+        so click listeners, onClick and toggling behave as for a user. Like a user, it only
+        reaches a button whose own visible flag is set and that is enabled. */
+    void clickButton (juce::Button& button);
+}
