@@ -1,0 +1,38 @@
+#include "editor/PluginEditor.h"
+#include "core/PluginProcessor.h"
+
+namespace
+{
+    std::function<std::vector<float>()> makePlayPositionReader (KerfmillAudioProcessor& processor)
+    {
+        return [&processor]() -> std::vector<float>
+        {
+            // The voices exist once a sample is installed; before that the engine has none.
+            if (auto* engine = processor.engine.get(); engine != nullptr && engine->getSampleLength() > 0.0)
+                return engine->getPlayPositions();
+            return {};
+        };
+    }
+}
+
+KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcessor& processor, ZvMeter&, ZvMeter&)
+    : juce::AudioProcessorEditor (processor),
+      getPlayPositions (makePlayPositionReader (processor)),
+      processorRef (processor)
+{
+    setSize (1176, 530);
+}
+
+KerfmillAudioProcessorEditor::~KerfmillAudioProcessorEditor() = default;
+
+void KerfmillAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff272725));
+}
+
+void KerfmillAudioProcessorEditor::loadAudioFile (juce::File file)
+{
+    processorRef.loadingNewSample (file);
+    processorRef.lastSamplePath = file.getParentDirectory().getFullPathName();
+    processorRef.updateAndSaveSettingFile();
+}
