@@ -15,10 +15,10 @@ namespace
     }
 }
 
-KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcessor& processor, ZvMeter&, ZvMeter&)
-    : juce::AudioProcessorEditor (processor),
-      getPlayPositions (makePlayPositionReader (processor)),
-      processorRef (processor)
+KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcessor& p, ZvMeter&, ZvMeter&)
+    : juce::AudioProcessorEditor (p),
+      getPlayPositions (makePlayPositionReader (p)),
+      processorRef (p)
 {
     setSize (1176, 530);
 }
