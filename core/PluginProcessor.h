@@ -117,6 +117,9 @@ public:
     std::atomic<bool> previewLoadPending { false };
     juce::File previewFile;
     juce::Value currentSamplePath;
+    // Full path of a sample file that a restored state names but that does not exist; empty when
+    // nothing is missing. The editor offers a chooser for it. Message thread.
+    juce::Value missingSamplePath;
     ZvMeter meterLeft, meterRight;
     juce::Value spareStepPosition;
     std::unique_ptr<Kerfmill_MainOutProc> outputStage;
