@@ -45,6 +45,38 @@ namespace kerfmill::test
                                  wasDragged ? mouseDownPosition : position, now, numberOfClicks, wasDragged);
     }
 
+    void moveMouseOver (juce::Component& component, juce::Point<int> position)
+    {
+        auto* peer = component.getPeer();
+        jassert (peer != nullptr);
+        if (peer == nullptr)
+            return;
+
+        const auto inPeer = peer->getComponent().getLocalPoint (&component, position).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    }
+
+    int countPixelsNotOf (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+    {
+        const auto differs = [&] (juce::Colour c)
+        {
+            return std::abs ((int) c.getAlpha() - (int) colour.getAlpha()) > tolerance
+                || std::abs ((int) c.getRed() - (int) colour.getRed()) > tolerance
+                || std::abs ((int) c.getGreen() - (int) colour.getGreen()) > tolerance
+                || std::abs ((int) c.getBlue() - (int) colour.getBlue()) > tolerance;
+        };
+
+        int count = 0;
+        const auto clipped = area.getIntersection (image.getBounds());
+        for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+            for (int x = clipped.getX(); x < clipped.getRight(); ++x)
+                if (differs (image.getPixelAt (x, y)))
+                    ++count;
+        return count;
+    }
+
     void click (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers)
     {
         component.mouseDown (makeMouseEvent (component, position, modifiers));
