@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "core/BoundedXmlReader.h"
+#include "editor/PluginEditor.h"
 
 namespace
 {
@@ -407,8 +408,7 @@ void KerfmillAudioProcessor::checkSampleFileExistence()
 //==============================================================================
 juce::AudioProcessorEditor* KerfmillAudioProcessor::createEditor()
 {
-    // INTERIM(editor): the product's own editor replaces this generic one.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KerfmillAudioProcessorEditor (*this, meterLeft, meterRight);
 }
 
 namespace

@@ -41,6 +41,24 @@ namespace kerfmill::test
         return folder;
     }
 
+    juce::File getSettingsFile()
+    {
+        return testHome().getChildFile (".config/Zarvello/Kerfmill free.ini");
+    }
+
+    void writeSettingsFile (const juce::StringPairArray& values)
+    {
+        juce::XmlElement root ("PROPERTIES");
+        for (const auto& key : values.getAllKeys())
+        {
+            auto* e = root.createNewChildElement ("VALUE");
+            e->setAttribute ("name", key);
+            e->setAttribute ("val", values[key]);
+        }
+        getSettingsFile().getParentDirectory().createDirectory();
+        root.writeTo (getSettingsFile());
+    }
+
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

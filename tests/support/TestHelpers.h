@@ -16,6 +16,12 @@ namespace kerfmill::test
     /** A fresh, empty folder below the test home. */
     juce::File makeTempFolder (const juce::String& name);
 
+    /** The settings file the processor reads, inside the test home. */
+    juce::File getSettingsFile();
+
+    /** Replaces the settings file with these keys and values (the framework's XML form). */
+    void writeSettingsFile (const juce::StringPairArray& values);
+
     /** Pumps the message loop until `condition` holds or `timeoutMs` passes; returns the condition. */
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
 
