@@ -1,6 +1,7 @@
 #include "core/ZvMainMenuHandler.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <dirent.h>
  #include <sys/stat.h>
 #endif
 
@@ -11,6 +12,71 @@ namespace
     constexpr float presetMenuItemHeightFactor = 0.051f;
     constexpr int presetMenuMinimumItemHeight = 10;
     constexpr int presetMenuMaximumColumns = 8;
+
+    /** One entry of a folder: a folder or a regular file (links count as what they lead to). */
+    struct FolderEntry
+    {
+        juce::String name;
+        bool isFolder = false;
+        bool isHidden = false;
+    };
+
+   #if JUCE_LINUX || JUCE_BSD
+    /** The folder's entries straight from the directory stream: most entries need no stat(),
+        which keeps a folder of thousands of presets quick to list. Hidden means a name that
+        starts with a dot, the framework's rule here. */
+    std::vector<FolderEntry> readFolder (const juce::File& folder)
+    {
+        std::vector<FolderEntry> entries;
+        const auto path = juce::File::addTrailingSeparator (folder.getFullPathName());
+
+        auto* dir = opendir (path.toRawUTF8());
+        if (dir == nullptr)
+            return entries;
+
+        while (auto* e = readdir (dir))
+        {
+            const auto name = juce::String::fromUTF8 (e->d_name);
+            if (name == "." || name == "..")
+                continue;
+
+            auto type = e->d_type;
+            if (type == DT_LNK || type == DT_UNKNOWN)
+            {
+                struct stat info {};
+                if (stat ((path + name).toRawUTF8(), &info) != 0)
+                    continue; // a dangling link
+                type = S_ISDIR (info.st_mode) ? DT_DIR : (S_ISREG (info.st_mode) ? DT_REG : DT_UNKNOWN);
+            }
+
+            // FIFOs, sockets and devices are neither presets nor folders.
+            if (type == DT_DIR || type == DT_REG)
+                entries.push_back ({ name, type == DT_DIR, name.startsWithChar ('.') });
+        }
+
+        closedir (dir);
+        return entries;
+    }
+   #else
+    std::vector<FolderEntry> readFolder (const juce::File& folder)
+    {
+        std::vector<FolderEntry> entries;
+        for (const auto& e : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            entries.push_back ({ e.getFile().getFileName(), e.isDirectory(), e.isHidden() });
+        return entries;
+    }
+   #endif
+
+    juce::File childOf (const juce::File& folder, const juce::String& name)
+    {
+        return juce::File::createFileWithoutCheckingPath (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
+    }
+
+    /** Orders names by their upper-cased characters. */
+    struct NameOrderIgnoringCase
+    {
+        static int compareElements (const juce::String& a, const juce::String& b) { return a.compareIgnoreCase (b); }
+    };
 
     /** Orders files by full path, comparing the upper-cased characters. */
     struct PathOrderIgnoringCase
@@ -51,8 +117,12 @@ namespace
     /** Depth-first walk below `folder`; `chain` holds the folders the walk is inside. */
     void collectSubFolders (const juce::File& folder, std::vector<FolderIdentity>& chain, juce::Array<juce::File>& found)
     {
-        for (const auto& child : folder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false, "*"))
+        for (const auto& entry : readFolder (folder))
         {
+            if (! entry.isFolder || entry.isHidden)
+                continue;
+
+            const auto child = childOf (folder, entry.name);
             FolderIdentity identity;
             if (! getFolderIdentity (child, identity))
                 continue;
@@ -106,20 +176,20 @@ juce::Array<juce::File> ZvMainMenuHandler::findSubFolders (const juce::File& fol
 juce::Array<juce::File> ZvMainMenuHandler::findPresetFiles (const juce::File& folder, const juce::String& wildcard,
                                                             bool includeHidden)
 {
+    // Presets match in any letter case, whatever the file system's own case rule.
+    juce::StringArray names;
+    for (const auto& entry : readFolder (folder))
+        if (! entry.isFolder && (includeHidden || ! entry.isHidden) && entry.name.matchesWildcard (wildcard, true))
+            names.add (entry.name);
+
+    // All share the folder's path, so ordering the names orders the full paths.
+    NameOrderIgnoringCase order;
+    names.strings.sort (order, true);
+
     juce::Array<juce::File> files;
-    if (! folder.isDirectory())
-        return files;
-
-    const auto what = juce::File::findFiles | (includeHidden ? 0 : juce::File::ignoreHiddenFiles);
-
-    // The framework's own pattern match follows the file system's letter case; presets match
-    // in any case.
-    for (const auto& file : folder.findChildFiles (what, false, "*"))
-        if (file.getFileName().matchesWildcard (wildcard, true))
-            files.add (file);
-
-    PathOrderIgnoringCase order;
-    files.sort (order, true);
+    files.ensureStorageAllocated (names.size());
+    for (const auto& name : names)
+        files.add (childOf (folder, name));
     return files;
 }
 

@@ -2,6 +2,8 @@
 #include "core/ZvMainMenuHandler.h"
 #include "support/EditorTestHelpers.h"
 #include "support/TestHelpers.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kerfmill::test;
 
@@ -105,7 +107,7 @@ TEST (PresetLists, FoldersThatAreNoFoldersListNothing)
     }
 }
 
-TEST (PresetLists, SymbolicLinksAreFollowedButNeverRoundACycle)
+TEST (PresetLists, LinksAreFollowedButNeverRoundACycleAndOnlyRegularFilesList)
 {
     RecordingHandler handler;
     const auto p = makePresetFolder();
@@ -119,8 +121,13 @@ TEST (PresetLists, SymbolicLinksAreFollowedButNeverRoundACycle)
     ASSERT_EQ (symlink (".", p.getChildFile ("Kit/self").getFullPathName().toRawUTF8()), 0);
     ASSERT_TRUE (shared.createSymbolicLink (p.getChildFile ("Linked"), true));
 
+    // A link to a preset lists like the preset; a dangling link and a FIFO list nothing.
+    ASSERT_TRUE (p.getChildFile ("A.zip").createSymbolicLink (p.getChildFile ("alias.zip"), true));
+    ASSERT_EQ (symlink ("nowhere.zip", p.getChildFile ("dangling.zip").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (mkfifo (p.getChildFile ("pipe.zip").getFullPathName().toRawUTF8(), 0600), 0);
+
     EXPECT_EQ (list (handler, p).joinIntoString ("\n"),
-               "[Kit]\n  .hid #1\n  two #2\n[Deep]\n  one #3\n[Linked]\n  loop #4\nA #5\nb #6");
+               "[Kit]\n  .hid #1\n  two #2\n[Deep]\n  one #3\n[Linked]\n  loop #4\nA #5\nalias #6\nb #7");
 }
 
 TEST (PresetLists, ArrowsStepAndWrap)
