@@ -2,9 +2,12 @@
 
 juce::Font ZvCLAF_DivMenu::getComboBoxFont (juce::ComboBox&)
 {
-    return juce::Font ("Bold", 0.0f, juce::Font::bold).withPointHeight (0.0f);
+    return getIconFaceFont();
 }
 
-void ZvCLAF_DivMenu::positionComboBoxText (juce::ComboBox&, juce::Label&) {}
+void ZvCLAF_DivMenu::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    positionIconFaceLabel (box, label);
+}
 
 void ZvCLAF_DivMenu::drawFaceContent (juce::Graphics&, juce::ComboBox&, juce::Rectangle<float>) {}

@@ -14,6 +14,12 @@ namespace
     constexpr float arrowAlphaEnabled = 0.5f;
     constexpr float arrowAlphaDisabled = 0.3f;
 
+    constexpr float labelLeftOfWidth = 0.04f;
+    constexpr float labelTopOfHeight = 0.16f;
+    constexpr float arrowsOfWidth = 0.25f;
+    constexpr float labelHeightReduction = 0.03f;
+    constexpr float minimumTextScale = 0.1f;
+
     juce::uint8 alphaOf (float fraction)
     {
         return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (fraction * 255.0f));
@@ -66,6 +72,23 @@ void ZvCLAF_StepComboFace::drawComboBox (juce::Graphics& g, int width, int heigh
     g.setColour (box.findColour (juce::ComboBox::textColourId)
                      .withMultipliedAlpha (box.isEnabled() ? arrowAlphaEnabled : arrowAlphaDisabled));
     g.fillPath (arrows);
+}
+
+juce::Font ZvCLAF_StepComboFace::getIconFaceFont()
+{
+    return juce::Font ("Bold", 0.0f, juce::Font::bold).withPointHeight (0.0f);
+}
+
+void ZvCLAF_StepComboFace::positionIconFaceLabel (juce::ComboBox& box, juce::Label& label)
+{
+    const auto w = (float) box.getWidth();
+    const auto h = (float) box.getHeight();
+    label.setBounds (juce::roundToInt (labelLeftOfWidth * w), juce::roundToInt (labelTopOfHeight * h),
+                     box.getWidth() - juce::roundToInt (arrowsOfWidth * w),
+                     box.getHeight() - juce::roundToInt (labelHeightReduction * h));
+    label.setJustificationType (juce::Justification::topLeft);
+    label.setFont (getIconFaceFont());
+    label.setMinimumHorizontalScale (minimumTextScale);
 }
 
 juce::Path ZvCLAF_StepComboFace::stretchInto (juce::Path path, juce::Rectangle<float> area)

@@ -21,6 +21,13 @@ protected:
     /** Draws what the face shows for `box` inside `face`. */
     virtual void drawFaceContent (juce::Graphics&, juce::ComboBox& box, juce::Rectangle<float> face) = 0;
 
+    /** The font of a face that shows an icon instead of text: a zero height hides the box's
+        text label. */
+    static juce::Font getIconFaceFont();
+
+    /** Places the text label of a face that shows an icon (the label stays empty to the eye). */
+    static void positionIconFaceLabel (juce::ComboBox&, juce::Label&);
+
     /** `path` scaled in x and y apart so that its bounds cover `area` exactly; unchanged when
         either has no width or no height. */
     static juce::Path stretchInto (juce::Path path, juce::Rectangle<float> area);
