@@ -24,6 +24,9 @@ namespace
 
     constexpr int mediumFaceIndex = 3;
 
+    // The eight words and the default sans-serif name, each plain, bold and italic, and spare.
+    constexpr int typefaceCacheSize = 32;
+
     constexpr int alertButtonHeight = 28;
     constexpr float alertTitleFontFactor = 0.58f;
     constexpr float alertMessagePointFactor = 0.57f;
@@ -114,7 +117,14 @@ void ZvCLAF_Base::makeDefault (juce::LookAndFeel* newDefault)
     // default font, and rendered glyphs by font; none of these notice a new default. Without
     // this, "Bold" resolved once by the framework's look-and-feel would stay a system face.
     if (oldUsesEmbeddedFaces != newUsesEmbeddedFaces)
+    {
+        // Room for every word in each style the editor asks for, so that painting never evicts
+        // a face and has it built again from the embedded bytes.
+        if (newUsesEmbeddedFaces)
+            juce::Typeface::setTypefaceCacheSize (typefaceCacheSize);
+
         juce::Typeface::clearTypefaceCache();
+    }
 }
 
 juce::Typeface::Ptr ZvCLAF_Base::getTypefaceForFont (const juce::Font& font)
