@@ -1,9 +1,11 @@
 #pragma once
 
 #include "lookandfeel/ZvCLAF_StepComboFace.h"
+#include "views/ZvStepDivData.h"
 
 /** Draws the division boxes of the step grid: the common face with the selected division
-    pattern's icon stretched into it as an outline, and no text. Message thread. */
+    pattern's icon stretched into it as an outline (a hit a hollow frame, a rest a bar), and no
+    text. A box without a selection shows no pattern. Message thread. */
 class ZvCLAF_DivMenu : public ZvCLAF_StepComboFace
 {
 public:
@@ -11,6 +13,8 @@ public:
 
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+
+    ZvStepDivData divData;
 
 protected:
     void drawFaceContent (juce::Graphics&, juce::ComboBox&, juce::Rectangle<float> face) override;

@@ -21,6 +21,6 @@ void ZvCLAF_GridRevButton::drawButtonText (juce::Graphics& g, juce::TextButton& 
                                                             : juce::TextButton::textColourOffId));
     const auto width = button.getWidth() > 2 ? button.getWidth() - 2 : 0;
     const auto height = juce::jmax (2, button.getHeight()) - 2;
-    g.setFont (juce::Font ("Bold", 1.0f, juce::Font::bold).withPointHeight (textHeightOfCell * (float) height));
+    g.setFont (getFontWithPointHeight (boldFace, textHeightOfCell * (float) height));
     g.drawFittedText ("Rev", 1, 1, width, height, juce::Justification::centred, 1, minimumTextScale);
 }

@@ -74,7 +74,7 @@ void ZvCLAF_GridSlider::drawLinearSlider (juce::Graphics& g, int, int, int, int 
     const auto heightF = (float) fullHeight;
 
     const auto valueInset = (int) (valueInsetOfBar * (float) barWidth);
-    g.setFont (juce::Font ("Bold", 1.0f, juce::Font::bold).withPointHeight (valueTextOfHeight * heightF));
+    g.setFont (getFontWithPointHeight (boldFace, valueTextOfHeight * heightF));
     g.drawFittedText (juce::String ((juce::int64) std::floor (value * 100.0)), barLeft + valueInset,
                       (int) (valueTopOfHeight * heightF), juce::jmax (0, barWidth - 2 * valueInset),
                       juce::jmax (0, fullHeight - 2 * valueInset), juce::Justification::bottomRight, 1,
@@ -82,7 +82,7 @@ void ZvCLAF_GridSlider::drawLinearSlider (juce::Graphics& g, int, int, int, int 
 
     const auto nameInset = (int) (nameInsetOfBar * (float) barWidth);
     const auto nameBottomInset = (int) (nameBottomInsetOfBar * (float) barWidth);
-    g.setFont (juce::Font ("Bold", 1.0f, juce::Font::bold).withPointHeight (nameTextOfHeight * heightF));
+    g.setFont (getFontWithPointHeight (boldFace, nameTextOfHeight * heightF));
     g.drawFittedText (slider.getName(), barLeft + nameInset, (int) (nameTopOfHeight * heightF),
                       juce::jmax (0, barWidth - 2 * nameInset), juce::jmax (0, fullHeight - 2 * nameBottomInset),
                       juce::Justification::topLeft, 1, minimumTextScale);

@@ -42,6 +42,6 @@ void ZvCLAF_SliceButton::drawButtonText (juce::Graphics& g, juce::TextButton& bu
 
     g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
                                                             : juce::TextButton::textColourOffId));
-    g.setFont (juce::Font ("Medium", 1.0f, juce::Font::bold).withPointHeight (textOfHeight * (float) area.getHeight()));
+    g.setFont (getFontWithPointHeight (mediumFace, textOfHeight * (float) area.getHeight()));
     g.drawFittedText (button.getButtonText(), area, juce::Justification::centred, 1, minimumTextScale);
 }

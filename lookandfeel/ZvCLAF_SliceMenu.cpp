@@ -12,7 +12,7 @@ namespace
 juce::Font ZvCLAF_SliceMenu::getComboBoxFont (juce::ComboBox& box)
 {
     const auto height = (float) juce::roundToInt (textOfHeight * (float) box.getHeight());
-    return juce::Font ("Bold", height, juce::Font::bold).withPointHeight (height);
+    return getFontWithPointHeight (boldFace, height);
 }
 
 void ZvCLAF_SliceMenu::positionComboBoxText (juce::ComboBox& box, juce::Label& label)

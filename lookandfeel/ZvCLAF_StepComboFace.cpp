@@ -76,7 +76,7 @@ void ZvCLAF_StepComboFace::drawComboBox (juce::Graphics& g, int width, int heigh
 
 juce::Font ZvCLAF_StepComboFace::getIconFaceFont()
 {
-    return juce::Font ("Bold", 0.0f, juce::Font::bold).withPointHeight (0.0f);
+    return getFontWithPointHeight (boldFace, 0.0f);
 }
 
 void ZvCLAF_StepComboFace::positionIconFaceLabel (juce::ComboBox& box, juce::Label& label)
@@ -89,16 +89,4 @@ void ZvCLAF_StepComboFace::positionIconFaceLabel (juce::ComboBox& box, juce::Lab
     label.setJustificationType (juce::Justification::topLeft);
     label.setFont (getIconFaceFont());
     label.setMinimumHorizontalScale (minimumTextScale);
-}
-
-juce::Path ZvCLAF_StepComboFace::stretchInto (juce::Path path, juce::Rectangle<float> area)
-{
-    const auto bounds = path.getBounds();
-
-    if (! bounds.isEmpty() && ! area.isEmpty())
-        path.applyTransform (juce::AffineTransform::translation (-bounds.getX(), -bounds.getY())
-                                 .scaled (area.getWidth() / bounds.getWidth(), area.getHeight() / bounds.getHeight())
-                                 .translated (area.getX(), area.getY()));
-
-    return path;
 }

@@ -28,10 +28,6 @@ protected:
     /** Places the text label of a face that shows an icon (the label stays empty to the eye). */
     static void positionIconFaceLabel (juce::ComboBox&, juce::Label&);
 
-    /** `path` scaled in x and y apart so that its bounds cover `area` exactly; unchanged when
-        either has no width or no height. */
-    static juce::Path stretchInto (juce::Path path, juce::Rectangle<float> area);
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvCLAF_StepComboFace)
 };

@@ -60,7 +60,7 @@ void ZvCLAF_StepLockButton::drawButtonBackground (juce::Graphics& g, juce::Butto
     const auto textInset = (int) (textInsetOfTrack * (float) trackWidth);
     const auto textHeight = juce::jmax (0, height - 1);
     g.setColour (onColour);
-    g.setFont (juce::Font ("Medium", 1.0f, juce::Font::bold).withPointHeight (textHeightOfCell * (float) textHeight));
+    g.setFont (getFontWithPointHeight (mediumFace, textHeightOfCell * (float) textHeight));
     g.drawFittedText (isLocked ? "ON" : "OFF", trackX + textInset, 1, juce::jmax (0, trackWidth - 2 * textInset),
                       textHeight, isLocked ? juce::Justification::centredLeft : juce::Justification::centredRight, 1,
                       minimumTextScale);

@@ -66,7 +66,7 @@ void ZvCLAF_StepPitchKnob::drawRotarySlider (juce::Graphics& g, int, int, int wi
     const auto text = (semitones > 0 ? "+" : "") + juce::String (semitones) + "st";
     const auto textHeight = juce::jmax (h, 2) - 2;
     g.setColour (slider.findColour (juce::Slider::textBoxTextColourId));
-    g.setFont (juce::Font ("Medium", 1.0f, juce::Font::bold).withPointHeight (textHeightOfBox * (float) textHeight));
+    g.setFont (getFontWithPointHeight (mediumFace, textHeightOfBox * (float) textHeight));
     g.drawFittedText (text, x, y + 2, juce::jmax (0, w), textHeight, juce::Justification::centred, 1, minimumTextScale);
 
     if (isHovered)

@@ -13,6 +13,6 @@ void ZvCLAF_StepPosLabel::drawLabel (juce::Graphics& g, juce::Label& label)
     g.fillRect (bounds);
 
     g.setColour (label.findColour (juce::Label::textColourId));
-    g.setFont (juce::Font ("Bold", 1.0f, juce::Font::bold).withPointHeight (textHeightOfLabel * (float) bounds.getHeight()));
+    g.setFont (getFontWithPointHeight (boldFace, textHeightOfLabel * (float) bounds.getHeight()));
     g.drawFittedText (label.getText(), bounds, juce::Justification::centred, 1, minimumTextScale);
 }

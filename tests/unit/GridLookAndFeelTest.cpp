@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include "lookandfeel/ZvCLAF_DivButton.h"
 #include "lookandfeel/ZvCLAF_GridSlider.h"
+#include "lookandfeel/ZvCLAF_SliceMenu.h"
 #include "lookandfeel/ZvCLAF_StepLedLabel.h"
 #include "lookandfeel/ZvCLAF_StepParamSvgLabel.h"
 #include "lookandfeel/ZvCLAF_StepPitchKnob.h"
+#include "lookandfeel/ZvCLAF_WaveButton.h"
 #include "support/EditorTestHelpers.h"
 
 using namespace kerfmill::test;
@@ -15,6 +18,34 @@ namespace
     bool isBackground (juce::Colour c) { return c.getRed() < 16 && c.getGreen() < 16 && c.getBlue() < 16; }
     bool isRedBar (juce::Colour c) { return c.getRed() > 100 && c.getGreen() < 60 && c.getBlue() < 60; }
     bool isGrey (juce::Colour c) { return c.getRed() > 40 && c.getRed() == c.getGreen() && c.getGreen() == c.getBlue(); }
+
+    /** A picker button drawn by `lookAndFeel`, off, with red text on a black ground. */
+    struct PickerButton
+    {
+        PickerButton (juce::LookAndFeel& lookAndFeel, const juce::String& text, int width, int height)
+        {
+            button.setButtonText (text);
+            button.setLookAndFeel (&lookAndFeel);
+            button.setColour (juce::TextButton::buttonColourId, background);
+            button.setColour (juce::TextButton::textColourOffId, barColour);
+            button.setSize (width, height);
+        }
+        ~PickerButton() { button.setLookAndFeel (nullptr); }
+
+        /** The bounds of the pixels drawn in the text colour. */
+        juce::Rectangle<int> drawnArea()
+        {
+            const auto image = renderComponent (button);
+            juce::Rectangle<int> area;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (isRedBar (image.getPixelAt (x, y)))
+                        area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+            return area;
+        }
+
+        juce::TextButton button;
+    };
 
     /** A bar slider as the level row sets it up, wide enough that the texts keep clear of the
         sampled middle column. */
@@ -158,4 +189,73 @@ TEST (GridLookAndFeel, ColumnFrameIsAQuarterOfItsHeightThick)
     }
 
     label.setLookAndFeel (nullptr);
+}
+
+TEST (GridLookAndFeel, DivisionButtonsStretchTheirPatternOverTheInnerArea)
+{
+    ZvCLAF_DivButton lookAndFeel;
+    // A single hit is the whole square: its outline runs along the inner area, whatever its
+    // proportions (10 % of the width and 31 % of the height inside the button).
+    for (const auto& [width, height] : { std::pair<int, int> { 200, 100 }, { 60, 200 } })
+    {
+        PickerButton button (lookAndFeel, "1", width, height);
+        const auto inner = juce::Rectangle<int> ((int) (0.1f * (float) width), (int) (0.31f * (float) height),
+                                                 width - 2 * (int) (0.1f * (float) width),
+                                                 height - 2 * (int) (0.31f * (float) height));
+        EXPECT_LE (std::abs (button.drawnArea().getX() - inner.getX()), 1) << width;
+        EXPECT_LE (std::abs (button.drawnArea().getRight() - inner.getRight()), 1) << width;
+        EXPECT_LE (std::abs (button.drawnArea().getY() - inner.getY()), 1) << width;
+        EXPECT_LE (std::abs (button.drawnArea().getBottom() - inner.getBottom()), 1) << width;
+    }
+}
+
+TEST (GridLookAndFeel, ShapeButtonsKeepTheIconsProportionsOrShowTheirWord)
+{
+    ZvCLAF_WaveButton lookAndFeel;
+
+    // A tall button: the rising ramp (a 100 x 100 icon) becomes a square centred in the inner
+    // area, which is inset by 12 % of the width on every side.
+    PickerButton ramp (lookAndFeel, "1", 100, 200);
+    const auto drawn = ramp.drawnArea();
+    EXPECT_NEAR (drawn.getWidth(), drawn.getHeight(), 4);
+    EXPECT_NEAR (drawn.getCentreY(), 100, 3);
+    EXPECT_NEAR (drawn.getWidth(), 76, 4);
+
+    // "37" to "49" show the empty-slot X, corner to corner of that square, like "49".
+    PickerButton x37 (lookAndFeel, "37", 100, 200), x49 (lookAndFeel, "49", 100, 200);
+    EXPECT_EQ (x37.drawnArea(), x49.drawnArea());
+    EXPECT_TRUE (x37.drawnArea().reduced (4).contains (juce::Rectangle<int> (30, 80, 40, 40)));
+
+    // "50" is the word "Random", wider than tall, within the inner area.
+    PickerButton word (lookAndFeel, "50", 200, 100);
+    const auto wordArea = word.drawnArea();
+    EXPECT_GT (wordArea.getWidth(), 2 * wordArea.getHeight());
+    EXPECT_TRUE (juce::Rectangle<int> (24, 24, 152, 52).expanded (2).contains (wordArea)) << wordArea.toString();
+}
+
+TEST (GridLookAndFeel, AComboFaceWithoutSizeDrawsOnlyItsArrowsAndADisabledBoxDimsThem)
+{
+    ZvCLAF_SliceMenu lookAndFeel;
+    juce::ComboBox box;
+    box.setColour (juce::ComboBox::textColourId, juce::Colours::white);
+    box.setColour (juce::ComboBox::backgroundColourId, juce::Colours::grey);
+    box.setSize (100, 40);
+
+    const auto arrowAlpha = [&] (int width, int height) {
+        juce::Image image (juce::Image::ARGB, 100, 40, true);
+        juce::Graphics g (image);
+        lookAndFeel.drawComboBox (g, width, height, false, 79, 0, 21, 40, box);
+        // The arrows' left edge: 0.93 of the label's right end, then 0.18 .. 0.82 of the button.
+        return std::pair<int, juce::uint8> { image.getPixelAt (50, 20).getAlpha(), image.getPixelAt (83, 14).getAlpha() };
+    };
+
+    const auto [faceEnabled, arrowEnabled] = arrowAlpha (100, 40);
+    const auto [noFace, arrowWithoutFace] = arrowAlpha (0, 40);
+    EXPECT_EQ (faceEnabled, 255);
+    EXPECT_EQ (noFace, 0);
+    EXPECT_NEAR (arrowWithoutFace, 128, 3);   // white at half alpha
+    EXPECT_EQ (arrowEnabled, 255);            // over the face
+
+    box.setEnabled (false);
+    EXPECT_NEAR (arrowAlpha (0, 40).second, 77, 3);
 }

@@ -178,6 +178,11 @@ TEST (GridPanel, ADisabledStripIgnoresTheStep)
 
 TEST (GridPanel, SnapshotsShowThePatternAndThePlayingWindow)
 {
+    // The editor's default look-and-feel picks the embedded faces.
+    ZvCLAF_Base editorLookAndFeel;
+    ZvCLAF_Base::makeDefault (&editorLookAndFeel);
+    const juce::ScopeGuard restoreDefault { [] { ZvCLAF_Base::makeDefault (nullptr); } };
+
     GridRig rig;
     auto& grid = *rig.grid;
     const juce::SharedResourcePointer<Kerfmill_Theme> theme;

@@ -205,3 +205,50 @@ TEST (GridPickers, ShapeAndDivisionButtonsSelectTheirItems)
         EXPECT_EQ (box->getSelectedId(), button + 1);
     }
 }
+
+TEST (GridPickers, SnapshotsOfThePopUpsAndTheBoxFaces)
+{
+    ZvCLAF_Base editorLookAndFeel;
+    ZvCLAF_Base::makeDefault (&editorLookAndFeel);
+    const juce::ScopeGuard restoreDefault { [] { ZvCLAF_Base::makeDefault (nullptr); } };
+
+    EditorGridRig rig;
+    auto& grid = *rig.grid;
+    grid.divRow.setBounds (0, 0, 1000, 60);
+    grid.shapeRow.setBounds (0, 0, 1000, 60);
+    for (int step = 0; step < 16; ++step)
+    {
+        grid.divRow.steps[step]->setSelectedItemIndex (step % 8, juce::dontSendNotification);
+        grid.shapeRow.steps[step]->setSelectedItemIndex (step * 3 % 52, juce::dontSendNotification);
+    }
+    rig.setPlain (ParamIndex::sliceStep + 1, 9.0f);
+
+    saveSnapshot (grid.divRow, "grid-division-row");
+    saveSnapshot (grid.shapeRow, "grid-shape-row");
+
+    struct Case
+    {
+        ZvGridCompBase& row;
+        const char* name;
+        int onButton;
+        juce::Colour onColour;
+    };
+    const Case cases[] = { { grid.sliceRow, "picker-slice", 9, juce::Colour (0xff03a5a5) },
+                           { grid.divRow, "picker-division", 1, juce::Colour (0xffb9951b) },
+                           { grid.shapeRow, "picker-shape", 3, juce::Colour (0xffde9143) } };
+
+    for (const auto& c : cases)
+    {
+        click (c.row, GridRig::cellCentre (c.row, 1));
+        auto* callOut = rig.waitForCallOut();
+        ASSERT_NE (callOut, nullptr) << c.name;
+        auto& panel = *findPanel (*callOut);
+        const auto image = saveSnapshot (*callOut->getChildComponent (0), c.name);
+
+        const auto onCell = panel.getButton (c.onButton)->getBounds();
+        // The on button is filled with its on colour (sampled inside it, off its text or icon).
+        EXPECT_EQ (image.getPixelAt (onCell.getX() + 2, onCell.getY() + 2), c.onColour) << c.name;
+        callOut->dismiss();
+        ASSERT_TRUE (pumpUntil ([&] { return rig.findCallOut() == nullptr; }));
+    }
+}
