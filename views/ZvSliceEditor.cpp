@@ -208,7 +208,7 @@ void ZvSliceEditor::loadAudioFile (juce::File file)
     readerSource = std::move (newSource);
     playButton.setEnabled (true);
 
-    getWaveformView().getThumbnail().setSource (new juce::FileInputSource (file));
+    getWaveformView().setSource (file, rate);
     getWaveformView().repaint();
     repaint();
 }

@@ -194,7 +194,7 @@ TEST (SliceEditor, StereoFileDrawsTwoBandsUpperFirst)
     AudioThumbnailComponent view (formats, cache);
     view.setSize (200, 101); // bands of 50; the last row belongs to no band
 
-    view.getThumbnail().setSource (new juce::FileInputSource (kerfmill::test::writeStereoSample (testFolder ("bands").getChildFile ("s.wav"))));
+    view.setSource (kerfmill::test::writeStereoSample (testFolder ("bands").getChildFile ("s.wav")), 44100.0);
     ASSERT_TRUE (kerfmill::test::pumpUntil ([&] { return view.getThumbnail().isFullyLoaded(); }));
 
     const auto image = kerfmill::test::renderComponent (view);
@@ -224,6 +224,35 @@ TEST (SliceEditor, BadFilesKeepThePreviousWaveform)
         kerfmill::test::pumpFor (10);
         EXPECT_EQ (thumbnail.getNumChannels(), 2) << name;
         EXPECT_DOUBLE_EQ (thumbnail.getTotalLength(), 1.0) << name;
+    }
+}
+
+TEST (SliceEditor, PaintingNeverReadsTheSampleFile)
+{
+    // Once the thumbnail has the file, the file's bytes are overwritten in place: a paint that
+    // went back to the file would find silence (or no audio at all) and draw no waveform.
+    const auto file = kerfmill::test::writeStereoSample (testFolder ("no-reads").getChildFile ("s.wav"), 3.0);
+    SliceEditorRig rig;
+    rig.editor->loadAudioFile (file);
+    ASSERT_TRUE (kerfmill::test::pumpUntil ([&] { return isFullyLoaded (*rig.editor); }));
+
+    {
+        const auto size = file.getSize();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        out.writeRepeatedByte (0, (size_t) size);
+    }
+
+    for (const auto* zoom : { "1", "5", "50" })
+    {
+        typeInto (rig.editor->getZoomFactorLabel(), zoom);
+        const auto image = kerfmill::test::renderComponent (*rig.editor);
+        auto& viewport = rig.editor->getViewport();
+        const auto& view = rig.editor->getWaveformView();
+        // The left channel is a full-scale square wave: its band is waveform colour throughout.
+        const auto y = view.getY() + view.getHeight() / 4;
+        EXPECT_EQ (pixelIn (image, *rig.editor, viewport, { viewport.getWidth() / 2, y }), waveformColour) << zoom;
     }
 }
 
