@@ -145,32 +145,38 @@ TEST (SliceEditor, ScrollFractionIsKeptByUpAndTypingAndRecentredAtOne)
     struct Case
     {
         const char* what;
+        int startX;           // the view's left edge at zoom 2 (1.05 for "D"), before the action
         juce::String action;  // "U", "D", "R", "resize" or typed text
         int viewX;            // where the layout puts the view
         float fractionAfter;  // once the scroll bar has reported the new position
     };
 
-    // Each starts at zoom 2 scrolled to the left end: fraction 0.25.
+    // At zoom 2 the waveform is 2000 wide in a 1000-wide view: the left end is fraction 0.25,
+    // the middle 0.5.
     const std::vector<Case> cases {
-        { "resize", "resize", 250, 0.375f },        // (2000 - 1000) x 0.25, then centre 750 / 2000
-        { "Up", "U", 275, 775.0f / 2100.0f },       // (2100 - 1000) x 0.25
-        { "typed 3", "3", 500, 1000.0f / 3000.0f }, // (3000 - 1000) x 0.25
-        { "Reset", "R", 0, 0.5f },
-        { "Down to exactly 1", "D", 0, 0.5f },
+        { "resize", 0, "resize", 250, 0.375f },             // (2000 - 1000) x 0.25, then centre 750 / 2000
+        { "Up", 0, "U", 275, 775.0f / 2100.0f },            // (2100 - 1000) x 0.25
+        { "Up from the middle", 500, "U", 550, 0.5f },      // (2100 - 1000) x 0.5
+        { "typed 3", 0, "3", 500, 1000.0f / 3000.0f },      // (3000 - 1000) x 0.25
+        { "typed 3 from the middle", 500, "3", 1000, 0.5f },
+        { "Reset", 0, "R", 0, 0.5f },
+        { "Down to exactly 1", 0, "D", 0, 0.5f },
     };
 
     for (const auto& c : cases)
     {
         SliceEditorRig rig;
         auto& e = *rig.editor;
-        typeInto (e.getZoomFactorLabel(), c.action == "D" ? "1.05" : "2");
-        e.getViewport().setViewPosition (0, 0);
+        const bool down = c.action == "D";
+        typeInto (e.getZoomFactorLabel(), down ? "1.05" : "2");
+        e.getViewport().setViewPosition (c.startX, 0);
         kerfmill::test::pumpFor (20);
-        ASSERT_FLOAT_EQ (e.getScrollFraction(), c.action == "D" ? 500.0f / 1050.0f : 0.25f) << c.what;
+        const auto width = down ? 1050.0f : 2000.0f;
+        ASSERT_FLOAT_EQ (e.getScrollFraction(), ((float) c.startX + 500.0f) / width) << c.what;
 
         if (c.action == "U")
             kerfmill::test::clickButton (e.getZoomInButton());
-        else if (c.action == "D")
+        else if (down)
             kerfmill::test::clickButton (e.getZoomOutButton());
         else if (c.action == "R")
             kerfmill::test::clickButton (e.getResetZoomButton());
