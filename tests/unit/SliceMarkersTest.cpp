@@ -167,6 +167,18 @@ TEST (SliceMarkers, DragKeepsTheCentreOverTheWaveformAndTheMarkerOnItsRow)
     EXPECT_GE (rig.overlay().getMarkers().getFirst()->getY(), 0);
 }
 
+TEST (SliceMarkers, AWaveformWithoutWidthWritesNoPositionFromPixels)
+{
+    SliceEditorRig rig;
+    rig.loadModel ({ { slice (1), 0.5 } });
+    rig.editor->setSize (2, 100); // the waveform gets no width
+    ASSERT_EQ (rig.overlay().getWidth(), 0);
+
+    kerfmill::test::click (*rig.marker ("1"), { 5.0f, 5.0f });
+    kerfmill::test::rightClick (rig.overlay(), { 0.0f, 50.0f });
+    expectMarkersAndTree (rig, { { "1", 0.5 }, { "E", 1.0 } }, "no width");
+}
+
 TEST (SliceMarkers, AutoSliceDividesUpToTheEndMarker)
 {
     struct Case
