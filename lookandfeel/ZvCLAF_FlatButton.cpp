@@ -70,7 +70,7 @@ void ZvCLAF_FlatButton::drawButtonText (juce::Graphics& g, juce::TextButton& but
     const juce::Rectangle<int> area (textInsetX, textInsetY, juce::jmax (0, button.getWidth() - 2 * textInsetX),
                                      juce::jmax (0, button.getHeight() - 2 * textInsetY));
     const auto factor = (text == "Slur" || text == "Mute") ? largeTextPerHeight : textPerHeight;
-    g.setFont (juce::Font ("Bold", 10.0f, juce::Font::bold).withPointHeight ((float) (int) ((float) area.getHeight() * factor)));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::boldFace, (float) (int) ((float) area.getHeight() * factor)));
 
     auto colour = button.findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
     if (! on && button.isOver())

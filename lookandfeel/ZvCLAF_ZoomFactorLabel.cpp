@@ -14,7 +14,7 @@ void ZvCLAF_ZoomFactorLabel::drawLabel (juce::Graphics& g, juce::Label& label)
     if (label.isBeingEdited())
         return;
 
-    g.setFont (juce::Font ("Medium", 10.0f, juce::Font::bold).withPointHeight ((float) label.getHeight() * textPerHeight));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::mediumFace, (float) label.getHeight() * textPerHeight));
     g.setColour (label.findColour (juce::Label::textColourId));
     g.drawFittedText (label.getText(), label.getLocalBounds(), juce::Justification::centred, 1, minimumHorizontalScale);
 }

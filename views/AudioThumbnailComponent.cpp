@@ -1,4 +1,5 @@
 #include "views/AudioThumbnailComponent.h"
+#include "lookandfeel/ZvCLAF_Base.h"
 
 namespace
 {
@@ -64,7 +65,7 @@ void AudioThumbnailComponent::paint (juce::Graphics& g)
     }
 
     g.setColour (colour.brighter (messageBrightness));
-    g.setFont (juce::Font ("Bold", 10.0f, juce::Font::bold).withPointHeight (messagePerHeight * (float) getHeight()));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::boldFace, messagePerHeight * (float) getHeight()));
     g.drawFittedText ("No File Loaded", drawingArea, juce::Justification::centred, 1, minimumHorizontalScale);
 }
 

@@ -1,5 +1,6 @@
 #include "views/AutoSliceCtrlPanel.h"
 #include "views/ZvSliceEditor.h"
+#include "lookandfeel/ZvCLAF_Base.h"
 
 namespace
 {
@@ -107,7 +108,7 @@ void AutoSliceCtrlPanel::paint (juce::Graphics& g)
     const auto rowHeight = captionArea.getHeight();
     const auto drop = (int) (captionDropPerRow * (float) rowHeight);
     g.setColour (theme->colours[textColourIndex]);
-    g.setFont (juce::Font ("Bold", 10.0f, juce::Font::bold).withPointHeight (captionTextPerRow * (float) rowHeight));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::boldFace, captionTextPerRow * (float) rowHeight));
     g.drawFittedText ("Auto Slice", captionArea.translated (0, drop).withTrimmedBottom (drop), juce::Justification::centred,
                       1, minimumHorizontalScale);
 }

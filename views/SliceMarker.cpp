@@ -1,5 +1,6 @@
 #include "views/SliceMarker.h"
 #include "views/SlicePointsOverlay.h"
+#include "lookandfeel/ZvCLAF_Base.h"
 
 namespace
 {
@@ -85,7 +86,7 @@ void SliceMarker::paint (juce::Graphics& g)
         g.setColour (juce::Colours::black);
     }
 
-    g.setFont (juce::Font ("Bold", 10.0f, juce::Font::bold).withPointHeight ((float) textArea.getHeight() * fontPerTextHeight));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::boldFace, (float) textArea.getHeight() * fontPerTextHeight));
     g.drawText (getName(), textArea, juce::Justification::centred, true);
 }
 

@@ -105,6 +105,7 @@ TEST (SliceEditorLookAndFeel, ScaleButtonPicksItsIconByExactTextAndOutlinesWhenD
     const auto zoomOut = renderButton (lookAndFeel, "Down", true, false, 30, 30);
     EXPECT_TRUE (sameImage (renderButton (lookAndFeel, "up", true, false, 30, 30), zoomOut));
     EXPECT_TRUE (sameImage (renderButton (lookAndFeel, "UP", true, false, 30, 30), zoomOut));
+    EXPECT_FALSE (sameImage (renderButton (lookAndFeel, "Up", true, false, 30, 30), zoomOut));
 
     EXPECT_EQ (maxAlpha (renderButton (lookAndFeel, "Up", true, false, 30, 30)), 255);
     const auto disabled = renderButton (lookAndFeel, "Up", false, false, 30, 30);

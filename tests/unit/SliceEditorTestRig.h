@@ -9,8 +9,9 @@
 namespace kerfmill::test
 {
     /** A slice editor on a real SliceData inside a window-sized parent, with scripted voice play
-        positions. At the default size the waveform is exactly 1000 pixels wide at zoom 1, so
-        clicks at whole pixels give exact fractions. */
+        positions and, as in the plug-in's window, the common look-and-feel as the default (so
+        texts use the embedded faces). At the default size the waveform is exactly 1000 pixels
+        wide at zoom 1, so clicks at whole pixels give exact fractions. */
     class SliceEditorRig
     {
     public:
@@ -22,13 +23,18 @@ namespace kerfmill::test
         explicit SliceEditorRig (juce::Value path = {}, int width = windowWidth)
             : samplePath (path)
         {
+            ZvCLAF_Base::makeDefault (&lookAndFeel);
             window.setSize (width, windowHeight);
             editor = std::make_unique<ZvSliceEditor> (0, sliceData, samplePath, [this] { return positions; });
             window.addAndMakeVisible (*editor);
             editor->setBounds (0, 0, editorWidth, editorHeight);
         }
 
-        ~SliceEditorRig() { editor.reset(); }
+        ~SliceEditorRig()
+        {
+            editor.reset();
+            ZvCLAF_Base::makeDefault (nullptr);
+        }
 
         SlicePointsOverlay& overlay() { return editor->getSlicePointsOverlay(); }
 
@@ -98,6 +104,7 @@ namespace kerfmill::test
             return result;
         }
 
+        ZvCLAF_Base lookAndFeel;
         SliceData sliceData;
         juce::Value samplePath;
         std::vector<float> positions;
