@@ -35,11 +35,13 @@ namespace
     }
 
     /** A slice editor in a window-sized parent, scaled to 200 %, with the long sample fully read
-        into its thumbnail and eight voices playing at scripted positions. */
+        into its thumbnail and eight voices playing at scripted positions; the common
+        look-and-feel is the default, as in the plug-in's window. */
     struct Scene
     {
         Scene()
         {
+            ZvCLAF_Base::makeDefault (&lookAndFeel);
             window.setSize (windowWidth * (int) renderScale, editorHeight * (int) renderScale);
             editor = std::make_unique<ZvSliceEditor> (0, sliceData, juce::Value(), [this] { return positions; });
             editor->setTransform (juce::AffineTransform::scale (renderScale));
@@ -61,6 +63,7 @@ namespace
             if (window.isOnDesktop())
                 window.removeFromDesktop();
             editor.reset();
+            ZvCLAF_Base::makeDefault (nullptr);
         }
 
         void setZoom (double factor)
@@ -76,6 +79,7 @@ namespace
             editor->paintEntireComponent (g, true);
         }
 
+        ZvCLAF_Base lookAndFeel;
         SliceData sliceData;
         std::vector<float> positions;
         juce::Component window;
