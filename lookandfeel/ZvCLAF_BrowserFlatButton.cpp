@@ -49,7 +49,7 @@ void ZvCLAF_BrowserFlatButton::drawButtonText (juce::Graphics& g, juce::TextButt
     const auto textWidth = (int) (textAreaOfWidth * (float) button.getWidth());
     const auto area = juce::Rectangle<int> (button.getWidth() - textWidth, 0, textWidth, button.getHeight());
 
-    g.setFont (juce::Font ("Bold", 10.0f, juce::Font::bold).withPointHeight ((float) (int) (textHeightOfButton * (float) button.getHeight())));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::boldFace, (float) (int) (textHeightOfButton * (float) button.getHeight())));
 
     auto colour = shouldDrawButtonAsDown ? button.findColour (juce::TextButton::textColourOnId)
                                          : button.findColour (juce::TextButton::textColourOffId);

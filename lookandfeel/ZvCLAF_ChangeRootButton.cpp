@@ -47,6 +47,6 @@ void ZvCLAF_ChangeRootButton::drawButtonText (juce::Graphics& g, juce::TextButto
         return;
     }
 
-    g.setFont (juce::Font ("Bold", 10.0f, juce::Font::bold).withPointHeight (textHeightOfButton * (float) button.getHeight()));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::boldFace, textHeightOfButton * (float) button.getHeight()));
     g.drawFittedText (text, button.getLocalBounds(), juce::Justification::centred, 1, minimumHorizontalScale);
 }

@@ -38,11 +38,6 @@ namespace
 
         return {};
     }
-
-    juce::Font makeFont (const char* typeface, float pointHeight)
-    {
-        return juce::Font (typeface, 10.0f, juce::Font::bold).withPointHeight (pointHeight);
-    }
 }
 
 ZvCLAF_FileBrowserComp::~ZvCLAF_FileBrowserComp()
@@ -121,7 +116,7 @@ void ZvCLAF_FileBrowserComp::drawFileBrowserRow (juce::Graphics& g, int width, i
                               juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
 
     g.setColour (colourOf (isItemSelected ? Ids::highlightedTextColourId : Ids::textColourId));
-    g.setFont (makeFont ("Medium", (float) height * rowTextOfHeight));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::mediumFace, (float) height * rowTextOfHeight));
 
     if (isDirectory || width < detailedRowWidth)
     {
@@ -184,7 +179,7 @@ void ZvCLAF_FileBrowserComp::drawButtonText (juce::Graphics& g, juce::TextButton
         return;
 
     const auto textHeight = juce::jmax (0, button.getHeight() - 2);
-    g.setFont (makeFont ("Bold", (float) (int) ((float) textHeight * buttonTextOfHeight)));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::boldFace, (float) (int) ((float) textHeight * buttonTextOfHeight)));
 
     auto colour = shouldDrawButtonAsDown ? button.findColour (juce::TextButton::textColourOnId)
                                          : button.findColour (juce::TextButton::textColourOffId);

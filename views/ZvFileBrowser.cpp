@@ -131,7 +131,7 @@ void ZvFileBrowser::paint (juce::Graphics& g)
 
     const auto indent = trunc (nameIndentOfStrip, nameStripBounds.getWidth());
     g.setColour (colours[Theme::nameStripText]);
-    g.setFont (juce::Font ("Medium", 10.0f, juce::Font::bold).withPointHeight (nameTextOfStrip * (float) nameStripBounds.getHeight()));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::mediumFace, nameTextOfStrip * (float) nameStripBounds.getHeight()));
     g.drawText (shownName,
                 juce::Rectangle<int> (nameStripBounds.getX() + indent, nameStripBounds.getY(),
                                       juce::jmax (0, nameStripBounds.getWidth() - 2 * indent), nameStripBounds.getHeight()),

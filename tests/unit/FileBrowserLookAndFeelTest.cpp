@@ -123,15 +123,17 @@ TEST (BrowserFlatButtonLook, DisabledButtonDimsItsIconAndText)
     button.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
     button.setSize (105, 28);
 
-    const auto iconCentre = juce::Point<int> ((int) (0.33f * 105.0f / 2.0f), 13);
-    auto brightestText = [] (const juce::Image& image)
+    // The icon lies in the left third of the face; its fully covered pixels are the brightest there.
+    auto brightest = [] (const juce::Image& image, juce::Rectangle<int> area)
     {
-        int brightest = 0;
-        for (int x = 40; x < 105; ++x)
-            for (int y = 0; y < 26; ++y)
-                brightest = juce::jmax (brightest, (int) image.getPixelAt (x, y).getRed());
-        return brightest;
+        juce::Colour result;
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                if (image.getPixelAt (x, y).getBrightness() > result.getBrightness())
+                    result = image.getPixelAt (x, y);
+        return result;
     };
+    const juce::Rectangle<int> iconBox (0, 0, 34, 26), textArea (40, 0, 65, 26);
 
     const auto enabled = renderComponent (button);
     button.setEnabled (false);
@@ -144,10 +146,10 @@ TEST (BrowserFlatButtonLook, DisabledButtonDimsItsIconAndText)
         return std::abs (a.getRed() - b.getRed()) <= 1 && std::abs (a.getGreen() - b.getGreen()) <= 1
             && std::abs (a.getBlue() - b.getBlue()) <= 1;
     };
-    EXPECT_TRUE (near (enabled.getPixelAt (iconCentre.x, iconCentre.y), body.overlaidWith (juce::Colour (ZvCLAF_BrowserFlatButton::enabledIcon))));
-    EXPECT_TRUE (near (disabled.getPixelAt (iconCentre.x, iconCentre.y), body.overlaidWith (juce::Colour (ZvCLAF_BrowserFlatButton::disabledIcon))));
-    EXPECT_GT (brightestText (enabled), 0xf0);
-    EXPECT_LT (brightestText (disabled), 0xb0);
+    EXPECT_TRUE (near (brightest (enabled, iconBox), body.overlaidWith (juce::Colour (ZvCLAF_BrowserFlatButton::enabledIcon))));
+    EXPECT_TRUE (near (brightest (disabled, iconBox), body.overlaidWith (juce::Colour (ZvCLAF_BrowserFlatButton::disabledIcon))));
+    EXPECT_GT (brightest (enabled, textArea).getRed(), 0xf0);
+    EXPECT_LT (brightest (disabled, textArea).getRed(), 0xb0);
     // The lip along the bottom edge is the body darkened.
     EXPECT_EQ (enabled.getPixelAt (50, 27), body.darker (0.6f));
 }

@@ -285,6 +285,11 @@ TEST_F (FileBrowserTest, ChangeRootMovesTheRootButNotTheRememberedFolder)
 
 TEST_F (FileBrowserTest, SnapshotShowsFoldersFilesAndTheSelection)
 {
+    // As in the editor: the embedded faces come through the default look-and-feel.
+    ZvCLAF_Base defaultLook;
+    ZvCLAF_Base::makeDefault (&defaultLook);
+    const juce::ScopeGuard restoreDefault { [] { ZvCLAF_Base::makeDefault (nullptr); } };
+
     doubleClickRow (folder.getChildFile ("Drums"));
     ASSERT_TRUE (pumpUntil ([&] { return rowNames (browser->getTree()).contains ("hat.ogg"); }));
     select ("kick.wav");
