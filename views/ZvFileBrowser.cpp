@@ -33,7 +33,8 @@ namespace
     constexpr float nameTextOfStrip = 0.6f;
     constexpr float nameIndentOfStrip = 0.02f;
 
-    int trunc (float fraction, int size) { return (int) (fraction * (float) size); }
+    /** The product truncated toward zero, as all layout products are. */
+    int fractionOf (float fraction, int size) { return (int) (fraction * (float) size); }
 }
 
 ZvFileBrowser::ZvFileBrowser (const juce::String&, juce::Value lastSampleFolder)
@@ -129,7 +130,7 @@ void ZvFileBrowser::paint (juce::Graphics& g)
     g.setColour (colours[Theme::nameStrip]);
     g.fillRoundedRectangle (nameStripBounds.toFloat(), panelCornerSize);
 
-    const auto indent = trunc (nameIndentOfStrip, nameStripBounds.getWidth());
+    const auto indent = fractionOf (nameIndentOfStrip, nameStripBounds.getWidth());
     g.setColour (colours[Theme::nameStripText]);
     g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::mediumFace, nameTextOfStrip * (float) nameStripBounds.getHeight()));
     g.drawText (shownName,
@@ -142,42 +143,42 @@ void ZvFileBrowser::resized()
 {
     const auto width = getWidth(), height = getHeight();
 
-    const auto margin = trunc (marginOfWidth, width);
+    const auto margin = fractionOf (marginOfWidth, width);
     const auto innerWidth = juce::jmax (0, width - 2 * margin);
-    const auto upper = juce::jmax (0, height - juce::jmax (minimumLowerHeight, trunc (lowerOfHeight, height)));
-    const auto topBar = juce::jmin (upper, trunc (topBarOfUpper, upper));
+    const auto upper = juce::jmax (0, height - juce::jmax (minimumLowerHeight, fractionOf (lowerOfHeight, height)));
+    const auto topBar = juce::jmin (upper, fractionOf (topBarOfUpper, upper));
 
     listPanelBounds = { margin, topBar, innerWidth, upper - topBar };
-    const auto treeInset = trunc (treeInsetOfPanel, upper - topBar);
+    const auto treeInset = fractionOf (treeInsetOfPanel, upper - topBar);
     tree.setBounds (margin, topBar + treeInset, innerWidth, juce::jmax (0, upper - topBar - 2 * treeInset));
 
-    nameStripBounds = { margin, upper + juce::jmax (minimumStripGap, trunc (stripGapOfUpper, upper)),
-                        innerWidth, juce::jmax (minimumStripHeight, trunc (stripHeightOfUpper, upper)) };
+    nameStripBounds = { margin, upper + juce::jmax (minimumStripGap, fractionOf (stripGapOfUpper, upper)),
+                        innerWidth, juce::jmax (minimumStripHeight, fractionOf (stripHeightOfUpper, upper)) };
 
     const auto rest = juce::jmax (0, height - nameStripBounds.getBottom());
-    const auto rowGap = trunc (rowGapOfRest, rest);
+    const auto rowGap = fractionOf (rowGapOfRest, rest);
     const auto rowY = nameStripBounds.getBottom() + rowGap;
     const auto rowHeight = juce::jmax (0, rest - 2 * rowGap);
 
-    const auto buttonMargin = juce::jmax (minimumButtonMargin, trunc (buttonMarginOfWidth, width));
-    const auto buttonWidth = juce::jmax (0, trunc (buttonWidthOfWidth, width));
+    const auto buttonMargin = juce::jmax (minimumButtonMargin, fractionOf (buttonMarginOfWidth, width));
+    const auto buttonWidth = juce::jmax (0, fractionOf (buttonWidthOfWidth, width));
     previewButton.setBounds (buttonMargin, rowY, buttonWidth, rowHeight);
     loadButton.setBounds (width - buttonMargin - buttonWidth, rowY, buttonWidth, rowHeight);
 
-    const auto padding = trunc (autoPaddingOfWidth, width);
+    const auto padding = fractionOf (autoPaddingOfWidth, width);
     autoButton.setBounds (juce::jmin (previewButton.getRight(), loadButton.getX()) + padding, rowY + padding,
                           juce::jmax (0, loadButton.getX() - previewButton.getRight() - 2 * padding),
                           juce::jmax (0, rowHeight - 2 * padding));
 
-    const auto barInset = trunc (barInsetOfInner, innerWidth);
+    const auto barInset = fractionOf (barInsetOfInner, innerWidth);
     const auto barX = margin + barInset;
     const auto barWidth = juce::jmax (0, innerWidth - 2 * barInset);
-    const auto barButtonsHeight = juce::jmax (0, topBar - trunc (barButtonGapOfTopBar, topBar));
-    const auto barTop = juce::jmin (barButtonsHeight, trunc (barButtonTopOfHeight, barButtonsHeight));
-    const auto upWidth = juce::jmin (barWidth, trunc (upWidthOfBar, barWidth));
+    const auto barButtonsHeight = juce::jmax (0, topBar - fractionOf (barButtonGapOfTopBar, topBar));
+    const auto barTop = juce::jmin (barButtonsHeight, fractionOf (barButtonTopOfHeight, barButtonsHeight));
+    const auto upWidth = juce::jmin (barWidth, fractionOf (upWidthOfBar, barWidth));
 
     upButton.setBounds (barX + barWidth - upWidth, barTop, upWidth, barButtonsHeight - barTop);
-    changeRootButton.setBounds (barX, barTop, juce::jmax (0, barWidth - upWidth - trunc (changeRootGapOfUp, upWidth)),
+    changeRootButton.setBounds (barX, barTop, juce::jmax (0, barWidth - upWidth - fractionOf (changeRootGapOfUp, upWidth)),
                                 barButtonsHeight - barTop);
 }
 

@@ -12,13 +12,14 @@ namespace
 {
     juce::Button& findButton (juce::Component& parent, const juce::String& text)
     {
-        for (auto* child : parent.getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
-                return *button;
-
-        ADD_FAILURE() << "no button " << text;
-        static juce::TextButton none;
-        return none;
+        auto* button = findChildButton (parent, text);
+        if (button == nullptr)
+        {
+            ADD_FAILURE() << "no button " << text;
+            static juce::TextButton none;
+            return none;
+        }
+        return *button;
     }
 
     /** The names of the rows the tree shows, folders marked with a trailing "/". */
