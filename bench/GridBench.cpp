@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 #include "core/PluginProcessor.h"
+#include "lookandfeel/ZvCLAF_Base.h"
 #include "views/Kerfmill_GridSeqMain.h"
 
 namespace
@@ -8,11 +9,13 @@ namespace
     constexpr int gridWidth = 1000;
     constexpr int gridHeight = 400;
 
-    /** A processor and a grid bound to its parameters, with a pattern and a playing window. */
+    /** A processor and a grid bound to its parameters, with a pattern and a playing window; the
+        common look-and-feel is the default, as in the plug-in's window. */
     struct GridScene
     {
         GridScene()
         {
+            ZvCLAF_Base::makeDefault (&lookAndFeel);
             auto& state = processor.getValueTreeState();
             for (auto* row : grid.getRows())
                 row->setAttachments (state);
@@ -31,12 +34,15 @@ namespace
             grid.setBounds (0, 0, gridWidth, gridHeight);
         }
 
+        ~GridScene() { ZvCLAF_Base::makeDefault (nullptr); }
+
         /** The strip's highlight in grid coordinates. */
         juce::Rectangle<int> highlightArea() const
         {
             return grid.stepLed.getHighlight().getBounds() + grid.stepLed.getPosition();
         }
 
+        ZvCLAF_Base lookAndFeel;
         KerfmillAudioProcessor processor;
         juce::Value stepPosition { juce::var (-1) };
         Kerfmill_GridSeqMain grid { stepPosition };
