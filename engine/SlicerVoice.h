@@ -61,6 +61,9 @@ public:
 
     bool isReversed() const noexcept { return reverse; }
 
+    /** The step level the note started with, applied to both channels. */
+    float getGain() const noexcept { return gainLeft; }
+
 private:
     void endNote() noexcept;
 
