@@ -91,11 +91,12 @@ private:
     float envelope = 1.0f;
     int writeIndex = 0;
 
+    // Scratch of blockLength samples, and the delay ring; all allocated in prepare().
     int blockLength = minimumBlockLength;
-    juce::AudioBuffer<float> inputCopy;
-    juce::AudioBuffer<float> delayRing;
-    juce::AudioBuffer<float> gainBlock;
-    juce::AudioBuffer<float> peakBlock;
+    juce::AudioBuffer<float> inputCopy;    // a piece's input while the delayed samples replace it
+    juce::AudioBuffer<float> delayRing;    // ringLength samples per channel
+    juce::AudioBuffer<float> gainBlock;    // each sample's envelope, then its gain
+    juce::AudioBuffer<float> peakBlock;    // each sample's largest magnitude across the channels
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvLimiter)
 };
