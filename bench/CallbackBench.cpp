@@ -340,6 +340,8 @@ static void BareSynthesiserSameNotes (benchmark::State& state, const Scene& scen
 }
 BENCHMARK_CAPTURE (BareSynthesiserSameNotes, busy_48k, busyScene)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond)
     ->Repetitions (medianRepetitions)->ReportAggregatesOnly (true);
+BENCHMARK_CAPTURE (BareSynthesiserSameNotes, worst_case_96k, worstCaseScene)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond)
+    ->Repetitions (medianRepetitions)->ReportAggregatesOnly (true);
 
 /** The callback against the bare synthesiser, measured in alternating batches of blocks so that
     both see the same machine load: the ratio of their CPU time per sample. */
