@@ -1,5 +1,4 @@
 #include "lookandfeel/ZvCLAF_BrowserButton.h"
-#include "lookandfeel/ZvTypefaceWords.h"
 
 namespace
 {
@@ -34,7 +33,7 @@ void ZvCLAF_BrowserButton::drawButtonText (juce::Graphics& g, juce::TextButton& 
     const auto h = button.getHeight();
     const auto drop = (int) (textDropFactor * (float) h);
 
-    g.setFont (ZvTypefaceWords::makeFont (ZvTypefaceWords::bold, textHeightFactor * (float) h));
+    g.setFont (getFontWithPointHeight (boldFace, textHeightFactor * (float) h));
     g.setColour (button.findColour (button.getState() == juce::Button::buttonDown ? juce::TextButton::textColourOnId
                                                                                   : juce::TextButton::textColourOffId));
     g.drawFittedText (button.getButtonText(), 0, drop, w, juce::jmax (0, h - drop), juce::Justification::centred, 1,

@@ -1,5 +1,4 @@
 #include "lookandfeel/ZvCLAF_SampleNameLabel.h"
-#include "lookandfeel/ZvTypefaceWords.h"
 
 namespace
 {
@@ -22,7 +21,7 @@ void ZvCLAF_SampleNameLabel::drawLabel (juce::Graphics& g, juce::Label& label)
 
     g.fillAll (background);
 
-    g.setFont (ZvTypefaceWords::makeFont (ZvTypefaceWords::medium, (float) juce::roundToInt (prefixHeightFactor * (float) h)));
+    g.setFont (getFontWithPointHeight (mediumFace, (float) juce::roundToInt (prefixHeightFactor * (float) h)));
     g.setColour (textColour);
     g.drawFittedText (prefix, 0, 0, (int) (prefixWidthFactor * (float) w), h,
                       juce::Justification::centred, 1, minimumHorizontalScale);
@@ -33,7 +32,7 @@ void ZvCLAF_SampleNameLabel::drawLabel (juce::Graphics& g, juce::Label& label)
     g.setColour (background);
     g.fillRoundedRectangle (nameBox.toFloat(), nameBoxCorner);
 
-    g.setFont (ZvTypefaceWords::makeFont (ZvTypefaceWords::semiBold, (float) juce::roundToInt (nameHeightFactor * (float) h)));
+    g.setFont (getFontWithPointHeight (semiBoldFace, (float) juce::roundToInt (nameHeightFactor * (float) h)));
     g.setColour (textColour);
     g.drawText (label.getText(), nameBox, juce::Justification::centred, true);
 }

@@ -1,5 +1,4 @@
 #include "lookandfeel/ZvCLAF_SlicerMain.h"
-#include "lookandfeel/ZvTypefaceWords.h"
 
 void ZvCLAF_SlicerMain::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                               bool, bool shouldDrawButtonAsDown)
@@ -19,7 +18,7 @@ void ZvCLAF_SlicerMain::drawButtonBackground (juce::Graphics& g, juce::Button& b
 void ZvCLAF_SlicerMain::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const auto height = (float) button.getHeight();
-    g.setFont (ZvTypefaceWords::makeFont (ZvTypefaceWords::medium, textHeightFactor * height));
+    g.setFont (getFontWithPointHeight (mediumFace, textHeightFactor * height));
     g.setColour (findColour (button.getToggleState() ? juce::TextButton::textColourOnId
                                                      : juce::TextButton::textColourOffId));
     g.drawFittedText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 1);

@@ -1,5 +1,4 @@
 #include "lookandfeel/ZvCLAF_TooltipLabel.h"
-#include "lookandfeel/ZvTypefaceWords.h"
 
 namespace
 {
@@ -14,7 +13,7 @@ void ZvCLAF_TooltipLabel::drawSingleLineLabel (juce::Graphics& g, juce::Label& l
 
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
 
-    g.setFont (ZvTypefaceWords::makeFont (ZvTypefaceWords::bold, (float) juce::roundToInt (heightFactor * (float) h)));
+    g.setFont (getFontWithPointHeight (boldFace, (float) juce::roundToInt (heightFactor * (float) h)));
     g.setColour (label.findColour (juce::Label::textColourId));
     g.drawFittedText (label.getText(),
                       textInset, textInset, juce::jmax (0, w - 2 * textInset), juce::jmax (0, h - 2 * textInset),

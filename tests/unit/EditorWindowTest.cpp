@@ -266,6 +266,8 @@ TEST (EditorLookAndFeel, MainLookAndFeelIsTheDefaultWhileAnyEditorIsOpen)
     EXPECT_EQ (main.findColour (juce::BubbleComponent::backgroundColourId), juce::Colour (0xffe1e1d6));
     EXPECT_EQ (main.findColour (juce::SidePanel::backgroundColour), juce::Colour (0xff272725));
     EXPECT_EQ (&a->getBrowserPanel().getLookAndFeel(), &main);
+    EXPECT_TRUE (ZvCLAF_Base::getFont (ZvCLAF_Base::boldFace, 20.0f).getTypefacePtr()->getName().startsWith ("Saira"))
+        << "the frame's text is drawn in the embedded faces";
 
     a.reset();
     EXPECT_TRUE (isMain()) << "another editor is still open";
