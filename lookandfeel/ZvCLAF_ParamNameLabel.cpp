@@ -9,7 +9,7 @@ namespace
 void ZvCLAF_ParamNameLabel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
-    g.setFont (juce::Font ("Bold", 10.0f, juce::Font::bold).withPointHeight ((float) label.getHeight() * textPerHeight));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::boldFace, (float) label.getHeight() * textPerHeight));
     g.setColour (label.findColour (juce::Label::textColourId));
     g.drawFittedText (label.getText(), label.getLocalBounds(), juce::Justification::centred, 1, minimumHorizontalScale);
 }

@@ -24,7 +24,7 @@ namespace kerfmill::test
                                      int numberOfClicks = 1, bool wasDragged = false,
                                      juce::Point<float> mouseDownPosition = {});
 
-    /** mouseDown then mouseUp at one place. */
+    /** mouseDown then mouseUp at one place (no mouseUp when the press deleted the component). */
     void click (juce::Component& component, juce::Point<float> position,
                 juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier);
 
@@ -35,11 +35,16 @@ namespace kerfmill::test
     void doubleClick (juce::Component& component, juce::Point<float> position);
 
     /** mouseDown at `from`, `steps` mouseDrag events along the line, mouseUp at `to`, all sent
-        to `component` (the component that took the mouse-down, as the framework does). */
+        to `component` (the component that took the mouse-down, as the framework does). The line
+        is fixed where the press happened: when the component moves during the drag, later
+        positions are given relative to where it is then, as the framework gives them. */
     void drag (juce::Component& component, juce::Point<float> from, juce::Point<float> to, int steps = 8);
 
     /** A click on a button through the framework's own handling (mouse down and up inside it),
         so click listeners, onClick and toggling behave as for a user. Like a user, it only
         reaches a button whose own visible flag is set and that is enabled. */
     void clickButton (juce::Button& button);
+
+    /** The first button among `parent`'s direct children whose text is `text`, or nullptr. */
+    juce::Button* findChildButton (juce::Component& parent, const juce::String& text);
 }
