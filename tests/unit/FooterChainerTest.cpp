@@ -29,11 +29,14 @@ namespace
             return values;
         }
 
-        /** Sets the chain position as the sequencer does and waits for the LED to act on it. */
-        void moveChainTo (int position)
+        /** Sets the chain position as the sequencer does and waits until the LED shows
+            `shown` (-1: no slot) with its marker at rest. */
+        void moveChainTo (int position, int shown)
         {
+            auto& led = footer->getPatternPanel().chainLed;
             processor.chainPosition = position;
-            pumpFor (60);
+            EXPECT_TRUE (pumpUntil ([&] { return led.ledPosition == shown && ! led.ledAnimator.isAnimating(); }, 2000))
+                << position;
         }
 
         /** Counts moves and resizes of a component. */
@@ -114,8 +117,7 @@ TEST_F (FooterChainer, LedFollowsTheChainPositionWithinItsSection)
     auto& marker = led.ledLabel;
     const auto cell = [] (int i) { return juce::Rectangle<int> (i * 10, 0, 10, 10); };
 
-    moveChainTo (5);
-    EXPECT_EQ (led.ledPosition, 5);
+    moveChainTo (5, 5);
     EXPECT_EQ (marker.getBounds(), cell (5));
     EXPECT_TRUE (marker.isVisible());
     EXPECT_EQ (marker.getAlpha(), 1.0f);
@@ -131,18 +133,15 @@ TEST_F (FooterChainer, LedFollowsTheChainPositionWithinItsSection)
     // Outside the section, and with the transport stopped: the marker fades out at cell 0.
     for (int outside : { 20, -1 })
     {
-        moveChainTo (3);
-        moveChainTo (outside);
-        EXPECT_TRUE (pumpUntil ([&] { return ! led.ledAnimator.isAnimating(); }, 1000));
-        EXPECT_EQ (led.ledPosition, -1) << outside;
+        moveChainTo (3, 3);
+        moveChainTo (outside, -1);
         EXPECT_EQ (marker.getBounds(), cell (0)) << outside;
         EXPECT_EQ (marker.getAlpha(), 0.0f) << outside;
     }
 
     // The second section stands for slots 16..31.
     footer->getPatternPanel().showChainSection (1);
-    moveChainTo (20);
-    EXPECT_EQ (led.ledPosition, 20);
+    moveChainTo (20, 20);
     EXPECT_EQ (marker.getBounds(), cell (4));
     EXPECT_EQ (marker.getAlpha(), 1.0f);
 }
@@ -153,8 +152,7 @@ TEST_F (FooterChainer, PowerOnPlacesTheMarkerAnewAndPowerOffHidesTheRow)
     auto& led = page.chainLed;
 
     clickButton (page.chainerPowerButton); // on
-    moveChainTo (7);
-    ASSERT_EQ (led.ledPosition, 7);
+    moveChainTo (7, 7);
 
     clickButton (page.chainerPowerButton); // off
     EXPECT_FALSE (led.isVisible());
@@ -169,9 +167,10 @@ TEST_F (FooterChainer, PowerOnPlacesTheMarkerAnewAndPowerOffHidesTheRow)
 TEST_F (FooterChainer, LedIgnoresChangesWhileThePatternPageIsHidden)
 {
     auto& led = patternPage().chainLed;
-    moveChainTo (2);
+    moveChainTo (2, 2);
 
     footer->setActivePanelIndex (0);
-    moveChainTo (9);
+    processor.chainPosition = 9;
+    pumpFor (100);
     EXPECT_EQ (led.ledPosition, 2);
 }

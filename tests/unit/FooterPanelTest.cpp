@@ -43,7 +43,7 @@ TEST_F (FooterPanel, OpensOnTheStoredPage)
 TEST_F (FooterPanel, SelectorClicksSwitchPagesAndStoreTheChoice)
 {
     auto& f = makeFooterInEditor();
-    pumpFor (50);
+    waitForOpeningClick();
 
     EXPECT_EQ (f.getSelectorButton (0).getBounds(), juce::Rectangle<int> (0, 0, 127, 38));
     EXPECT_EQ (f.getSelectorButton (1).getBounds(), juce::Rectangle<int> (0, 38, 127, 38));
@@ -68,7 +68,9 @@ TEST_F (FooterPanel, SelectorClicksSwitchPagesAndStoreTheChoice)
 
 TEST_F (FooterPanel, ReopenedWindowShowsThePageLeftShowing)
 {
-    clickButton (makeFooterInEditor().getSelectorButton (1));
+    makeFooterInEditor();
+    waitForOpeningClick();
+    clickButton (footer->getSelectorButton (1));
     footer.reset();
     editor.reset();
 
@@ -78,7 +80,9 @@ TEST_F (FooterPanel, ReopenedWindowShowsThePageLeftShowing)
 
     // Outside a window the page still switches, but nothing is stored.
     uiState().setProperty ("footer_panel", 1, nullptr);
-    clickButton (makeStandaloneFooter().getSelectorButton (0));
+    makeStandaloneFooter();
+    waitForOpeningClick();
+    clickButton (footer->getSelectorButton (0));
     EXPECT_TRUE (showsOutputPage (*footer));
     EXPECT_EQ ((int) uiState()["footer_panel"], 1);
 }
@@ -87,7 +91,7 @@ TEST_F (FooterPanel, SnapshotsOfBothPagesAtOneAndTwoTimes)
 {
     const auto& colours = Kerfmill_Theme().colours;
     auto& f = makeStandaloneFooter();
-    pumpFor (50);
+    waitForOpeningClick();
 
     for (const float scale : { 1.0f, 2.0f })
     {

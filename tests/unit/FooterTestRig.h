@@ -30,9 +30,12 @@ namespace kerfmill::test
             ZvCLAF_Base::makeDefault (nullptr);
         }
 
-        /** A footer on the processor's parameter state, meters and chain position. */
+        /** A footer on the processor's parameter state, meters and chain position. Any window
+            goes first: its own panels may meter the processor's meters too. */
         Kerfmill_FooterPanelMain& makeStandaloneFooter()
         {
+            footer.reset();
+            editor.reset();
             footer = std::make_unique<Kerfmill_FooterPanelMain> (processor.getValueTreeState(), processor.meterLeft,
                                                                  processor.meterRight, processor.chainPosition);
             footer->setBounds (0, 0, footerWidth, footerHeight);
@@ -52,10 +55,17 @@ namespace kerfmill::test
             return *footer;
         }
 
-        /** Shows a page and lets the footer's opening click land first. */
+        /** Lets the footer's opening click land (it selects the stored page). */
+        void waitForOpeningClick()
+        {
+            pumpUntil ([this] { return footer->getSelectorButton (0).getToggleState()
+                                       || footer->getSelectorButton (1).getToggleState(); }, 2000);
+        }
+
+        /** Shows a page once the footer's opening click has landed. */
         void showPage (int index)
         {
-            pumpFor (50);
+            waitForOpeningClick();
             footer->setActivePanelIndex (index);
         }
 
