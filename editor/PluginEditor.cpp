@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "editor/SampleFileCheck.h"
+#include "editor/SnapshotCopyMenu.h"
 
 namespace
 {
@@ -452,4 +453,9 @@ void KerfmillAudioProcessorEditor::loadAudioFile (juce::File file)
     processorRef.loadingNewSample (file);
     processorRef.lastSamplePath = file.getFullPathName().upToLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
     processorRef.updateAndSaveSettingFile();
+}
+
+void KerfmillAudioProcessorEditor::showSnapCopyPastePopMenu (int snapshotIndex, juce::TextButton& button)
+{
+    SnapshotCopyMenu::show (*this, snapshotIndex, button);
 }

@@ -98,6 +98,10 @@ public:
         changes nothing, so the current sample, its path and its name stay. */
     void loadAudioFile (juce::File file);
 
+    /** Opens the copy menu of pattern snapshot `snapshotIndex` (0..23) at the mouse, attached to
+        `button`; the item picked copies that snapshot onto another (see SnapshotCopyMenu). */
+    void showSnapCopyPastePopMenu (int snapshotIndex, juce::TextButton& button);
+
     /** The processor being edited. */
     KerfmillAudioProcessor& getProcessor() const noexcept { return processorRef; }
 
