@@ -174,10 +174,11 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
     // sliceData and getPlayPositions, after reading `tab_panel` from the `uistate` child; then
     // addAndMakeVisible (*mainPanel).
 
-    // INTERIM(footer): the footer panel is created here on the parameter state, meterLeft,
-    // meterRight and chainPosition; addAndMakeVisible, setActivePanelIndex from `footer_panel`,
-    // and the output lock button set from isOutputLocked without notification.
-    juce::ignoreUnused (meterLeft, meterRight);
+    auto& parameterState = processorRef.getValueTreeState();
+    footerPanel = std::make_unique<Kerfmill_FooterPanelMain> (parameterState, meterLeft, meterRight, processorRef.chainPosition);
+    addAndMakeVisible (*footerPanel);
+    footerPanel->setActivePanelIndex (Kerfmill_FooterPanelMain::getStoredPanelIndex (parameterState.state));
+    footerPanel->getOutputLockButton().setToggleState (processorRef.isOutputLocked.load(), juce::dontSendNotification);
 
     // INTERIM(top bar): addAndMakeVisible (menuPanel); its presetNameValue refers to
     // currentPresetName and the panel listens to it; a non-empty name is shown at once.
@@ -243,9 +244,11 @@ void KerfmillAudioProcessorEditor::buildBrowserPanel()
     browserPanel.setLookAndFeel (&mainLookAndFeel.get());
     browserPanel.setName (browserPanelName);
 
-    // INTERIM(browser): the file browser is created here with an empty text and the settings
-    // value lastSamplePath, lays itself out, is set always on top and becomes the panel's owned
-    // content (browserPanel.setContent (fileBrowser, true)); then browserPanel.resized().
+    fileBrowser = new ZvFileBrowser ({}, processorRef.lastSamplePath);
+    fileBrowser->resized();
+    fileBrowser->setAlwaysOnTop (true);
+    browserPanel.setContent (fileBrowser, true);
+    browserPanel.resized();
 
     browserButton.setButtonText (browserButtonText);
     browserButton.setLookAndFeel (browserButtonLookAndFeel);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ZvMainMenuHandler.h"
+#include "editor/Kerfmill_FooterPanelMain.h"
 #include "editor/Kerfmill_Theme.h"
 #include "editor/MissingSampleChooser.h"
 #include "editor/SideWood.h"
@@ -11,6 +12,7 @@
 #include "lookandfeel/ZvCLAF_SampleNameLabel.h"
 #include "lookandfeel/ZvCLAF_TooltipLabel.h"
 #include "lookandfeel/ZvDefaultLookAndFeelHolder.h"
+#include "views/ZvFileBrowser.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
 #include <functional>
@@ -151,6 +153,8 @@ public:
     const Layout& getLayout() const noexcept { return layout; }
     juce::TextButton& getBrowserButton() noexcept { return browserButton; }
     juce::SidePanel& getBrowserPanel() noexcept { return browserPanel; }
+    ZvFileBrowser* getFileBrowser() noexcept { return fileBrowser; }
+    Kerfmill_FooterPanelMain* getFooterPanel() noexcept { return footerPanel.get(); }
     TooltipComponent& getTooltipLine() noexcept { return tooltipLine; }
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
     juce::Label& getMakerLabel() noexcept { return makerLabel; }
@@ -187,14 +191,14 @@ private:
 
     // INTERIM(main panel): becomes std::unique_ptr<Kerfmill_MainPanel>.
     std::unique_ptr<juce::Component> mainPanel;
-    // INTERIM(footer): becomes std::unique_ptr<Kerfmill_FooterPanelMain>.
-    std::unique_ptr<juce::Component> footerPanel;
+    std::unique_ptr<Kerfmill_FooterPanelMain> footerPanel;
 
     juce::Label sampleNameLabel, infoLabel;
     SideWood leftWood, rightWood;
     juce::Label titleLabel, makerLabel;
     juce::TextButton browserButton;
-    // INTERIM(browser): `ZvFileBrowser* fileBrowser = nullptr;` (owned by browserPanel).
+    // Owned by browserPanel, which deletes it with the editor.
+    ZvFileBrowser* fileBrowser = nullptr;
     juce::SidePanel browserPanel;
     TooltipComponent tooltipLine;
     std::unique_ptr<juce::FileChooser> fileChooser;

@@ -338,3 +338,28 @@ TEST (EditorPictures, WholeWindowAtOneAndTwoTimesScale)
         EXPECT_GT (countPixelsNotOf (image, l.info, juce::Colour (0xff272725), 8), 5 * k) << c.name << ": info icon";
     }
 }
+
+//==============================================================================
+TEST (EditorPanels, FooterOpensOnTheStoredPageAndBrowserLivesInTheSidePanel)
+{
+    for (const auto& [stored, patternShown] : { std::pair<juce::var, bool> { 1, true }, { 0, false }, { "text", false } })
+    {
+        auto processor = makeProcessor();
+        processor->getValueTreeState().state.getOrCreateChildWithName ("uistate", nullptr).setProperty ("footer_panel", stored, nullptr);
+        processor->isOutputLocked = true;
+        Editor editor (*processor, processor->meterLeft, processor->meterRight);
+
+        auto* footer = editor.getFooterPanel();
+        ASSERT_NE (footer, nullptr);
+        EXPECT_EQ (footer->getParentComponent(), &editor);
+        EXPECT_EQ (footer->getBounds(), editor.getLayout().footer);
+        EXPECT_EQ (footer->getPatternPanel().isVisible(), patternShown) << stored.toString();
+        EXPECT_EQ (footer->getOutputPanel().isVisible(), ! patternShown) << stored.toString();
+        EXPECT_TRUE (footer->getOutputLockButton().getToggleState());
+
+        auto* browser = editor.getFileBrowser();
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (editor.getBrowserPanel().getContent(), browser);
+        EXPECT_TRUE (browser->isAlwaysOnTop());
+    }
+}
