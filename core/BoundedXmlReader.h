@@ -3,14 +3,15 @@
 #include <juce_core/juce_core.h>
 
 /** Parses XML that comes from outside (host state, presets, pasted text) within fixed limits:
-    text longer than maxTextBytes, text that is not valid UTF-8, text nested deeper than
-    maxDepth or carrying a document type declaration is refused before the parser sees it, so a
-    hostile document can neither exhaust memory, overflow the parser's stack, nor send a
-    character walk past the end of its buffer.
+    text longer than maxTextBytes, text that is not valid UTF-8, text that is not well-formed
+    (see measureDepth), nested deeper than maxDepth or carrying a document type declaration is
+    refused before the parser sees it, so a hostile document can neither exhaust memory,
+    overflow the parser's stack, hang the parser, nor send a character walk past the end of its
+    buffer.
 
     Why UTF-8 is checked first: the framework's string and parser step over a multi-byte
     character by the length its lead byte announces, so a lead byte before the terminating zero
-    makes every later walk of that text (the parser's, number parsing, ours) read past the end.
+    makes every later walk of that text (the parser's, number parsing) read past the end.
     Only text that passed isValidUtf8 is turned into a juce::String here.
 
     Any thread; no state. */
@@ -34,11 +35,14 @@ public:
         character like any other. */
     static bool isValidUtf8 (const char* text, size_t numBytes) noexcept;
 
-    /** The deepest element nesting of the text, counted byte by byte without parsing it (-1
-        when the text ends inside a tag, comment or section, or closes more elements than it
-        opens). Stops counting once `limit` is passed. Reads only text .. text + numBytes, also
-        when the bytes are not valid UTF-8. */
-    static int measureDepth (const char* text, size_t numBytes, int limit = maxDepth) noexcept;
+    /** The deepest element nesting of the text, counted byte by byte without parsing it, or -1
+        when the text is not well-formed XML of the shape the framework's parser handles safely:
+        a prologue (declaration, processing instructions, comments; no document type), one root
+        element with quoted attribute values, matching end tags, well-formed character and
+        entity references, comments and CDATA sections inside, then blanks and comments.
+        Stops once `limit` is passed and returns the depth reached. Reads only text .. text +
+        numBytes, also when the bytes are not valid UTF-8. */
+    static int measureDepth (const char* text, size_t numBytes, int limit = maxDepth);
 
     /** measureDepth over a string's UTF-8 bytes. */
     static int measureDepth (const juce::String& text, int limit = maxDepth);

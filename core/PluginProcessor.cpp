@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "core/BoundedXmlReader.h"
+#include "core/NumberText.h"
 
 namespace
 {
@@ -348,7 +349,7 @@ void KerfmillAudioProcessor::recallSnapshot (int snapshot)
         if (index < 0 || index == snapshotSpeedIndex)
             continue;
 
-        setValueToValueTree (index, (float) tree.getProperty (ids[i]).toString().getDoubleValue());
+        setValueToValueTree (index, (float) NumberText::toDouble (tree.getProperty (ids[i]).toString()));
     }
 }
 
@@ -490,7 +491,7 @@ namespace
         if (! xml.hasAttribute (name.toString()))
             return fallback;
 
-        const auto value = xml.getDoubleAttribute (name, fallback);
+        const auto value = NumberText::toDouble (xml.getStringAttribute (name));
         return std::isfinite (value) ? value : fallback;
     }
 }

@@ -1,4 +1,5 @@
 #include "engine/StepData.h"
+#include "core/NumberText.h"
 
 namespace
 {
@@ -44,7 +45,7 @@ namespace
         as missing and gives 0. */
     double textToDouble (const juce::String& text) noexcept
     {
-        const auto value = text.getDoubleValue();
+        const auto value = NumberText::toDouble (text);
         return std::isfinite (value) ? value : 0.0;
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/BoundedXmlReader.h"
+#include "support/BrokenXmlCases.h"
 #include <vector>
 
 namespace
@@ -46,25 +47,15 @@ TEST (BoundedXmlReader, AcceptsWellFormedUtf8AndRefusesEveryBrokenForm)
     }
 }
 
-TEST (BoundedXmlReader, TextThatIsNotUtf8IsRefusedWithoutReadingPastItsEnd)
+TEST (BoundedXmlReader, BrokenTextIsRefusedWithoutReadingPastItsEnd)
 {
     // A lead byte just before the end once made the depth walk step over the terminating zero.
-    const std::string documents[] = {
-        "<KERFMILLFREE presetName=\"x\"/>\xf0",
-        "<KERFMILLFREE presetName=\"\xc9",
-        "<KERFMILLFREE presetName=\"Gr\xff\x6f\x6fve\"/>",
-        "<KERFMILLFREE>\xe2\x82",
-        "<a><b>\xed\xa0\x80</b></a>",
-    };
-
-    for (const auto& text : documents)
+    for (const auto& c : kerfmill::test::brokenXmlCases())
     {
-        const auto bytes = exactBytes (text);
-        EXPECT_EQ (BoundedXmlReader::parse (bytes.data(), bytes.size()), nullptr) << text;
+        const auto bytes = exactBytes (c.bytes);
+        EXPECT_EQ (BoundedXmlReader::parse (bytes.data(), bytes.size()), nullptr) << c.name;
         // The same bytes held in a string (as pasted text may arrive) are refused too.
-        EXPECT_EQ (BoundedXmlReader::parse (juce::String::fromUTF8 (bytes.data(), (int) bytes.size())), nullptr) << text;
-        // The depth walk stays inside the bytes whatever they hold.
-        BoundedXmlReader::measureDepth (bytes.data(), bytes.size());
+        EXPECT_EQ (BoundedXmlReader::parse (juce::String::fromUTF8 (bytes.data(), (int) bytes.size())), nullptr) << c.name;
     }
 
     const auto good = exactBytes ("<KERFMILLFREE presetName=\"Gr\xc3\xa9ve \xe2\x82\xac\"/>");
@@ -73,36 +64,73 @@ TEST (BoundedXmlReader, TextThatIsNotUtf8IsRefusedWithoutReadingPastItsEnd)
     EXPECT_EQ (xml->getStringAttribute ("presetName"), juce::String::fromUTF8 ("Gr\xc3\xa9ve \xe2\x82\xac"));
 }
 
-TEST (BoundedXmlReader, TextEndsAtAZeroByteAndUnterminatedTagsAreRefused)
+TEST (BoundedXmlReader, OnlyWellFormedTextReachesTheParser)
 {
-    const std::string withZero ("<a/>\0garbage\xff", 13);
-    const auto bytes = exactBytes (withZero);
-    EXPECT_NE (BoundedXmlReader::parse (bytes.data(), bytes.size()), nullptr);
+    struct ShapeCase { const char* name; std::string text; bool accepted; };
+    const ShapeCase cases[] = {
+        { "empty element", "<a/>", true },
+        { "declaration, comments, references, CDATA",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n<a x='1' y=\"&lt;&#65;&#x42;&AMP;\">t<![CDATA[<x>]]>"
+          "<b z = \"q\" />&quot;<!-- c --></a >\n<!-- end -->", true },
+        { "markup characters inside a quoted value", "<a v=\"x > y\" w='<'/>", true },
+        { "cut inside a tag", "<a", false },
+        { "cut inside a value", "<a b='>", false },
+        { "cut inside a comment", "<a><!-- open", false },
+        { "cut inside a section", "<a><![CDATA[ x", false },
+        { "cut inside the declaration", "<?xml", false },
+        { "root never closed", "<a><b/>", false },
+        { "end tag first", "</a>", false },
+        { "end tag of another element", "<a><b></a></b>", false },
+        { "unquoted value", "<a b=c/>", false },
+        { "attributes without a blank", "<a b='1'c='2'/>", false },
+        { "blank after the '<'", "< a/>", false },
+        { "second root", "<a/><b/>", false },
+        { "text after the root", "<a/>x", false },
+        { "unknown entity", "<a>&foo;</a>", false },
+        { "ampersand alone", "<a b='&'/>", false },
+        { "empty character reference", "<a>&#;</a>", false },
+        { "reference past U+10FFFF", "<a>&#x110000;</a>", false },
+        { "reference to a surrogate", "<a>&#xD800;</a>", false },
+        { "reference to zero", "<a>&#0;</a>", false },
+        { "processing instruction inside", "<a><?pi?></a>", false },
+        { "declaration of another kind inside", "<a><!x></a>", false },
+        { "document type", "<!DOCTYPE a><a/>", false },
+    };
 
-    for (const std::string text : { "<a", "<a b='>", "<!-- open", "<![CDATA[ x", "<?xml", "</a>" })
+    for (const auto& c : cases)
     {
-        const auto cut = exactBytes (text);
-        EXPECT_EQ (BoundedXmlReader::measureDepth (cut.data(), cut.size()), -1) << text;
-        EXPECT_EQ (BoundedXmlReader::parse (cut.data(), cut.size()), nullptr) << text;
+        const auto bytes = exactBytes (c.text);
+        EXPECT_EQ (BoundedXmlReader::measureDepth (bytes.data(), bytes.size()) >= 0, c.accepted) << c.name;
+        EXPECT_EQ (BoundedXmlReader::parse (bytes.data(), bytes.size()) != nullptr, c.accepted) << c.name;
     }
+
+    // The text ends at a zero byte.
+    const auto withZero = exactBytes (std::string ("<a/>\0garbage\xff", 13));
+    EXPECT_NE (BoundedXmlReader::parse (withZero.data(), withZero.size()), nullptr);
 }
 
-// Inputs that once crashed or misbehaved under the fuzz targets; each must stay refused or
-// parse without a fault (run under AddressSanitizer to be meaningful).
+// Inputs found by the fuzz targets that crashed an earlier reader; each must stay refused
+// without a fault (meaningful under AddressSanitizer). Add new findings here, minimised.
 TEST (BoundedXmlReader, FuzzRegressionCases)
 {
     const std::string cases[] = {
-        // Lead byte of a four-byte character right before the end of a host-state text.
-        std::string ("<?xml version=\"1.0\"?> <KERFMILLFREE a=\"1\"/>\xf4", 44),
-        // Two-byte lead that decodes to a blank, then the end: number parsing stepped past it.
-        std::string ("<K a=\"\xc9", 8),
-        // Unterminated comment holding a truncated character.
-        std::string ("<K><!--\xe2\x82", 9),
+        // A lone 0xff byte: its walk stepped four bytes on, past the terminating zero
+        // (heap-buffer-overflow; minimised from a 28 KB mutated state text ending in 0xff bytes).
+        "\xff",
+        // A processing instruction followed by text inside an element: the framework's parser
+        // looped forever on it (a hang of the host's thread; minimised from a mutated state).
+        "<a><?b?>c</a>",
+        // The same instruction inside a broken tag, where a tag scan does not see it.
+        "<a><b c=d<?e?> f",
+        // A hex character reference cut short by the end of the text: the parser stepped over
+        // the terminating zero (heap-buffer-overflow).
+        "<b>&#X",
     };
 
     for (const auto& text : cases)
     {
         const auto bytes = exactBytes (text);
         EXPECT_EQ (BoundedXmlReader::parse (bytes.data(), bytes.size()), nullptr);
+        EXPECT_EQ (BoundedXmlReader::parse (juce::String::fromUTF8 (bytes.data(), (int) bytes.size())), nullptr);
     }
 }

@@ -289,6 +289,7 @@ TEST (State, HostileValuesAreContainedAndPlaybackStaysFinite)
         xml.setAttribute ("grid_slicestep1", "-40");
         xml.setAttribute ("grid_volstep1", "nan");
         xml.setAttribute ("grid_volstep2", "1e38");
+        xml.setAttribute ("grid_volstep3", "1e9999999999");    // an exponent too long for an int
         xml.setAttribute ("seq_dir", "99");
         xml.setAttribute ("seq_size", "-3");
         xml.setAttribute ("out_gain", "inf");
@@ -300,6 +301,7 @@ TEST (State, HostileValuesAreContainedAndPlaybackStaysFinite)
         snap->setAttribute ("grid_sdivstep1", "77");
         snap->setAttribute ("grid_volstep1", "nan");
         snap->setAttribute ("seq_spd", "1e20");
+        snap->setAttribute ("grid_volstep2", "-1e-99999999999");
 
         processor.setStateInformation (nullptr, 0);
         juce::MemoryBlock block;
@@ -309,6 +311,7 @@ TEST (State, HostileValuesAreContainedAndPlaybackStaysFinite)
         EXPECT_EQ (processor.getValueTreeState().state.getChildWithName ("uistate").getProperty ("monomode").toString(), "0.0");
         EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::volStep), 0.0f);
         EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::volStep + 1), 2.0f);
+        EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::volStep + 2), 0.0f);   // infinite counts as missing
         EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::patternSnap), 23.0f);
         // The loaded text is kept as it came, so saving it again reproduces it.
         EXPECT_EQ (processor.getXmlStateForSaveingPreset().getStringAttribute ("samplepath"), samplePath);
