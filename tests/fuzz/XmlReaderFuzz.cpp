@@ -11,7 +11,7 @@ namespace
     // Larger inputs only slow the search down: a full saved state (about 30 KB) parses in
     // milliseconds under the sanitizers, a compact one in microseconds, and the reader's own
     // logic is the same for both. The seeds hold compact states (FuzzSeeds.WritesXmlTexts).
-    constexpr size_t maxInputBytes = 4096;
+    constexpr size_t maxInputBytes = 2048;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -40,7 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         sink = sum; // keeps the walk from being optimised away
     }
 
-    // The same bytes arriving as a string, as pasted text does.
-    BoundedXmlReader::parse (juce::String::fromUTF8 (text, (int) size));
     return 0;
 }

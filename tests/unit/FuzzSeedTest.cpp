@@ -63,7 +63,7 @@ TEST (FuzzSeeds, WritesXmlTexts)
     if (folder == juce::File())
         GTEST_SKIP() << "KERFMILL_FUZZ_SEED_DIR not set";
 
-    // Compact states (the target skips inputs over 4 KB): the root with a few attributes of
+    // Compact states (the target skips inputs over 2 KB): the root with a few attributes of
     // each kind and two snapshots, each with a few values.
     KerfmillAudioProcessor processor;
     for (const auto* name : { "fresh.xml", "edited.xml" })
@@ -82,7 +82,7 @@ TEST (FuzzSeeds, WritesXmlTexts)
         }
 
         const auto text = compact.toString (juce::XmlElement::TextFormat().singleLine());
-        ASSERT_LT (text.getNumBytesAsUTF8(), 4096u);
+        ASSERT_LT (text.getNumBytesAsUTF8(), 2048u);
         ASSERT_TRUE (folder.getChildFile (name).replaceWithText (text));
         edit (processor);
     }
