@@ -1,51 +1,6 @@
 #include "lookandfeel/ZvIconPaths.h"
 
-// INTERIM(icons): every icon is a plain square until the drawn icon data replaces this file.
-namespace
-{
-    const unsigned char placeholderSquare[] = {
-        'n', 'm', 0, 0, 0, 0, 0, 0, 0, 0,
-        'l', 0, 0, 0x80, 0x3f, 0, 0, 0, 0,
-        'l', 0, 0, 0x80, 0x3f, 0, 0, 0x80, 0x3f,
-        'l', 0, 0, 0, 0, 0, 0, 0x80, 0x3f,
-        'c', 'e', 0, 0
-    };
-    constexpr ZvIconPath placeholder { placeholderSquare, (int) sizeof (placeholderSquare) };
-}
-
-namespace ZvIcons
-{
-    const ZvIconPath play2SvgData = placeholder;
-    const ZvIconPath floppyIconData = placeholder;
-    const ZvIconPath upArrowSvgData = placeholder;
-    const ZvIconPath menuSvgData = placeholder;
-    const ZvIconPath onoffSvgData = placeholder;
-    const ZvIconPath infoSvgData = placeholder;
-    const ZvIconPath scale1SvgData = placeholder;
-    const ZvIconPath scale2SvgData = placeholder;
-    const ZvIconPath lockClose2Data = placeholder;
-    const ZvIconPath lockOpen2Data = placeholder;
-    const ZvIconPath rightArrowData = placeholder;
-    const ZvIconPath leftArrowData = placeholder;
-    const ZvIconPath leftArrowSvgData = placeholder;
-    const ZvIconPath rightArrowSvgData = placeholder;
-    const ZvIconPath tickSvgData = placeholder;
-    const ZvIconPath arrowLeftSvgData = placeholder;
-    const ZvIconPath arrowRightSvgData = placeholder;
-    const ZvIconPath undoSvgData = placeholder;
-    const ZvIconPath redoSvgData = placeholder;
-    const ZvIconPath pizzaSvgData = placeholder;
-    const ZvIconPath switchSvgData = placeholder;
-    const ZvIconPath divSvgData = placeholder;
-    const ZvIconPath shapeSvgData = placeholder;
-    const ZvIconPath revSvgData = placeholder;
-    const ZvIconPath scoreSvgData = placeholder;
-    const ZvIconPath proSvg2Data = placeholder;
-    const ZvIconPath openSvgData = placeholder;
-    const ZvIconPath closeSvgData = placeholder;
-    const ZvIconPath volSvgData = placeholder;
-    const ZvIconPath lockSvgData = placeholder;
-}
+// The icon arrays themselves are generated into resources/ZvIconPathData.cpp.
 
 namespace ZvIconDrawing
 {

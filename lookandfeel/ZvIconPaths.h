@@ -10,7 +10,9 @@ struct ZvIconPath
     int numBytes;
 };
 
-/** The editor's thirty vector icons. */
+/** The editor's thirty vector icons. Drawn as SVG path text in resources/icons/icons.txt and
+    generated into resources/ZvIconPathData.cpp (see that file for how to regenerate). Pass the
+    whole object to ZvIconDrawing; `numBytes` is the full array length, the trailing zeros included. */
 namespace ZvIcons
 {
     extern const ZvIconPath play2SvgData;
