@@ -42,6 +42,12 @@ namespace kerfmill::test
     juce::File writeWav (const juce::File& file, double sampleRate, int numChannels, int numSamples,
                          const std::function<float (int, int)>& sample);
 
+    /** Writes a small PCM WAV file whose header claims `claimedDataBytes` of audio (the data
+        chunk's size) while the file holds only 16 bytes of it, as a damaged or hostile file
+        would. Returns the file. */
+    juce::File writeClaimingWav (const juce::File& file, juce::uint32 sampleRate, juce::uint16 numChannels,
+                                 juce::uint16 bitsPerSample, juce::uint32 claimedDataBytes);
+
     /** Reads a whole audio file into a buffer. */
     juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate = nullptr);
 }
