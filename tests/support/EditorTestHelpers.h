@@ -47,4 +47,8 @@ namespace kerfmill::test
 
     /** The first button among `parent`'s direct children whose text is `text`, or nullptr. */
     juce::Button* findChildButton (juce::Component& parent, const juce::String& text);
+
+    /** One turn of the mouse wheel over `component` at `position`, `deltaY` as the framework
+        reports it (positive away from the user). */
+    void scrollWheel (juce::Component& component, juce::Point<float> position, float deltaY);
 }
