@@ -1,12 +1,6 @@
 #include "editor/Kerfmill_UnitPanel.h"
+#include "views/Kerfmill_GridSeqMain.h"
 #include "views/ZvSliceEditor.h"
-#if __has_include("views/Kerfmill_GridSeqMain.h")
- #include "views/Kerfmill_GridSeqMain.h"
- #define KERFMILL_HAS_GRID 1
-#else
- #define KERFMILL_HAS_GRID 0
-class Kerfmill_GridSeqMain : public juce::Component {};
-#endif
 
 namespace
 {
@@ -37,12 +31,8 @@ Kerfmill_UnitPanel::Kerfmill_UnitPanel (juce::Value stepPosition, juce::Value sa
     sliceEditor = std::make_unique<ZvSliceEditor> (sliceEditorIndex, sliceData, samplePath, std::move (playPositions));
     addAndMakeVisible (*sliceEditor);
 
-#if KERFMILL_HAS_GRID
     gridPanel = std::make_unique<Kerfmill_GridSeqMain> (stepPosition);
     addAndMakeVisible (*gridPanel);
-#else
-    juce::ignoreUnused (stepPosition);
-#endif
 
     addAndMakeVisible (seqCtrlPanel);
 
@@ -54,12 +44,14 @@ Kerfmill_UnitPanel::~Kerfmill_UnitPanel() = default;
 
 void Kerfmill_UnitPanel::attachToParameters (juce::AudioProcessorValueTreeState& state)
 {
-#if KERFMILL_HAS_GRID
-    auto& grid = *gridPanel;
-    for (auto* row : std::initializer_list<ZvGridCompBase*> { &grid.sliceRow, &grid.onOffRow, &grid.revRow, &grid.probRow,
-                                                              &grid.atkRow, &grid.gateRow, &grid.levRow, &grid.lockRow })
-        row->setAttachments (state);
-#endif
+    // The division, shape and pitch rows have no host parameters in this edition.
+    if (gridPanel != nullptr)
+    {
+        auto& grid = *gridPanel;
+        for (auto* row : std::initializer_list<ZvGridCompBase*> { &grid.sliceRow, &grid.onOffRow, &grid.revRow, &grid.probRow,
+                                                                  &grid.atkRow, &grid.gateRow, &grid.levRow, &grid.lockRow })
+            row->setAttachments (state);
+    }
 
     seqCtrlPanel.attachToParameters (state);
 
@@ -69,7 +61,6 @@ void Kerfmill_UnitPanel::attachToParameters (juce::AudioProcessorValueTreeState&
 
 void Kerfmill_UnitPanel::setStepWindow (int startIndex, int sizeIndex)
 {
-#if KERFMILL_HAS_GRID
     if (gridPanel == nullptr)
         return;
 
@@ -78,9 +69,6 @@ void Kerfmill_UnitPanel::setStepWindow (int startIndex, int sizeIndex)
                                                               &grid.revRow, &grid.pitchRow, &grid.probRow, &grid.atkRow,
                                                               &grid.gateRow, &grid.levRow, &grid.lockRow })
         row->setStepStrtSize (startIndex, sizeIndex);
-#else
-    juce::ignoreUnused (startIndex, sizeIndex);
-#endif
 }
 
 //==============================================================================

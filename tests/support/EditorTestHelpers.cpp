@@ -122,4 +122,34 @@ namespace kerfmill::test
         wheel.isInertial = false;
         component.mouseWheelMove (makeMouseEvent (component, position, {}), wheel);
     }
+
+    RepaintRecorder& RepaintRecorder::attachTo (juce::Component& component)
+    {
+        auto* recorder = new RepaintRecorder (component);
+        component.setCachedComponentImage (recorder);
+        return *recorder;
+    }
+
+    void RepaintRecorder::clear()
+    {
+        wholeComponent = false;
+        areas.clear();
+    }
+
+    void RepaintRecorder::paint (juce::Graphics& g)
+    {
+        owner.paintEntireComponent (g, false);
+    }
+
+    bool RepaintRecorder::invalidateAll()
+    {
+        wholeComponent = true;
+        return true;
+    }
+
+    bool RepaintRecorder::invalidate (const juce::Rectangle<int>& area)
+    {
+        areas.add (area);
+        return true;
+    }
 }

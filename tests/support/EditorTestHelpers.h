@@ -51,4 +51,32 @@ namespace kerfmill::test
     /** One turn of the mouse wheel over `component` at `position`, `deltaY` as the framework
         reports it (positive away from the user). */
     void scrollWheel (juce::Component& component, juce::Point<float> position, float deltaY);
+
+    /** Records the areas a component and its children ask to repaint, in the component's own
+        coordinates, by standing in as the component's cached image; it paints the component as
+        usual. The component owns it once attached, and repaints reach a component only while it
+        is visible. */
+    class RepaintRecorder : public juce::CachedComponentImage
+    {
+    public:
+        /** Attaches a new recorder to `component` and returns it. */
+        static RepaintRecorder& attachTo (juce::Component& component);
+
+        /** Forgets what was recorded so far. */
+        void clear();
+
+        /** True when the whole component was asked to repaint since the last clear. */
+        bool wholeComponent = false;
+        /** The areas asked for since the last clear (not merged). */
+        juce::Array<juce::Rectangle<int>> areas;
+
+        void paint (juce::Graphics& g) override;
+        bool invalidateAll() override;
+        bool invalidate (const juce::Rectangle<int>& area) override;
+        void releaseResources() override {}
+
+    private:
+        explicit RepaintRecorder (juce::Component& c) : owner (c) {}
+        juce::Component& owner;
+    };
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "unit/MainPanelTestRig.h"
+#include "views/Kerfmill_GridSeqMain.h"
 #include "views/ZvSliceEditor.h"
 
 using namespace kerfmill::test;
@@ -31,6 +32,7 @@ TEST (MainPanel, SlicerPageStacksSliceEditorGridAndStripInProportion)
     EXPECT_EQ (unit.separatorPath.getBounds(), juce::Rectangle<float> (0.0f, 272.0f, 1000.0f, 0.0f));
     EXPECT_EQ (unit.sliceEditor->getBounds(), R (7, 3, 986, 126));
     EXPECT_EQ (unit.seqCtrlPanel.getBounds(), unit.stripArea);
+    EXPECT_EQ (unit.gridPanel->getBounds(), unit.gridArea);
 }
 
 TEST (MainPanel, TabBarIsAFractionOfTheHeight)

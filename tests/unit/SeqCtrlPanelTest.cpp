@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "unit/MainPanelTestRig.h"
+#include "views/Kerfmill_GridSeqMain.h"
 
 using namespace kerfmill::test;
 
@@ -129,6 +130,54 @@ TEST (SeqCtrlPanel, ClickingTheSelectedDirectionSendsNothing)
     EXPECT_FALSE (directions.dirButtons[0].getToggleState());
 
     direction->removeListener (&counter);
+}
+
+//==============================================================================
+TEST (SeqCtrlPanel, StartAndSizeDimEveryGridRowOutsideThePlayingWindow)
+{
+    MainPanelTestRig rig;
+    auto& grid = *rig.unitPanel().gridPanel;
+
+    const auto expectWindow = [&] (std::initializer_list<int> playing)
+    {
+        for (auto* row : grid.getRows())
+            for (int s = 0; s < numSteps; ++s)
+            {
+                auto* control = row->getStepControl (s);
+                ASSERT_NE (control, nullptr);
+                const auto inWindow = std::find (playing.begin(), playing.end(), s) != playing.end();
+                EXPECT_EQ (control->isEnabled(), inWindow) << s;
+                EXPECT_NEAR (control->getAlpha(), inWindow ? 1.0f : 0.5f, 0.01f) << s;
+            }
+    };
+
+    // The whole pattern plays by default.
+    expectWindow ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 });
+
+    // From the host (automation, snapshot recall): steps 15, 16, 1 and 2.
+    rig.setFromHost ("seq_strt", 14.0f);
+    rig.setFromHost ("seq_size", 3.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return rig.strip().sizeBox.getText() == "Size 4"; }));
+    expectWindow ({ 14, 15, 0, 1 });
+
+    // From the strip's own boxes.
+    turnWheel (rig.strip().startBox, wheelUp, 10);
+    turnWheel (rig.strip().sizeBox, wheelDown, 2);
+    EXPECT_TRUE (pumpUntil ([&] { return rig.plain ("seq_strt") == 4.0f && rig.plain ("seq_size") == 5.0f; }));
+    expectWindow ({ 4, 5, 6, 7, 8, 9 });
+}
+
+TEST (SeqCtrlPanel, GridRowsAreBoundToTheirLanes)
+{
+    MainPanelTestRig rig;
+    auto& grid = *rig.unitPanel().gridPanel;
+
+    rig.setFromHost ("grid_slicestep3", 7.0f);
+    rig.setFromHost ("grid_onoffstep4", 0.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return grid.sliceRow.steps[2]->getSelectedItemIndex() == 7; }));
+
+    clickButton (rig.strip().inOrderButton);
+    EXPECT_TRUE (pumpUntil ([&] { return grid.sliceRow.steps[2]->getSelectedItemIndex() == 2; }));
 }
 
 //==============================================================================
