@@ -21,7 +21,7 @@ namespace
 Kerfmill_RndPanel::Kerfmill_RndPanel() : targetLabels (getRowLabels())
 {
     for (int row = 0; row < numRows; ++row)
-        setUpSwitch (targetButtons[(size_t) row], targetLabels[row], targetIds[row]);
+        setUpSwitch (targetButtons[(size_t) row], targetLabels[row], targetIds[row], *switchLookAndFeel);
 
     setUpKnob (amountKnob, *knobLookAndFeel);
     amountKnob.setRange (0.0, 1.0, amountInterval);
@@ -41,6 +41,8 @@ Kerfmill_RndPanel::Kerfmill_RndPanel() : targetLabels (getRowLabels())
 
 Kerfmill_RndPanel::~Kerfmill_RndPanel()
 {
+    for (auto& button : targetButtons)
+        button.setLookAndFeel (nullptr);
     amountKnob.setLookAndFeel (nullptr);
     rndButton.setLookAndFeel (nullptr);
     resetButton.setLookAndFeel (nullptr);

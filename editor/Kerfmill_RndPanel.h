@@ -3,6 +3,7 @@
 #include "editor/ZvRndSetallRotDup_Base.h"
 #include "lookandfeel/ZvCLAF_NumbBoxSlider.h"
 #include "lookandfeel/ZvCLAF_RndRstButton.h"
+#include "lookandfeel/ZvCLAF_TickButton.h"
 
 /** The RANDOMIZE tool: ten row switches, the amount box ("rndrange") and the "Rnd" and "Reset"
     buttons. The switches and the amount are stored in the state tree's `stepctrl` child as they
@@ -17,6 +18,7 @@ public:
     void resized() override;
     void resize_guiBounds() override;
 
+    juce::SharedResourcePointer<ZvCLAF_TickButton> switchLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_NumbBoxSlider> knobLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_RndRstButton> buttonLookAndFeel;
 

@@ -15,7 +15,7 @@ namespace
 Kerfmill_RotPanel::Kerfmill_RotPanel() : targetLabels (getRowLabels())
 {
     for (int row = 0; row < numRows; ++row)
-        setUpSwitch (targetButtons[(size_t) row], targetLabels[row], targetIds[row]);
+        setUpSwitch (targetButtons[(size_t) row], targetLabels[row], targetIds[row], *switchLookAndFeel);
 
     const auto colour = getThemeColour (panelColour);
     setUpToolButton (leftButton, "<", colour, *buttonLookAndFeel);
@@ -30,6 +30,8 @@ Kerfmill_RotPanel::Kerfmill_RotPanel() : targetLabels (getRowLabels())
 
 Kerfmill_RotPanel::~Kerfmill_RotPanel()
 {
+    for (auto& button : targetButtons)
+        button.setLookAndFeel (nullptr);
     leftButton.setLookAndFeel (nullptr);
     rightButton.setLookAndFeel (nullptr);
 }

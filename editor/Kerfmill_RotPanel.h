@@ -2,6 +2,7 @@
 
 #include "editor/ZvRndSetallRotDup_Base.h"
 #include "lookandfeel/ZvCLAF_RndRstButton.h"
+#include "lookandfeel/ZvCLAF_TickButton.h"
 
 /** The ROTATE tool: ten row switches and the "<" and ">" buttons, which rotate the switched-on
     lanes by one step within the sequence window. The switches are stored in the state tree's
@@ -16,6 +17,7 @@ public:
     void resized() override;
     void resize_guiBounds() override;
 
+    juce::SharedResourcePointer<ZvCLAF_TickButton> switchLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_RndRstButton> buttonLookAndFeel;
 
     std::array<juce::Rectangle<int>, numRows> switchAreas;

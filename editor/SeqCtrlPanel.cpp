@@ -170,6 +170,7 @@ SeqCtrlPanel::~SeqCtrlPanel()
 void SeqCtrlPanel::setUpBox (juce::ComboBox& box)
 {
     const auto& colours = theme->colours;
+    box.setLookAndFeel (comboLookAndFeel);
     box.setEditableText (false);
     box.setJustificationType (juce::Justification::centred);
     box.setScrollWheelEnabled (true);

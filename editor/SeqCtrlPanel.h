@@ -7,6 +7,7 @@
 #include "lookandfeel/ZvCLAF_FlatButton2.h"
 #include "lookandfeel/ZvCLAF_MonoButton.h"
 #include "lookandfeel/ZvCLAF_NumbBoxSlider.h"
+#include "lookandfeel/ZvCLAF_StartSizeMenu.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The sequencer control strip along the bottom of the slicer page: title, direction buttons,
@@ -55,6 +56,7 @@ public:
 
     //==============================================================================
     juce::SharedResourcePointer<ZvCLAF_NumbBoxSlider> knobLookAndFeel;
+    juce::SharedResourcePointer<ZvCLAF_StartSizeMenu> comboLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_FlatButton2> flatButtonLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_ArrangerOpenButton> arrangerLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_MonoButton> monoLookAndFeel;

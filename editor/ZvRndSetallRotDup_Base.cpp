@@ -141,9 +141,11 @@ void ZvRndSetallRotDup_Base::setUpToolButton (juce::TextButton& button, const ju
     button.setColour (juce::TextButton::textColourOnId, getThemeColour (lightColour).darker (pressedTextDarkening));
 }
 
-void ZvRndSetallRotDup_Base::setUpSwitch (juce::ToggleButton& button, const juce::String& label, const juce::String& stateId)
+void ZvRndSetallRotDup_Base::setUpSwitch (juce::ToggleButton& button, const juce::String& label,
+                                          const juce::String& stateId, juce::LookAndFeel& look)
 {
     addAndMakeVisible (button);
+    button.setLookAndFeel (&look);
     button.setButtonText (label);
     button.setComponentID (stateId);
     for (auto id : { juce::ToggleButton::textColourId, juce::ToggleButton::tickColourId, juce::ToggleButton::tickDisabledColourId })

@@ -45,7 +45,8 @@ protected:
 
     void setUpToolButton (juce::TextButton& button, const juce::String& text, juce::Colour panelColour,
                           juce::LookAndFeel& look);
-    void setUpSwitch (juce::ToggleButton& button, const juce::String& label, const juce::String& stateId);
+    void setUpSwitch (juce::ToggleButton& button, const juce::String& label, const juce::String& stateId,
+                      juce::LookAndFeel& look);
     void setUpKnob (juce::Slider& knob, juce::LookAndFeel& look);
     void setUpList (juce::ComboBox& list);
 
