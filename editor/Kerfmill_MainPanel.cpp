@@ -34,8 +34,6 @@ Kerfmill_MainPanel::Kerfmill_MainPanel (juce::AudioProcessorValueTreeState& stat
 
 Kerfmill_MainPanel::~Kerfmill_MainPanel()
 {
-    stopTimer();
-
     const auto tab = tabs.getCurrentTabIndex();
     if (auto* editor = findParentComponentOfClass<KerfmillAudioProcessorEditor>())
     {
@@ -68,8 +66,6 @@ void Kerfmill_MainPanel::resize_guiBounds()
     const auto depth = (int) ((float) getHeight() * tabBarPerHeight);
     if (tabs.getTabBarDepth() != depth)
         tabs.setTabBarDepth (depth);
-
-    lastBounds = guiBounds;
 }
 
 void Kerfmill_MainPanel::stepCtrlStateHasChanged (juce::String id, float value)

@@ -47,7 +47,6 @@ public:
     CustomTabbedComp& getTabs() noexcept { return tabs; }
 
 private:
-    juce::Rectangle<int> lastBounds;
     CustomTabbedComp tabs { juce::TabbedButtonBar::TabsAtTop };
     std::unique_ptr<Kerfmill_UnitPanel> unitPanel;
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
