@@ -42,7 +42,10 @@ namespace kerfmill::test
         Kerfmill_UnitPanel& unitPanel() { return *mainPanel->getUnitPanel(); }
         SeqCtrlPanel& strip() { return unitPanel().seqCtrlPanel; }
 
-        /** Clicks the tools button and returns the tools shown in the call-out (nullptr when none). */
+        /** Clicks the tools button and returns the tools shown in the call-out (nullptr when none).
+            The framework closes a call-out 200 ms after it opened while no window of the process
+            has the keyboard focus, as on the test display: act on the tools without pumping the
+            message loop for longer than that. */
         Kerfmill_RndSetallRotDup* openTools()
         {
             clickButton (strip().toolsButton);

@@ -41,12 +41,16 @@ namespace
         throw std::runtime_error ("no switch " + stateId.toStdString());
     }
 
-    /** Picks an item of a tool list as the user does, by its text. */
-    void pick (juce::ComboBox& list, const juce::String& text)
+    /** Turns the mouse wheel over a tool list, down the list (or up it), until it shows `text`;
+        the list tells its listeners on the next message. */
+    void pick (juce::ComboBox& list, const juce::String& text, bool upwards = false)
     {
-        for (int i = 0; i < list.getNumItems(); ++i)
-            if (list.getItemText (i) == text)
-                list.setSelectedItemIndex (i, juce::sendNotificationSync);
+        // A turn moves the list by at most one item (the framework scales the delta by 5 and
+        // moves once the sum passes 1).
+        const auto delta = upwards ? 0.21f : -0.21f;
+        for (int turn = 0; turn < 2 * list.getNumItems() && list.getText() != text; ++turn)
+            scrollWheel (list, list.getLocalBounds().getCentre().toFloat(), delta);
+        EXPECT_EQ (list.getText(), text);
     }
 }
 
@@ -315,12 +319,12 @@ TEST (StepToolsPanel, SetAllNamesItsValueBoxAfterTheTargetAndSkipsTargetsWithout
     EXPECT_TRUE (panel.valueKnob.getName().isEmpty());
 
     pick (panel.targetCombo, "Level");
-    EXPECT_EQ (panel.valueKnob.getName(), "Level");
+    EXPECT_TRUE (pumpUntil ([&] { return panel.valueKnob.getName() == "Level"; }));
 
     fillLanes (*rig.processor);
     const auto before = readLanes (rig);
-    panel.targetCombo.setSelectedId (4, juce::sendNotificationSync); // a "----" row
-    EXPECT_EQ (panel.valueKnob.getName(), "----");
+    pick (panel.targetCombo, "----", true); // a row without a lane
+    EXPECT_TRUE (pumpUntil ([&] { return panel.valueKnob.getName() == "----"; }));
     panel.valueKnob.setValue (1.0);
     clickButton (panel.setButton);
     EXPECT_EQ (readLanes (rig), before);
