@@ -6,6 +6,8 @@
 namespace
 {
     constexpr size_t slicerTabColour = 0;
+    constexpr size_t tabTextColour = 1;
+    constexpr juce::uint8 backTabTextAlpha = 0x80;
     constexpr size_t panelColour = 5;
 
     const juce::Identifier uiStateType ("uistate");
@@ -18,12 +20,19 @@ Kerfmill_MainPanel::Kerfmill_MainPanel (juce::AudioProcessorValueTreeState& stat
     : valueTreeState (&state)
 {
     addAndMakeVisible (tabs);
+    tabs.setLookAndFeel (tabLookAndFeel);
     tabs.setOutline (0);
+
+    // Shared with every other user of the tab look-and-feel.
+    const auto& colours = theme->colours;
+    tabLookAndFeel->setDefaultSansSerifTypefaceName (ZvCLAF_Base::boldFace);
+    tabLookAndFeel->setColour (juce::TabbedButtonBar::frontTextColourId, colours[tabTextColour]);
+    tabLookAndFeel->setColour (juce::TabbedButtonBar::tabTextColourId, colours[tabTextColour].withAlpha (backTabTextAlpha));
 
     unitPanel = std::make_unique<Kerfmill_UnitPanel> (stepPosition, samplePath, sliceData, std::move (playPositions), &state);
 
     // The page is ours: the tab component only shows it, and must not delete it.
-    tabs.addTab ("SLICER", theme->colours[slicerTabColour], unitPanel.get(), false);
+    tabs.addTab ("SLICER", colours[slicerTabColour], unitPanel.get(), false);
     unitPanel->attachToParameters (state);
 
     // With one tab, any other number selects none.
@@ -44,6 +53,7 @@ Kerfmill_MainPanel::~Kerfmill_MainPanel()
 
     // The page goes before the tab component that shows it.
     unitPanel.reset();
+    tabs.setLookAndFeel (nullptr);
 }
 
 void Kerfmill_MainPanel::paint (juce::Graphics& g)

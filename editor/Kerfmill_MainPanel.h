@@ -3,6 +3,7 @@
 #include "core/SliceData.h"
 #include "editor/CustomTabbedComp.h"
 #include "editor/Kerfmill_GuiBase.h"
+#include "lookandfeel/ZvCLAF_TabbedComp.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <functional>
 #include <memory>
@@ -47,6 +48,7 @@ public:
     CustomTabbedComp& getTabs() noexcept { return tabs; }
 
 private:
+    juce::SharedResourcePointer<ZvCLAF_TabbedComp> tabLookAndFeel;
     CustomTabbedComp tabs { juce::TabbedButtonBar::TabsAtTop };
     std::unique_ptr<Kerfmill_UnitPanel> unitPanel;
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;

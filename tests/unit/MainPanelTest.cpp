@@ -38,13 +38,13 @@ TEST (MainPanel, SlicerPageStacksSliceEditorGridAndStripInProportion)
 TEST (MainPanel, TabBarIsAFractionOfTheHeight)
 {
     MainPanelTestRig rig;
-    auto& tabs = rig.mainPanel->getTabs();
-    EXPECT_EQ (tabs.getBounds(), rig.mainPanel->getLocalBounds());
+    auto& tabs = rig.mainPanel().getTabs();
+    EXPECT_EQ (tabs.getBounds(), rig.mainPanel().getLocalBounds());
     EXPECT_EQ (tabs.getTabBarDepth(), (int) (396.0f * 0.075f));
     EXPECT_EQ (tabs.getNumTabs(), 1);
     EXPECT_EQ (tabs.getTabNames()[0], "SLICER");
 
-    rig.mainPanel->setSize (588, 198);
+    rig.mainPanel().setSize (588, 198);
     EXPECT_EQ (tabs.getTabBarDepth(), (int) (198.0f * 0.075f));
 }
 
@@ -62,7 +62,7 @@ TEST (MainPanel, SelectedTabIsStoredWhenTheWindowClosesAndRestoredWhenItOpens)
     {
         SCOPED_TRACE (c.stored);
         MainPanelTestRig rig (c.stored);
-        auto& tabs = rig.mainPanel->getTabs();
+        auto& tabs = rig.mainPanel().getTabs();
         EXPECT_EQ (rig.unitPanel().isVisible(), c.pageShown);
 
         if (c.clickSlicer)
@@ -72,7 +72,7 @@ TEST (MainPanel, SelectedTabIsStoredWhenTheWindowClosesAndRestoredWhenItOpens)
             EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
         }
 
-        rig.closeMainPanel();
+        rig.closeWindow();
         EXPECT_EQ (rig.uiState().getProperty ("tab_panel"), juce::var (c.storedOnClose));
         EXPECT_FALSE (rig.processor->undoManager.canUndo());
     }
@@ -81,9 +81,10 @@ TEST (MainPanel, SelectedTabIsStoredWhenTheWindowClosesAndRestoredWhenItOpens)
 TEST (MainPanel, ClosedOutsideAWindowStoresNothing)
 {
     MainPanelTestRig rig (2);
-    rig.editor->removeChildComponent (rig.mainPanel.get());
-    rig.closeMainPanel();
-    EXPECT_EQ (rig.uiState().getProperty ("tab_panel"), juce::var (0.0));
+    rig.editor->removeChildComponent (&rig.mainPanel());
+    rig.closeWindow();
+    // Stored 2 selects no tab, which would be stored as -1.
+    EXPECT_EQ (rig.uiState().getProperty ("tab_panel"), juce::var (2.0));
 }
 
 //==============================================================================
@@ -92,13 +93,13 @@ TEST (MainPanel, SnapshotsAtOneAndTwoTimesShowPageEditorAreaAndStrip)
     MainPanelTestRig rig;
     auto& unit = rig.unitPanel();
     auto& strip = rig.strip();
-    const auto stripInPanel = rig.mainPanel->getLocalArea (&strip, strip.getLocalBounds());
-    const auto unitInPanel = rig.mainPanel->getLocalArea (&unit, unit.getLocalBounds());
+    const auto stripInPanel = rig.mainPanel().getLocalArea (&strip, strip.getLocalBounds());
+    const auto unitInPanel = rig.mainPanel().getLocalArea (&unit, unit.getLocalBounds());
 
     for (const auto scale : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        const auto image = saveSnapshot (*rig.mainPanel, "main-panel-" + juce::String ((int) (scale * 100.0f)), scale);
+        const auto image = saveSnapshot (rig.mainPanel(), "main-panel-" + juce::String ((int) (scale * 100.0f)), scale);
         ASSERT_EQ (image.getWidth(), (int) (1160 * scale));
         const auto at = [&] (juce::Point<int> p) { return image.getPixelAt ((int) ((float) p.x * scale), (int) ((float) p.y * scale)); };
 
@@ -130,4 +131,27 @@ TEST (MainPanel, SnapshotsAtOneAndTwoTimesShowPageEditorAreaAndStrip)
 
     saveSnapshot (strip, "seq-strip-100");
     saveSnapshot (strip, "seq-strip-200", 2.0f);
+}
+
+//==============================================================================
+TEST (MainPanel, WindowLoadsSamplesIntoTheSliceEditorAndRebuildsItsMarkersAfterAStateLoad)
+{
+    MainPanelTestRig rig;
+    auto* sliceEditor = rig.editor->getSliceEditor();
+    ASSERT_NE (sliceEditor, nullptr);
+    EXPECT_EQ (sliceEditor, rig.unitPanel().sliceEditor.get());
+
+    const auto file = writeWav (makeTempFolder ("main-panel").getChildFile ("loop.wav"), 44100.0, 1, 22050,
+                                [] (int, int i) { return 0.5f * std::sin (0.01f * (float) i); });
+    rig.editor->loadAudioFile (file);
+    EXPECT_TRUE (pumpUntil ([&] { return sliceEditor->getWaveformView().getThumbnail().getTotalLength() > 0.0; }));
+
+    // A pasted state brings slice points of its own; the markers follow once the timer runs.
+    auto& points = rig.processor->sliceData.slicePoints;
+    for (int n = 1; n <= 32; ++n)
+        points.setProperty (SliceData::sliceId (n), n <= 3 ? (double) (n - 1) / 4.0 : -1.0, nullptr);
+    rig.editor->startTimer (KerfmillAudioProcessorEditor::sliceMarkerTimer, KerfmillAudioProcessorEditor::sliceMarkerDelayMs);
+
+    auto& overlay = sliceEditor->getSlicePointsOverlay();
+    EXPECT_TRUE (pumpUntil ([&] { return overlay.getMarkers().size() == 4; })); // three points and the end
 }

@@ -5,41 +5,43 @@
 #include "editor/Kerfmill_RndSetallRotDup.h"
 #include "editor/Kerfmill_UnitPanel.h"
 #include "editor/PluginEditor.h"
-#include "lookandfeel/ZvCLAF_Base.h"
 #include "support/EditorTestHelpers.h"
 #include "support/TestHelpers.h"
 
 namespace kerfmill::test
 {
-    /** A processor with an editor window holding a main panel at its place in the window, for
-        tests of the slicer page, the sequencer strip and the step tools. The common look-and-feel
-        is the default while the rig exists. Message thread. */
+    /** A processor with its editor window at the base size, for tests of the slicer page, the
+        sequencer strip and the step tools. Message thread. */
     class MainPanelTestRig
     {
     public:
-        static constexpr int mainPanelX = 8, mainPanelY = 30, mainPanelWidth = 1160, mainPanelHeight = 396;
+        static constexpr int baseWidth = 1176, baseHeight = 530;
 
-        explicit MainPanelTestRig (int storedTab = 0) { build (storedTab); }
+        /** Opens the window with `storedTab` as the stored tab. */
+        explicit MainPanelTestRig (int storedTab = 0)
+        {
+            uiState().setProperty ("tab_panel", (double) storedTab, nullptr);
+            openWindow();
+        }
 
         ~MainPanelTestRig()
         {
-            closeMainPanel();
-            editor.reset();
+            closeWindow();
             processor.reset();
-            ZvCLAF_Base::makeDefault (nullptr);
         }
 
-        /** Destroys the main panel (as closing the window does) while it is still in the editor. */
-        void closeMainPanel() { mainPanel.reset(); }
+        /** Closes the window: the editor and its panels go, the processor stays. */
+        void closeWindow() { editor.reset(); }
 
-        /** Builds a new main panel, as opening the window again does. */
-        void reopen (int storedTab = 0)
+        /** Closes the window and opens a new one, as the host does. */
+        void reopen()
         {
-            closeMainPanel();
-            build (storedTab);
+            closeWindow();
+            openWindow();
         }
 
-        Kerfmill_UnitPanel& unitPanel() { return *mainPanel->getUnitPanel(); }
+        Kerfmill_MainPanel& mainPanel() { return *editor->getMainPanel(); }
+        Kerfmill_UnitPanel& unitPanel() { return *mainPanel().getUnitPanel(); }
         SeqCtrlPanel& strip() { return unitPanel().seqCtrlPanel; }
 
         /** Clicks the tools button and returns the tools shown in the call-out (nullptr when none).
@@ -83,24 +85,15 @@ namespace kerfmill::test
             param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
         }
 
-        ZvCLAF_Base look;
         std::unique_ptr<KerfmillAudioProcessor> processor = std::make_unique<KerfmillAudioProcessor>();
         std::unique_ptr<KerfmillAudioProcessorEditor> editor;
-        std::unique_ptr<Kerfmill_MainPanel> mainPanel;
 
     private:
-        void build (int storedTab)
+        void openWindow()
         {
-            ZvCLAF_Base::makeDefault (&look);
-
-            if (editor == nullptr)
-                editor = std::make_unique<KerfmillAudioProcessorEditor> (*processor, processor->meterLeft, processor->meterRight);
-
-            mainPanel = std::make_unique<Kerfmill_MainPanel> (state(), processor->engine->getSequencer().getStepPosSource(),
-                                                              processor->currentSamplePath, processor->sliceData,
-                                                              editor->getPlayPositions, storedTab);
-            editor->addAndMakeVisible (*mainPanel);
-            mainPanel->setBounds (mainPanelX, mainPanelY, mainPanelWidth, mainPanelHeight);
+            editor = std::make_unique<KerfmillAudioProcessorEditor> (*processor, processor->meterLeft, processor->meterRight);
+            // Whatever scale earlier tests left in the settings.
+            editor->setSize (baseWidth, baseHeight);
         }
     };
 }

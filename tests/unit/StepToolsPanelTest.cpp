@@ -91,7 +91,7 @@ TEST (StepToolsPanel, ClosingTheWindowWithTheToolsOpenTakesThemAway)
     juce::Component::SafePointer<juce::Component> shown (rig.openTools());
     ASSERT_NE (shown, nullptr);
 
-    rig.closeMainPanel();
+    rig.closeWindow();
 
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_TRUE (pumpUntil ([&] { return shown == nullptr; }));
@@ -297,8 +297,8 @@ TEST (StepToolsPanel, SwitchesAndAmountAreStoredWithoutUndoAndComeBackWhenTheToo
 TEST (StepToolsPanel, StoringAStepCtrlValueAddsMissingPropertiesWithoutUndo)
 {
     MainPanelTestRig rig;
-    rig.mainPanel->stepCtrlStateHasChanged ("rot_slice", 1.0f);
-    rig.mainPanel->stepCtrlStateHasChanged ("rndtarget_extra", 0.5f);
+    rig.mainPanel().stepCtrlStateHasChanged ("rot_slice", 1.0f);
+    rig.mainPanel().stepCtrlStateHasChanged ("rndtarget_extra", 0.5f);
 
     EXPECT_EQ (rig.stepCtrl().getProperty ("rot_slice"), juce::var (1.0));
     EXPECT_EQ (rig.stepCtrl().getProperty ("rndtarget_extra"), juce::var (0.5));
@@ -306,7 +306,7 @@ TEST (StepToolsPanel, StoringAStepCtrlValueAddsMissingPropertiesWithoutUndo)
 
     // Without the child nothing is stored.
     rig.state().state.removeChild (rig.stepCtrl(), nullptr);
-    rig.mainPanel->stepCtrlStateHasChanged ("rot_slice", 1.0f);
+    rig.mainPanel().stepCtrlStateHasChanged ("rot_slice", 1.0f);
     EXPECT_FALSE (rig.stepCtrl().isValid());
 }
 
