@@ -312,10 +312,13 @@ TEST (StepToolsPanel, StoringAStepCtrlValueAddsMissingPropertiesWithoutUndo)
 
 TEST (StepToolsPanel, SetAllNamesItsValueBoxAfterTheTargetAndSkipsTargetsWithoutLanes)
 {
+    // The list tells its listeners on a later message, and the framework may close a call-out
+    // while the test waits: the tools sit straight in the window here.
     MainPanelTestRig rig;
-    auto* tools = rig.openTools();
-    ASSERT_NE (tools, nullptr);
-    auto& panel = tools->setallPanel;
+    Kerfmill_RndSetallRotDup tools (rig.state());
+    rig.editor->addAndMakeVisible (tools);
+    tools.setSize (1000, 200);
+    auto& panel = tools.setallPanel;
     EXPECT_TRUE (panel.valueKnob.getName().isEmpty());
 
     pick (panel.targetCombo, "Level");
