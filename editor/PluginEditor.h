@@ -2,6 +2,7 @@
 
 #include "core/ZvMainMenuHandler.h"
 #include "editor/Kerfmill_FooterPanelMain.h"
+#include "editor/Kerfmill_MainPanel.h"
 #include "editor/Kerfmill_Theme.h"
 #include "editor/MissingSampleChooser.h"
 #include "editor/SideWood.h"
@@ -19,6 +20,7 @@
 #include <vector>
 
 class KerfmillAudioProcessor;
+class ZvSliceEditor;
 class ZvMeter;
 
 /** The plug-in's window. Message thread.
@@ -154,6 +156,9 @@ public:
     juce::TextButton& getBrowserButton() noexcept { return browserButton; }
     juce::SidePanel& getBrowserPanel() noexcept { return browserPanel; }
     ZvFileBrowser* getFileBrowser() noexcept { return fileBrowser; }
+    Kerfmill_MainPanel* getMainPanel() noexcept { return mainPanel.get(); }
+    /** The slicer page's slice editor, or nullptr while there is none. */
+    ZvSliceEditor* getSliceEditor() noexcept;
     Kerfmill_FooterPanelMain* getFooterPanel() noexcept { return footerPanel.get(); }
     TooltipComponent& getTooltipLine() noexcept { return tooltipLine; }
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
@@ -189,8 +194,7 @@ private:
     const float aspectRatio = 2.218868f;
     juce::OpenGLContext openGLContext;
 
-    // INTERIM(main panel): becomes std::unique_ptr<Kerfmill_MainPanel>.
-    std::unique_ptr<juce::Component> mainPanel;
+    std::unique_ptr<Kerfmill_MainPanel> mainPanel;
     std::unique_ptr<Kerfmill_FooterPanelMain> footerPanel;
 
     juce::Label sampleNameLabel, infoLabel;
