@@ -1,51 +1,12 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "HostSupport.h"
 #include "support/TestHelpers.h"
 
 using namespace kerfmill::test;
 
 namespace
 {
-    std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, juce::File (KERFMILL_VST3_BUNDLE).getFullPathName());
-        if (types.isEmpty())
-            return {};
-
-        juce::String error;
-        return format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
-    }
-
-    /** A host's window holding a plug-in's editor. */
-    struct HostWindow : public juce::DocumentWindow
-    {
-        explicit HostWindow (juce::AudioProcessorEditor& editor)
-            : juce::DocumentWindow ("host", juce::Colours::black, juce::DocumentWindow::closeButton)
-        {
-            setUsingNativeTitleBar (true);
-            setContentNonOwned (&editor, true);
-            setVisible (true);
-        }
-
-        /** The framework's X11 embedding answers a configure event of the plug-in's window with
-            an asynchronous call that captures the embedding component without checking that it
-            still exists; taking the editor out of its window sends such an event. Deleting the
-            editor before that call runs would crash this test host (not the plug-in), so the
-            window lets those calls run while the editor still exists. */
-        ~HostWindow() override
-        {
-            setVisible (false);
-            clearContentComponent();
-            pumpFor (settleMs);
-        }
-
-        void closeButtonPressed() override {}
-
-        static constexpr int settleMs = 60;
-    };
-
     juce::Point<int> sizeOf (const juce::Component& c) { return { c.getWidth(), c.getHeight() }; }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "HostSupport.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
 #include <cmath>
@@ -10,63 +11,6 @@ using namespace kerfmill::test;
 namespace
 {
     constexpr juce::uint32 stateMagic = 0x21324356;
-
-    std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate, int blockSize)
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, juce::File (KERFMILL_VST3_BUNDLE).getFullPathName());
-        if (types.isEmpty())
-            return {};
-
-        juce::String error;
-        return format.createInstanceFromDescription (*types[0], rate, blockSize, error);
-    }
-
-    /** The plug-in's own state element inside the host's block (the component's stream). */
-    std::unique_ptr<juce::XmlElement> extractPluginState (const juce::MemoryBlock& hostBlock)
-    {
-        auto head = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
-        if (head == nullptr)
-            return {};
-
-        auto* component = head->getChildByName ("IComponent");
-        juce::MemoryBlock stream;
-        if (component == nullptr || ! stream.fromBase64Encoding (component->getAllSubText()))
-            return {};
-
-        if (stream.getSize() < 9 || juce::ByteOrder::littleEndianInt (stream.getData()) != stateMagic)
-            return {};
-
-        return juce::AudioProcessor::getXmlFromBinary (stream.getData(), (int) stream.getSize());
-    }
-
-    /** A host block that hands `stream` to the component as its state, byte for byte. */
-    juce::MemoryBlock makeHostBlock (const juce::MemoryBlock& stream)
-    {
-        juce::XmlElement head ("VST3PluginState");
-        head.createNewChildElement ("IComponent")->addTextElement (stream.toBase64Encoding());
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (head, block);
-        return block;
-    }
-
-    /** A host block that hands `pluginState` to the component. */
-    juce::MemoryBlock makeHostBlock (const juce::XmlElement& pluginState)
-    {
-        juce::MemoryBlock stream;
-        juce::AudioProcessor::copyXmlToBinary (pluginState, stream);
-        return makeHostBlock (stream);
-    }
-
-    bool allFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (ch, i)))
-                    return false;
-        return true;
-    }
 
     /** One block of the plug-in's output; true when every sample is finite. */
     bool renderFinite (juce::AudioPluginInstance& plugin, int blockSize)

@@ -1,36 +1,14 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <cmath>
+#include "HostSupport.h"
+
+using namespace kerfmill::test;
 
 namespace
 {
     juce::File bundleFile()
     {
         return juce::File (KERFMILL_VST3_BUNDLE);
-    }
-
-    /** Loads the built bundle through JUCE's VST3 hosting, as a host would. */
-    std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundleFile().getFullPathName());
-        if (types.isEmpty())
-            return {};
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
-
-    bool allFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (ch, i)))
-                    return false;
-        return true;
     }
 
     juce::String expectedName (int index)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** What the host-side tests share: loading the built bundle, the host's window around a
+    plug-in's editor, and the plug-in's own state inside the host's state block. */
+namespace kerfmill::test
+{
+    /** Loads the built bundle through JUCE's VST3 hosting, as a host would; nullptr when it does
+        not load. */
+    std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate = 44100.0, int blockSize = 512);
+
+    /** The plug-in's own state element inside the host's block (the component's stream). */
+    std::unique_ptr<juce::XmlElement> extractPluginState (const juce::MemoryBlock& hostBlock);
+
+    /** A host block that hands `stream` to the component as its state, byte for byte. */
+    juce::MemoryBlock makeHostBlock (const juce::MemoryBlock& stream);
+
+    /** A host block that hands `pluginState` to the component. */
+    juce::MemoryBlock makeHostBlock (const juce::XmlElement& pluginState);
+
+    /** The plug-in's state element as the host would save it now. */
+    std::unique_ptr<juce::XmlElement> savePluginState (juce::AudioPluginInstance& plugin);
+
+    /** True when every sample of `buffer` is finite. */
+    bool allFinite (const juce::AudioBuffer<float>& buffer);
+
+    /** A host's window holding a plug-in's editor. */
+    class HostWindow : public juce::DocumentWindow
+    {
+    public:
+        explicit HostWindow (juce::AudioProcessorEditor& editor);
+
+        /** The framework's X11 embedding answers a configure event of the plug-in's window with
+            an asynchronous call that captures the embedding component without checking that it
+            still exists; taking the editor out of its window sends such an event. Deleting the
+            editor before that call runs would crash this test host (not the plug-in), so the
+            window lets those calls run while the editor still exists. */
+        ~HostWindow() override;
+
+        void closeButtonPressed() override {}
+
+        static constexpr int settleMs = 60;
+    };
+}

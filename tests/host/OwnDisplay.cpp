@@ -1,0 +1,89 @@
+#include "OwnDisplay.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+namespace kerfmill::test
+{
+    namespace
+    {
+        constexpr const char* ownDisplayVariable = "KERFMILL_OWN_DISPLAY";
+        constexpr const char* screenSize = "2560x1440x24";
+        // A child whose display never came up ran no test: start it again.
+        constexpr int maxStarts = 3;
+        constexpr const char* reportsOfFaults[] = { "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:" };
+
+        /** Sets an environment variable for the child and puts the old value back after. */
+        struct ScopedVariable
+        {
+            ScopedVariable (const char* n, const char* value) : name (n)
+            {
+                if (const char* old = std::getenv (name))
+                {
+                    hadValue = true;
+                    oldValue = old;
+                }
+                if (value != nullptr)
+                    setenv (name, value, 1);
+                else
+                    unsetenv (name);
+            }
+
+            ~ScopedVariable()
+            {
+                if (hadValue)
+                    setenv (name, oldValue.toRawUTF8(), 1);
+                else
+                    unsetenv (name);
+            }
+
+            const char* name;
+            bool hadValue = false;
+            juce::String oldValue;
+        };
+    }
+
+    bool runsElsewhereOnOwnDisplay()
+    {
+        if (juce::SystemStats::getEnvironmentVariable (ownDisplayVariable, {}) == "1")
+            return false;
+
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto filter = juce::String (info->test_suite_name()) + "." + info->name();
+        const auto script = juce::File (KERFMILL_SOURCE_DIR).getChildFile ("scripts/with-display.sh");
+
+        // The child starts its own virtual display: the one this process may run on is not
+        // passed down.
+        ScopedVariable own (ownDisplayVariable, "1");
+        ScopedVariable screen ("KERFMILL_SCREEN", screenSize);
+        ScopedVariable ready ("KERFMILL_DISPLAY_READY", nullptr);
+
+        juce::String output;
+        for (int start = 0; start < maxStarts; ++start)
+        {
+            juce::ChildProcess child;
+            if (! child.start (juce::StringArray { "bash", script.getFullPathName(),
+                                                   juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                                   "--gtest_filter=" + filter }))
+            {
+                ADD_FAILURE() << "could not start " << script.getFullPathName();
+                return true;
+            }
+
+            output = child.readAllProcessOutput();
+            child.waitForProcessToFinish (-1);
+
+            if (output.contains ("[ RUN      ]"))
+            {
+                // A crash prints no summary, and a signal does not show in the exit code here.
+                EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+                EXPECT_EQ (child.getExitCode(), 0u) << output;
+                for (const auto* report : reportsOfFaults)
+                    EXPECT_FALSE (output.contains (report)) << output;
+                return true;
+            }
+        }
+
+        ADD_FAILURE() << "the test never ran on a display of its own:\n" << output;
+        return true;
+    }
+}

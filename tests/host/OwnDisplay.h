@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace kerfmill::test
+{
+    /** Tests that move the real pointer need a screen of their own: on a display shared with
+        other tests running at the same time, the pointer would cross their windows and their
+        windows could cover this one. Such a test starts with
+
+            if (runsElsewhereOnOwnDisplay()) return;
+
+        In the test process this runs the current test again in a child process on a fresh
+        virtual display with a window manager (scripts/with-display.sh, a screen of
+        2560 × 1440, room for the window at 200 %), reports the child's failures, crashes and
+        sanitizer reports as failures of this test, and returns true. In the child it returns
+        false and the test runs. */
+    bool runsElsewhereOnOwnDisplay();
+}

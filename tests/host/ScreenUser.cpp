@@ -1,0 +1,151 @@
+#include "ScreenUser.h"
+#include "support/TestHelpers.h"
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace kerfmill::test
+{
+    namespace
+    {
+        // Long enough for the server to deliver an event and the plug-in to take it from the
+        // host's run loop; results are awaited by their own conditions after that.
+        constexpr int afterEventMs = 40;
+        constexpr int dragStepMs = 15;
+        constexpr unsigned int byteMask = 0xff;
+    }
+
+    ScreenUser::ScreenUser() : display (XOpenDisplay (nullptr))
+    {
+        if (display != nullptr)
+        {
+            int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+            hasXTest = XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor) != 0;
+        }
+    }
+
+    ScreenUser::~ScreenUser()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool ScreenUser::isReady() const noexcept
+    {
+        return display != nullptr && hasXTest;
+    }
+
+    juce::Point<int> ScreenUser::screenPositionOf (juce::Component& hostComponent) const
+    {
+        auto* peer = hostComponent.getPeer();
+        if (display == nullptr || peer == nullptr)
+            return {};
+
+        // The host's window may sit inside a window manager's frame: the server knows where.
+        const auto local = peer->getComponent().getLocalPoint (&hostComponent, juce::Point<int>());
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                               DefaultRootWindow (display), local.x, local.y, &x, &y, &child);
+        return { x, y };
+    }
+
+    void ScreenUser::moveTo (juce::Point<int> p)
+    {
+        if (! isReady())
+            return;
+
+        XTestFakeMotionEvent (display, -1, p.x, p.y, CurrentTime);
+        XFlush (display);
+        pumpFor (afterEventMs);
+    }
+
+    void ScreenUser::pressButton (bool isDown)
+    {
+        if (! isReady())
+            return;
+
+        XTestFakeButtonEvent (display, leftButton, isDown ? True : False, CurrentTime);
+        XFlush (display);
+    }
+
+    void ScreenUser::click (juce::Point<int> p)
+    {
+        moveTo (p);
+        pressButton (true);
+        pumpFor (afterEventMs);
+        pressButton (false);
+        pumpFor (afterEventMs);
+    }
+
+    void ScreenUser::doubleClick (juce::Point<int> p)
+    {
+        // Sent together, so the server stamps both presses well inside the double-click time
+        // whatever the load on this machine.
+        moveTo (p);
+        for (int i = 0; i < 2; ++i)
+        {
+            pressButton (true);
+            pressButton (false);
+        }
+        pumpFor (afterEventMs);
+    }
+
+    void ScreenUser::drag (juce::Point<int> from, juce::Point<int> to, int steps)
+    {
+        moveTo (from);
+        pressButton (true);
+        pumpFor (afterEventMs);
+
+        for (int i = 1; i <= steps; ++i)
+        {
+            const auto p = from + (to - from) * i / steps;
+            XTestFakeMotionEvent (display, -1, p.x, p.y, CurrentTime);
+            XFlush (display);
+            pumpFor (dragStepMs);
+        }
+
+        pressButton (false);
+        pumpFor (afterEventMs);
+    }
+
+    juce::Image ScreenUser::grab (juce::Rectangle<int> area) const
+    {
+        if (display == nullptr)
+            return {};
+
+        const auto screen = juce::Rectangle<int> (0, 0, DisplayWidth (display, DefaultScreen (display)),
+                                                  DisplayHeight (display, DefaultScreen (display)));
+        area = area.getIntersection (screen);
+        if (area.isEmpty())
+            return {};
+
+        auto* xImage = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                                  (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+        if (xImage == nullptr)
+            return {};
+
+        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                // A 24-bit TrueColor screen: red, green and blue in the low three bytes.
+                const auto v = XGetPixel (xImage, x, y);
+                pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((v >> 16) & byteMask),
+                                                           (juce::uint8) ((v >> 8) & byteMask),
+                                                           (juce::uint8) (v & byteMask)));
+            }
+        }
+
+        XDestroyImage (xImage);
+        return image;
+    }
+
+    juce::Colour ScreenUser::colourAt (juce::Point<int> p) const
+    {
+        const auto image = grab ({ p.x, p.y, 1, 1 });
+        return image.isValid() ? image.getPixelAt (0, 0) : juce::Colour();
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+typedef struct _XDisplay Display;
+
+namespace kerfmill::test
+{
+    /** A user at the X display: moves the pointer and presses its buttons through the XTest
+        extension, so the X server routes real input events to whichever window lies under the
+        pointer (here the plug-in's own window, which this host cannot reach otherwise), and
+        reads pixels of the screen as the user sees them. Message thread.
+
+        Each action pumps the host's message loop a little afterwards: the plug-in handles its
+        window's events from the host's run loop. */
+    class ScreenUser
+    {
+    public:
+        ScreenUser();
+        ~ScreenUser();
+
+        /** True when the display is open and offers the XTest extension. */
+        bool isReady() const noexcept;
+
+        /** The screen position of `hostComponent`'s top-left corner, asked of the X server
+            through the component's window. */
+        juce::Point<int> screenPositionOf (juce::Component& hostComponent) const;
+
+        void moveTo (juce::Point<int> screenPosition);
+        void click (juce::Point<int> screenPosition);
+        void doubleClick (juce::Point<int> screenPosition);
+        /** Press at `from`, move in `steps` steps, release at `to`. */
+        void drag (juce::Point<int> from, juce::Point<int> to, int steps = 8);
+
+        /** The pixels of a screen area (clipped to the screen); an empty image when the server
+            cannot give them. */
+        juce::Image grab (juce::Rectangle<int> screenArea) const;
+
+        /** One pixel of the screen. */
+        juce::Colour colourAt (juce::Point<int> screenPosition) const;
+
+        static constexpr int leftButton = 1;
+
+    private:
+        void pressButton (bool isDown);
+
+        Display* display = nullptr;
+        bool hasXTest = false;
+
+        JUCE_DECLARE_NON_COPYABLE (ScreenUser)
+    };
+}
