@@ -1,14 +1,65 @@
 #include <benchmark/benchmark.h>
-#include "core/PluginProcessor.h"
-#include "editor/PluginEditor.h"
+#include "editor/Kerfmill_UnitPanel.h"
+#include "support/PlayingSession.h"
+#include "views/Kerfmill_GridSeqMain.h"
+#include "views/PlaybackPosOverlay.h"
+#include "views/ZvSliceEditor.h"
 
-/** A full paint of the editor window (every child) into an image of its size, at 100 % and
-    200 %. */
+using kerfmill::test::PlayingSession;
+
+namespace
+{
+    constexpr double tickSeconds = 0.016;
+    constexpr double warmUpSeconds = 0.5;
+    constexpr double microsecondsPerSecond = 1.0e6;
+    // Moving the step highlight repaints two LEDs: the one it leaves and the one it enters.
+    constexpr int ledsPerStepChange = 2;
+
+    /** The window of a playing session at a scale, optionally on the desktop. */
+    struct WindowScene
+    {
+        WindowScene (float scale, bool onDesktop)
+        {
+            editor = session.openWindow (scale);
+            if (editor == nullptr)
+                return;
+
+            if (onDesktop)
+            {
+                if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+                    return;
+                editor->addToDesktop (0);
+                editor->setVisible (true);
+            }
+
+            session.play (warmUpSeconds);
+            ok = true;
+        }
+
+        ~WindowScene()
+        {
+            if (editor != nullptr && editor->isOnDesktop())
+                editor->removeFromDesktop();
+        }
+
+        PlayingSession session;
+        std::unique_ptr<KerfmillAudioProcessorEditor> editor;
+        bool ok = false;
+    };
+}
+
+/** A full paint of the whole window (every child) at 100 % and 200 %, with the loop loaded, its
+    slice markers set and the pattern playing. */
 static void EditorFullPaint (benchmark::State& state)
 {
-    KerfmillAudioProcessor processor;
-    processor.windowScaleFactor = (float) state.range (0) / 100.0f;
-    KerfmillAudioProcessorEditor editor (processor, processor.meterLeft, processor.meterRight);
+    WindowScene scene ((float) state.range (0) / 100.0f, false);
+    if (! scene.ok)
+    {
+        state.SkipWithError ("the session's loop did not load");
+        return;
+    }
+
+    auto& editor = *scene.editor;
     juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
 
     for (auto _ : state)
@@ -20,6 +71,66 @@ static void EditorFullPaint (benchmark::State& state)
     state.counters["width"] = editor.getWidth();
 }
 BENCHMARK (EditorFullPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+
+/** One 16 ms animation tick of the window on the desktop while the pattern plays, at 100 % and
+    200 %: the audio of the tick is rendered untimed (it is the host's audio thread's work); then,
+    timed, what the window's timers do on the message thread: the step position reaches the LED
+    strip, the play lines follow the voices, the meters take their new levels, and the window
+    repaints what they invalidated. `us_per_item` is the tick's time per repainted LED, play line
+    or meter. */
+static void EditorAnimationTick (benchmark::State& state)
+{
+    WindowScene scene ((float) state.range (0) / 100.0f, true);
+    if (! scene.ok)
+    {
+        state.SkipWithError ("needs the loop loaded and a display (run under scripts/with-display.sh)");
+        return;
+    }
+
+    auto& session = scene.session;
+    auto& editor = *scene.editor;
+    auto& leds = editor.getMainPanel()->getUnitPanel()->gridPanel->stepLed;
+    auto& playLines = editor.getSliceEditor()->getPlaybackPosOverlay();
+    auto& sequencer = session.processor.engine->getSequencer();
+    std::array<ZvMeter*, 2> meters { &session.processor.meterLeft, &session.processor.meterRight };
+    auto* peer = editor.getPeer();
+    peer->performAnyPendingRepaintsNow();
+
+    const auto blocksPerTick = tickSeconds * PlayingSession::sampleRate / PlayingSession::blockSize;
+    double audioDue = 0.0, items = 0.0, timedSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        audioDue += blocksPerTick;
+        const auto blocks = (int) audioDue;
+        audioDue -= blocks;
+        session.render (blocks, false);
+        const auto highlightBefore = leds.getHighlight().getBounds();
+        std::array<int, 2> litBefore { meters[0]->getLitSegments(), meters[1]->getLitSegments() };
+        state.ResumeTiming();
+
+        const auto start = juce::Time::getHighResolutionTicks();
+        sequencer.flushPositions();
+        leds.handleAsyncUpdate();
+        playLines.timerCallback();
+        for (auto* meter : meters)
+            meter->timerCallback();
+        peer->performAnyPendingRepaintsNow();
+        timedSeconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+
+        state.PauseTiming();
+        items += leds.getHighlight().getBounds() != highlightBefore ? ledsPerStepChange : 0;
+        items += playLines.getLastRepaintedArea().getNumRectangles();
+        for (size_t m = 0; m < meters.size(); ++m)
+            items += meters[m]->getLitSegments() != litBefore[m] ? 1 : 0;
+        state.ResumeTiming();
+    }
+
+    state.counters["items_per_tick"] = items / (double) state.iterations();
+    state.counters["us_per_item"] = items > 0.0 ? microsecondsPerSecond * timedSeconds / items : 0.0;
+}
+BENCHMARK (EditorAnimationTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 
 /** Opening and closing the window with the default settings. */
 static void EditorOpenAndClose (benchmark::State& state)
