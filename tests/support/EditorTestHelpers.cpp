@@ -86,4 +86,13 @@ namespace kerfmill::test
         component.mouseDown (makeMouseEvent (button, centre));
         component.mouseUp (makeMouseEvent (button, centre, {}));
     }
+
+    juce::Button* findChildButton (juce::Component& parent, const juce::String& text)
+    {
+        for (auto* child : parent.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+
+        return nullptr;
+    }
 }

@@ -42,4 +42,7 @@ namespace kerfmill::test
         so click listeners, onClick and toggling behave as for a user. Like a user, it only
         reaches a button whose own visible flag is set and that is enabled. */
     void clickButton (juce::Button& button);
+
+    /** The first button among `parent`'s direct children whose text is `text`, or nullptr. */
+    juce::Button* findChildButton (juce::Component& parent, const juce::String& text);
 }

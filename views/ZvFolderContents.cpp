@@ -1,0 +1,118 @@
+#include "views/ZvFolderContents.h"
+
+namespace
+{
+    // A slice reads at most this many entries or for this long, so that removing the client
+    // (which waits for a running slice) stays quick for the message thread.
+    constexpr int entriesPerSlice = 256;
+    constexpr juce::uint32 sliceDurationMs = 10;
+    // A folder that takes longer than this to read shows what has been found so far.
+    constexpr juce::uint32 partialListingIntervalMs = 500;
+
+    void sortByName (std::vector<ZvFolderContents::Entry>& list)
+    {
+        std::sort (list.begin(), list.end(), [] (const auto& a, const auto& b)
+        {
+            return a.name.compareNatural (b.name) < 0;
+        });
+    }
+}
+
+ZvFolderContents::ZvFolderContents (const juce::FileFilter& filter, juce::TimeSliceThread& scanThread)
+    : fileFilter (filter), thread (scanThread)
+{
+}
+
+ZvFolderContents::~ZvFolderContents()
+{
+    thread.removeTimeSliceClient (this);
+    cancelPendingUpdate();
+}
+
+void ZvFolderContents::setDirectory (const juce::File& folder)
+{
+    thread.removeTimeSliceClient (this);
+    cancelPendingUpdate();
+
+    {
+        const juce::ScopedLock sl (handoverLock);
+        handedOver.clear();
+        handedOverPending = false;
+    }
+
+    reader.reset();
+    found.clear();
+    entries.clear();
+    directory = folder;
+    loading = directory != juce::File();
+
+    if (loading)
+    {
+        lastPublishMs = juce::Time::getMillisecondCounter();
+        thread.addTimeSliceClient (this);
+    }
+}
+
+int ZvFolderContents::useTimeSlice()
+{
+    if (reader == nullptr)
+        reader = std::make_unique<ZvFolderReader> (directory);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    Entry entry;
+
+    for (int i = 0; i < entriesPerSlice; ++i)
+    {
+        if (! reader->next (entry))
+        {
+            reader.reset();
+            publish (true);
+            return -1; // done: the thread drops this client
+        }
+
+        if (entry.isDirectory ? fileFilter.isDirectorySuitable (entry.file) : fileFilter.isFileSuitable (entry.file))
+            found.push_back (entry);
+
+        if (juce::Time::getMillisecondCounter() - start >= sliceDurationMs)
+            break;
+    }
+
+    if (juce::Time::getMillisecondCounter() - lastPublishMs >= partialListingIntervalMs)
+        publish (false);
+
+    return 0;
+}
+
+void ZvFolderContents::publish (bool complete)
+{
+    auto listing = complete ? std::move (found) : found;
+    sortByName (listing);
+    lastPublishMs = juce::Time::getMillisecondCounter();
+
+    {
+        const juce::ScopedLock sl (handoverLock);
+        handedOver = std::move (listing);
+        handedOverPending = true;
+        handedOverComplete = complete;
+    }
+
+    triggerAsyncUpdate();
+}
+
+void ZvFolderContents::handleAsyncUpdate()
+{
+    {
+        const juce::ScopedLock sl (handoverLock);
+
+        if (! handedOverPending)
+            return;
+
+        entries = std::move (handedOver);
+        handedOver.clear();
+        handedOverPending = false;
+        loading = ! handedOverComplete;
+    }
+
+    if (onChange)
+        onChange();
+}
