@@ -147,6 +147,12 @@ ZvPresetArchive::Contents ZvPresetArchive::parseStateText (const void* data, siz
         return result;
 
     const auto* chars = static_cast<const char*> (data);
+
+    // XML holds no zero character; and the framework's UTF-8 check stops at one, while its
+    // conversion walks on to the end, where a stray lead byte would send it past the buffer.
+    if (numBytes > 0 && std::memchr (chars, 0, numBytes) != nullptr)
+        return result;
+
     if (! juce::CharPointer_UTF8::isValidString (chars, (int) numBytes))
     {
         result.status = Status::notUtf8;

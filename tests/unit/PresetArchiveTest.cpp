@@ -180,6 +180,14 @@ INSTANTIATE_TEST_SUITE_P (
                              return zipWithEntry (text);
                          },
                          Status::notUtf8 },
+        // A zero byte hides what follows from a check that stops there.
+        HostileArchive { "EntryWithAZeroByteBeforeAStrayLeadByte",
+                         [] {
+                             juce::MemoryBlock text = bytesOf ("<KERFMILLFREE presetName=\"x\"/>");
+                             text.append ("\0\xf0", 2);
+                             return zipWithEntry (text);
+                         },
+                         Status::notAPreset },
         HostileArchive { "EntryDeclaredOverTheCap", [] { return zipWithEntry (oversizedText()); }, Status::entryTooLarge },
         // A bomb that declares a small size: inflating stops at the cap all the same.
         HostileArchive { "EntryInflatesOverTheCapDeclaringLittle",
