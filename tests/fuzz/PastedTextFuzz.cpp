@@ -4,7 +4,6 @@
 
 #include "core/PluginProcessor.h"
 #include "core/ZvStateClipboard.h"
-#include <vector>
 
 namespace
 {
@@ -30,10 +29,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // The clipboard hands over zero-terminated text whose bytes are taken as they come.
-    std::vector<char> text (data, data + size);
-    text.push_back (0);
-
-    ZvStateClipboard::pasteState (state().processor, juce::String (juce::CharPointer_UTF8 (text.data())));
+    // The system clipboard's text is made the way the framework makes it from another
+    // program's selection: the bytes copied as they come, valid UTF-8 or not.
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) juce::jmin (size, (size_t) INT32_MAX));
+    ZvStateClipboard::pasteState (state().processor, text);
     return 0;
 }

@@ -188,6 +188,10 @@ INSTANTIATE_TEST_SUITE_P (
                              return zipWithEntry (text);
                          },
                          Status::notAPreset },
+        // The framework's parser would loop for ever on this one.
+        HostileArchive { "EntryWithAnInstructionInsideAnElement",
+                         [] { return zipWithEntry (bytesOf ("<?xml version=\"1.0\"?><KERFMILLFREE>a<?pi?>b</KERFMILLFREE>")); },
+                         Status::notAPreset },
         HostileArchive { "EntryDeclaredOverTheCap", [] { return zipWithEntry (oversizedText()); }, Status::entryTooLarge },
         // A bomb that declares a small size: inflating stops at the cap all the same.
         HostileArchive { "EntryInflatesOverTheCapDeclaringLittle",

@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P (
         PastedText { "NestedBeyondTheLimit", [] { return nested (5000); } },
         PastedText { "DocumentTypeDeclaration",
                      [] { return juce::String ("<!DOCTYPE KERFMILLFREE [<!ENTITY a \"aaaa\">]><KERFMILLFREE seq_dir=\"5\"/>"); } },
+        // The framework's parser would loop for ever on this one.
+        PastedText { "InstructionInsideAnElement",
+                     [] { return juce::String ("<KERFMILLFREE seq_dir=\"5\"><snapstate>x<?pi?>y</snapstate></KERFMILLFREE>"); } },
         PastedText { "OverTheSizeCap",
                      [] {
                          juce::String text ("<KERFMILLFREE seq_dir=\"5\" presetName=\"");
