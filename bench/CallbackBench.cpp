@@ -2,18 +2,37 @@
 #include "core/PluginProcessor.h"
 #include "support/TestHelpers.h"
 #include <ctime>
+#include <set>
 
 namespace
 {
-    constexpr double hostRate = 48000.0;
     constexpr int numChannels = 2;
+
+    /** What the callback plays while it is timed. */
+    struct Scene
+    {
+        double hostRate;
+        double fileRate;       // the sample file's own rate; the engine resamples it on load
+        int numSlices;         // cut evenly; 1 is one long slice from the start to the middle
+        bool randomSlices;     // every step a random slice, else every step slice 1
+        int division;          // the division pattern of every step (0: one hit per step)
+    };
 
     // A fast transport and one long slice on every step: a note starts every 3000 samples and
     // lasts two seconds, so with mono mode off far more notes overlap than there are voices.
+    constexpr Scene busyScene { 48000.0, 48000.0, 1, false, 0 };
+
+    // The heaviest the sequencer can make it: every step a random slice of half a second and
+    // three hits per step (the densest division pattern, "xxx"), a 44.1 kHz sample at a host rate
+    // of 96 kHz; far more notes overlap than there are voices, and they start twice as often.
+    constexpr int threeHitsPerStep = 3;
+    constexpr Scene worstCaseScene { 96000.0, 44100.0, 8, true, threeHitsPerStep };
+
     constexpr double fastTempo = 240.0;
     constexpr double sampleSeconds = 4.0;
     constexpr double longSliceEnd = 0.5;
     constexpr float outputGainDecibels = 6.0f;    // drives the limiter into action
+    constexpr int medianRepetitions = 5;          // figures are the medians of these runs
     constexpr double warmUpSeconds = 2.0;
     // A note that runs to its note-off frees its voice until the next step's note, so "all
     // voices busy" is checked as a moment reached and as a mean over this long.
@@ -40,23 +59,27 @@ namespace
         return (double) t.tv_sec + (double) t.tv_nsec / nanosecondsPerSecond;
     }
 
-    /** A stereo 48 kHz WAV of a tone with some noise, written once per run. */
-    juce::File busyToneWav()
+    /** A stereo WAV at `fileRate` of a tone with some noise, written once per run and rate. */
+    juce::File busyToneWav (double fileRate)
     {
-        static const juce::File file = []
-        {
-            constexpr double toneHz = 220.0;
-            constexpr float toneLevel = 0.4f, noiseLevel = 0.1f;
+        constexpr double toneHz = 220.0;
+        constexpr float toneLevel = 0.4f, noiseLevel = 0.1f;
 
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("kerfmill-bench-tone-" + juce::String ((int) fileRate) + ".wav");
+        static std::set<juce::String> written;
+
+        if (written.insert (file.getFullPathName()).second)
+        {
             juce::Random random (2);
-            return kerfmill::test::writeWav (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kerfmill-bench-tone.wav"),
-                                             hostRate, numChannels, (int) (hostRate * sampleSeconds),
-                                             [&] (int, int i)
-                                             {
-                                                 return toneLevel * (float) std::sin (juce::MathConstants<double>::twoPi * toneHz * i / hostRate)
-                                                        + noiseLevel * (random.nextFloat() * 2.0f - 1.0f);
-                                             });
-        }();
+            kerfmill::test::writeWav (file, fileRate, numChannels, (int) (fileRate * sampleSeconds),
+                                      [&] (int, int i)
+                                      {
+                                          return toneLevel * (float) std::sin (juce::MathConstants<double>::twoPi * toneHz * i / fileRate)
+                                                 + noiseLevel * (random.nextFloat() * 2.0f - 1.0f);
+                                      });
+        }
+
         return file;
     }
 
@@ -64,6 +87,9 @@ namespace
     class RunningPlayHead : public juce::AudioPlayHead
     {
     public:
+        explicit RunningPlayHead (double rate) : hostRate (rate) {}
+
+        const double hostRate;
         double ppq = 0.0;
 
         juce::Optional<PositionInfo> getPosition() const override
@@ -79,26 +105,36 @@ namespace
         void advance (int numSamples) { ppq += (double) numSamples / hostRate * fastTempo / 60.0; }
     };
 
-    /** The processor with the sample loaded, every step on the long slice, mono mode off, the
+    /** The processor with the scene's sample loaded and its steps set, mono mode off, the
         limiter on, and the transport running long enough for every voice to be busy. */
     class BusyProcessor
     {
     public:
-        explicit BusyProcessor (int blockSize)
-            : buffer (numChannels, blockSize)
+        BusyProcessor (const Scene& sceneToPlay, int blockSize)
+            : scene (sceneToPlay), hostRate (scene.hostRate), playHead (hostRate), buffer (numChannels, blockSize)
         {
             processor.setPlayHead (&playHead);
-            processor.prepareToPlay (hostRate, blockSize);
+            processor.prepareToPlay (scene.hostRate, blockSize);
 
             auto& points = processor.sliceData.slicePoints;
-            points.setProperty (SliceData::sliceId (1), 0.0, nullptr);
-            points.setProperty (SliceData::sliceId (2), longSliceEnd, nullptr);
+            if (scene.numSlices == 1)
+            {
+                points.setProperty (SliceData::sliceId (1), 0.0, nullptr);
+                points.setProperty (SliceData::sliceId (2), longSliceEnd, nullptr);
+            }
+            else
+            {
+                for (int n = 1; n <= scene.numSlices; ++n)
+                    points.setProperty (SliceData::sliceId (n), (double) (n - 1) / scene.numSlices, nullptr);
+            }
             points.setProperty (SliceData::sliceEndId, 1.0, nullptr);
 
             for (int step = 0; step < ParamIndex::numSteps; ++step)
             {
-                processor.setValueToValueTree (ParamIndex::sliceStep + step, 0.0f);
+                processor.setValueToValueTree (ParamIndex::sliceStep + step, scene.randomSlices ? (float) SliceValue::random : 0.0f);
                 processor.setValueToValueTree (ParamIndex::onOffStep + step, 1.0f);
+                // The division lane has no host parameter; saved state carries it to the sequencer.
+                processor.engine->parameterChanged ("grid_sdivstep" + juce::String (step + 1), (float) scene.division);
             }
 
             processor.engine->getSequencer().isMonoMode = false;
@@ -106,7 +142,7 @@ namespace
             processor.setValueToValueTree (ParamIndex::outLimit, 1.0f);
             processor.setValueToValueTree (ParamIndex::outGain, outputGainDecibels);
 
-            processor.loadingNewSample (busyToneWav());
+            processor.loadingNewSample (busyToneWav (scene.fileRate));
             kerfmill::test::pumpUntil ([this] { return ! processor.engine->isDecoding(); }, loadTimeoutMs);
             processBlock(); // installs the sample
 
@@ -137,6 +173,8 @@ namespace
             return blocks;
         }
 
+        const Scene scene;
+        const double hostRate;
         KerfmillAudioProcessor processor;
         RunningPlayHead playHead;
         juce::AudioBuffer<float> buffer;
@@ -165,22 +203,23 @@ namespace
         return blocks;
     }
 
-    /** A plain juce::Synthesiser with 8 SamplerVoices over the same sample, replaying the notes
-        a BusyProcessor recorded, one recorded block per block, round and round. */
+    /** A plain juce::Synthesiser with 8 SamplerVoices over the same sample file (read at its own
+        rate, so the voices resample as they play), replaying the notes a BusyProcessor recorded,
+        one recorded block per block, round and round. */
     class BareSynth
     {
     public:
-        explicit BareSynth (int blockSize)
-            : buffer (numChannels, blockSize)
+        BareSynth (const Scene& sceneToPlay, int blockSize)
+            : hostRate (sceneToPlay.hostRate), buffer (numChannels, blockSize)
         {
             {
-                BusyProcessor recorder (blockSize);
+                BusyProcessor recorder (sceneToPlay, blockSize);
                 blocks = replayableMidi (recorder.recordMidi (recordSeconds));
             }
 
             juce::AudioFormatManager formats;
             formats.registerBasicFormats();
-            std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (busyToneWav()));
+            std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (busyToneWav (sceneToPlay.fileRate)));
             juce::BigInteger allNotes;
             allNotes.setRange (0, midiNoteCount, true);
             synth.addSound (new juce::SamplerSound ("tone", *reader, allNotes, bareRootNote,
@@ -204,6 +243,7 @@ namespace
 
         int countActiveVoices() const { return kerfmill::test::countActiveVoices (synth); }
 
+        const double hostRate;
         juce::AudioBuffer<float> buffer;
 
     private:
@@ -256,7 +296,7 @@ namespace
         return true;
     }
 
-    void setTimingCounters (benchmark::State& state, double cpuSeconds, juce::int64 samples)
+    void setTimingCounters (benchmark::State& state, double hostRate, double cpuSeconds, juce::int64 samples)
     {
         state.counters["ns_per_sample"] = cpuSeconds * nanosecondsPerSecond / (double) samples;
         state.counters["realtime_factor"] = (double) samples / hostRate / cpuSeconds;
@@ -275,36 +315,42 @@ namespace
             benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
             samples += blockSize;
         }
-        setTimingCounters (state, threadCpuSeconds() - start, samples);
+        setTimingCounters (state, rig.hostRate, threadCpuSeconds() - start, samples);
     }
 }
 
 /** The whole audio callback: sequencer, 8 busy voices, output stage with the limiter on. */
-static void AudioCallback (benchmark::State& state)
+static void AudioCallback (benchmark::State& state, const Scene& scene)
 {
-    BusyProcessor rig ((int) state.range (0));
+    BusyProcessor rig (scene, (int) state.range (0));
     if (checkEveryVoiceBusy (state, rig, "mean_active_voices"))
         timeBlocks (state, rig);
 }
-BENCHMARK (AudioCallback)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (AudioCallback, busy_48k, busyScene)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond)
+    ->Repetitions (medianRepetitions)->ReportAggregatesOnly (true);
+BENCHMARK_CAPTURE (AudioCallback, worst_case_96k, worstCaseScene)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond)
+    ->Repetitions (medianRepetitions)->ReportAggregatesOnly (true);
 
 /** The same notes through a bare juce::Synthesiser with 8 SamplerVoices. */
-static void BareSynthesiserSameNotes (benchmark::State& state)
+static void BareSynthesiserSameNotes (benchmark::State& state, const Scene& scene)
 {
-    BareSynth rig ((int) state.range (0));
+    BareSynth rig (scene, (int) state.range (0));
     if (checkEveryVoiceBusy (state, rig, "mean_active_voices"))
         timeBlocks (state, rig);
 }
-BENCHMARK (BareSynthesiserSameNotes)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (BareSynthesiserSameNotes, busy_48k, busyScene)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond)
+    ->Repetitions (medianRepetitions)->ReportAggregatesOnly (true);
+BENCHMARK_CAPTURE (BareSynthesiserSameNotes, worst_case_96k, worstCaseScene)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond)
+    ->Repetitions (medianRepetitions)->ReportAggregatesOnly (true);
 
 /** The callback against the bare synthesiser, measured in alternating batches of blocks so that
     both see the same machine load: the ratio of their CPU time per sample. */
-static void CallbackToBareSynthesiser (benchmark::State& state)
+static void CallbackToBareSynthesiser (benchmark::State& state, const Scene& scene)
 {
     constexpr int blocksPerBatch = 16;
     const auto blockSize = (int) state.range (0);
-    BusyProcessor callback (blockSize);
-    BareSynth bare (blockSize);
+    BusyProcessor callback (scene, blockSize);
+    BareSynth bare (scene, blockSize);
 
     if (! checkEveryVoiceBusy (state, callback, "callback_mean_active_voices")
         || ! checkEveryVoiceBusy (state, bare, "bare_mean_active_voices"))
@@ -333,4 +379,7 @@ static void CallbackToBareSynthesiser (benchmark::State& state)
     state.counters["bare_ns_per_sample"] = bareSeconds * nanosecondsPerSecond / (double) samples;
     state.counters["callback_to_bare_ratio"] = callbackSeconds / bareSeconds;
 }
-BENCHMARK (CallbackToBareSynthesiser)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (CallbackToBareSynthesiser, busy_48k, busyScene)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond)
+    ->Repetitions (medianRepetitions)->ReportAggregatesOnly (true);
+BENCHMARK_CAPTURE (CallbackToBareSynthesiser, worst_case_96k, worstCaseScene)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond)
+    ->Repetitions (medianRepetitions)->ReportAggregatesOnly (true);

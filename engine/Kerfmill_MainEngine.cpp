@@ -313,19 +313,16 @@ void Kerfmill_MainEngine::storeVoicePositions (bool playing) noexcept
 
     const auto length = sampleLength.load (std::memory_order_relaxed);
 
-    for (int i = 0; i < numVoices; ++i)
+    synth.visitSlicerVoices ([&] (int i, const SlicerVoice* voice)
     {
         float value = 0.0f;
-        if (auto* voice = dynamic_cast<SlicerVoice*> (synth.getVoice (i)))
+        if (voice != nullptr && voice->isVoiceActive() && length > 0.0)
         {
-            if (voice->isVoiceActive() && length > 0.0)
-            {
-                const auto position = (voice->isKeyDown() || voice->getEnvelopeLevel() > 0.0f)
-                                          ? voice->getLastRenderedPosition()
-                                          : 0.0;
-                value = (float) (position / length);
-            }
+            const auto position = (voice->isKeyDown() || voice->getEnvelopeLevel() > 0.0f)
+                                      ? voice->getLastRenderedPosition()
+                                      : 0.0;
+            value = (float) (position / length);
         }
         voicePlayPositions[(size_t) i].store (value, std::memory_order_relaxed);
-    }
+    });
 }

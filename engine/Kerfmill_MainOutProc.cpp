@@ -145,6 +145,14 @@ void Kerfmill_MainOutProc::applyWidth (const juce::dsp::AudioBlock<float>& block
 void Kerfmill_MainOutProc::applyGain (juce::dsp::Gain<float>& processor,
                                       const juce::dsp::AudioBlock<float>& block) noexcept
 {
+    // Not ramping, the processor would multiply every sample by its target all the same: do it
+    // in one vector pass. A gain of 1 still multiplies, which flushes subnormal input to zero.
+    if (! processor.isSmoothing())
+    {
+        block.multiplyBy (processor.getGainLinear());
+        return;
+    }
+
     const auto numSamples = (int) block.getNumSamples();
 
     for (int start = 0; start < numSamples; start += gainSliceLength)

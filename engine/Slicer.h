@@ -2,6 +2,7 @@
 
 #include "engine/SlicerSound.h"
 #include "engine/SlicerVoice.h"
+#include <typeinfo>
 
 /** The slice synthesiser: numVoices SlicerVoices and one SlicerSound once a sample is loaded,
     none before. It keeps the framework's voice handling: note stealing on, a 32-sample minimum
@@ -49,6 +50,31 @@ public:
         switched on. Under the synthesiser's lock; allocates and frees nothing, so the audio
         thread may call it. */
     void swapInstrument (Instrument& instrument) noexcept;
+
+    /** Calls visit (index, voice) for the voice slots 0..numVoices-1 with the lock taken once;
+        voice is nullptr for a missing slot or a voice that is not a SlicerVoice. Lets the
+        engine report every voice per block without a lock and a type check per voice. */
+    template <typename Visitor>
+    void visitSlicerVoices (Visitor&& visit) const
+    {
+        const juce::ScopedLock sl (lock);
+
+        for (int i = 0; i < numVoices; ++i)
+            visit (i, asSlicerVoice (i < voices.size() ? voices.getUnchecked (i) : nullptr));
+    }
+
+    /** The voice as a SlicerVoice, or nullptr. The voices this class creates are of exactly
+        that type, which a type comparison answers at once; anything else gets the full cast. */
+    static const SlicerVoice* asSlicerVoice (const juce::SynthesiserVoice* voice) noexcept
+    {
+        if (voice == nullptr)
+            return nullptr;
+
+        if (typeid (*voice) == typeid (SlicerVoice))
+            return static_cast<const SlicerVoice*> (voice);
+
+        return dynamic_cast<const SlicerVoice*> (voice);
+    }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Slicer)

@@ -60,6 +60,10 @@ public:
         return data != nullptr && (unsigned) index < (unsigned) length ? data[index] : 0.0f;
     }
 
+    /** A channel's (0 or 1) data from its first sample, for reads the caller has already kept
+        inside 0..length-1; nullptr for a missing channel. */
+    const float* getChannelData (int channel) const noexcept { return channels[(size_t) (channel & 1)]; }
+
     /** Linear interpolation between `index` and `index + 1`. */
     float interpolate (int channel, int index, float fraction) const noexcept
     {

@@ -61,8 +61,20 @@ public:
 
     bool isReversed() const noexcept { return reverse; }
 
+    /** The step level the note started with, applied to both channels. */
+    float getGain() const noexcept { return gainLeft; }
+
 private:
     void endNote() noexcept;
+
+    /** Samples from the current position that can go through the steady loop: no ramp running,
+        a whole-sample position, and every read inside the sample; 0 when the next sample has to
+        go through renderOneSample. */
+    int getSteadyRunLength (const SlicerSound& sound) const noexcept;
+
+    /** Renders output sample n on its own, ramps and bounds checks included; false when the
+        note ended (that sample is then not written). */
+    bool renderOneSample (const SlicerSound& sound, float* outLeft, float* outRight, int n) noexcept;
 
     const StepData& patternStore;
     const SlicerSound* playingSound = nullptr;    // the sound of the current note, held by the base class

@@ -1,5 +1,4 @@
 #include "engine/ZvLimiter.h"
-#include <array>
 #include <cmath>
 
 namespace
@@ -61,7 +60,6 @@ void ZvLimiter::allocateBlocks()
     delayRing.setSize (ringChannels, ringLength);
     gainBlock.setSize (1, blockLength);
     peakBlock.setSize (1, blockLength);
-    magnitude.setSize (maxChannels, blockLength);
 }
 
 void ZvLimiter::reset() noexcept
@@ -70,7 +68,6 @@ void ZvLimiter::reset() noexcept
     delayRing.clear();
     gainBlock.clear();
     peakBlock.clear();
-    magnitude.clear();
 
     holdCounter = 0;
     heldPeak = threshold;
@@ -105,58 +102,114 @@ void ZvLimiter::processPiece (const juce::dsp::AudioBlock<float>& block, bool by
         envelope = threshold;
 
     std::array<float*, maxChannels> outputs {};
-    std::array<float*, maxChannels> rings {};
-    std::array<const float*, maxChannels> inputs {};
 
     for (int ch = 0; ch < numChannels; ++ch)
-    {
         outputs[(size_t) ch] = block.getChannelPointer ((size_t) ch);
-        rings[(size_t) ch] = delayRing.getWritePointer (ch);
-        juce::FloatVectorOperations::copy (inputCopy.getWritePointer (ch), outputs[(size_t) ch], n);
-        juce::FloatVectorOperations::abs (magnitude.getWritePointer (ch), outputs[(size_t) ch], n);
-        inputs[(size_t) ch] = inputCopy.getReadPointer (ch);
+
+    // The envelope is the only part that has to go sample by sample; peaks, delay line and gain
+    // run over the whole piece, each in a loop of its own.
+    auto* peak = peakBlock.getWritePointer (0);
+    auto* gain = gainBlock.getWritePointer (0);
+    findPeaks (outputs, numChannels, peak, n);
+    followEnvelope (peak, gain, n);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        delay (outputs[(size_t) ch], ch, n);
+
+    writeIndex = (writeIndex + n) & ringMask;
+
+    if (bypassed)
+        return;
+
+    // gain[i] holds the envelope until here.
+    for (int i = 0; i < n; ++i)
+        gain[i] = threshold / gain[i];
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::multiply (outputs[(size_t) ch], gain, n);
+}
+
+void ZvLimiter::findPeaks (const std::array<float*, maxChannels>& inputs, int numChannels, float* peak, int n) noexcept
+{
+    const auto* left = inputs[0];
+
+    if (numChannels != maxChannels)
+    {
+        for (int i = 0; i < n; ++i)
+            peak[i] = std::abs (left[i]);
+
+        return;
     }
 
-    auto* peak = peakBlock.getWritePointer (0);
+    const auto* right = inputs[1];
 
-    if (numChannels == maxChannels)
-        juce::FloatVectorOperations::max (peak, magnitude.getReadPointer (0), magnitude.getReadPointer (1), n);
-    else
-        juce::FloatVectorOperations::copy (peak, magnitude.getReadPointer (0), n);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto l = std::abs (left[i]), r = std::abs (right[i]);
+        peak[i] = l > r ? l : r;    // as the SIMD maximum picks, NaN included
+    }
+}
 
+void ZvLimiter::followEnvelope (const float* peak, float* envelopeOut, int n) noexcept
+{
+    // Working on locals keeps the chain from sample to sample in registers: the stores into
+    // envelopeOut could otherwise alias the members and force a reload each sample.
     const auto attack = attackEnvelope.getCoef();
     const auto release = releaseEnvelope.getCoef();
-    auto* gain = gainBlock.getWritePointer (0);
+    auto held = heldPeak;
+    auto counter = holdCounter;
+    auto level = envelope;
 
     for (int i = 0; i < n; ++i)
     {
         const auto p = juce::jmax (threshold, peak[i]);
 
-        if (++holdCounter >= holdLength || heldPeak < p)
-        {
-            heldPeak = p;
-            holdCounter = 0;
-        }
+        // A new peak, or the end of the hold, takes the current peak; written as selects, since
+        // with noisy input the choice is too irregular to predict.
+        ++counter;
+        const auto takePeak = (counter >= holdLength) | (held < p);
+        held = takePeak ? p : held;
+        counter = takePeak ? 0 : counter;
 
-        const auto coefficient = envelope < heldPeak ? attack : release;
-        envelope = heldPeak + (envelope - heldPeak) * coefficient;
-        gain[i] = threshold / envelope;
-
-        // The sample that leaves the delay is read before the new one is stored.
-        const auto readIndex = (writeIndex - holdLength) & ringMask;
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* ring = rings[(size_t) ch];
-            const auto delayed = ring[readIndex];
-            ring[writeIndex] = inputs[(size_t) ch][i];
-            outputs[(size_t) ch][i] = delayed;
-        }
-
-        writeIndex = (writeIndex + 1) & ringMask;
+        level = held + (level - held) * (level < held ? attack : release);
+        envelopeOut[i] = level;
     }
 
-    if (! bypassed)
-        for (int ch = 0; ch < numChannels; ++ch)
-            juce::FloatVectorOperations::multiply (outputs[(size_t) ch], gain, n);
+    heldPeak = held;
+    holdCounter = counter;
+    envelope = level;
+}
+
+void ZvLimiter::delay (float* samples, int channel, int n) noexcept
+{
+    // Sample by sample, each sample leaving the ring is read before the new one is stored:
+    // out[i] = ring[(w + i - hold) & mask], then ring[(w + i) & mask] = in[i]. As the hold is
+    // shorter than the ring, that is the old ring for the first `hold` samples and the input
+    // itself, `hold` samples back, after them; the ring ends up holding the last inputs.
+    auto* ring = delayRing.getWritePointer (channel);
+    auto* input = inputCopy.getWritePointer (channel);
+    juce::FloatVectorOperations::copy (input, samples, n);
+
+    const auto fromRing = juce::jmin (holdLength, n);
+    copyFromRing (samples, ring, (writeIndex - holdLength) & ringMask, fromRing);
+
+    if (n > holdLength)
+        juce::FloatVectorOperations::copy (samples + holdLength, input, n - holdLength);
+
+    const auto kept = juce::jmin (n, ringLength);
+    copyIntoRing (ring, (writeIndex + n - kept) & ringMask, input + n - kept, kept);
+}
+
+void ZvLimiter::copyFromRing (float* dest, const float* ring, int start, int count) noexcept
+{
+    const auto first = juce::jmin (count, ringLength - start);
+    juce::FloatVectorOperations::copy (dest, ring + start, first);
+    juce::FloatVectorOperations::copy (dest + first, ring, count - first);
+}
+
+void ZvLimiter::copyIntoRing (float* ring, int start, const float* source, int count) noexcept
+{
+    const auto first = juce::jmin (count, ringLength - start);
+    juce::FloatVectorOperations::copy (ring + start, source, first);
+    juce::FloatVectorOperations::copy (ring, source + first, count - first);
 }

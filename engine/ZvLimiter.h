@@ -3,6 +3,7 @@
 #include "engine/EnvDetectorForLimiter.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
+#include <array>
 
 /** Lookahead peak limiter of the output stage. The audio runs through a delay of
     (int) (rate × 0.001) samples while the gain is computed from the undelayed signal, so the
@@ -69,6 +70,16 @@ private:
     void processPiece (const juce::dsp::AudioBlock<float>& block, bool bypassed) noexcept;
     void allocateBlocks();
 
+    /** peak[i] = the largest magnitude of the channels at sample i. */
+    static void findPeaks (const std::array<float*, maxChannels>& inputs, int numChannels, float* peak, int n) noexcept;
+    /** Runs hold and envelope over the peaks; writes the envelope of each sample. */
+    void followEnvelope (const float* peak, float* envelopeOut, int n) noexcept;
+    /** Passes n samples of a channel through its delay ring, in place; the write index is moved
+        on by the caller once every channel is through. */
+    void delay (float* samples, int channel, int n) noexcept;
+    static void copyFromRing (float* dest, const float* ring, int start, int count) noexcept;
+    static void copyIntoRing (float* ring, int start, const float* source, int count) noexcept;
+
     juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
     float thresholdDecibels = 0.0f;
     float threshold = 1.0f;
@@ -80,12 +91,12 @@ private:
     float envelope = 1.0f;
     int writeIndex = 0;
 
+    // Scratch of blockLength samples, and the delay ring; all allocated in prepare().
     int blockLength = minimumBlockLength;
-    juce::AudioBuffer<float> inputCopy;
-    juce::AudioBuffer<float> delayRing;
-    juce::AudioBuffer<float> gainBlock;
-    juce::AudioBuffer<float> peakBlock;
-    juce::AudioBuffer<float> magnitude;
+    juce::AudioBuffer<float> inputCopy;    // a piece's input while the delayed samples replace it
+    juce::AudioBuffer<float> delayRing;    // ringLength samples per channel
+    juce::AudioBuffer<float> gainBlock;    // each sample's envelope, then its gain
+    juce::AudioBuffer<float> peakBlock;    // each sample's largest magnitude across the channels
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvLimiter)
 };

@@ -47,8 +47,13 @@ namespace kerfmill::test
 
     void click (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers)
     {
+        const juce::Component::SafePointer<juce::Component> target (&component);
         component.mouseDown (makeMouseEvent (component, position, modifiers));
-        component.mouseUp (makeMouseEvent (component, position, modifiers.withoutMouseButtons()));
+
+        // A press may delete its component (a marker removed by its own popup click); the
+        // framework then sends no release.
+        if (target != nullptr)
+            component.mouseUp (makeMouseEvent (component, position, modifiers.withoutMouseButtons()));
     }
 
     void rightClick (juce::Component& component, juce::Point<float> position)
@@ -67,14 +72,25 @@ namespace kerfmill::test
 
     void drag (juce::Component& component, juce::Point<float> from, juce::Point<float> to, int steps)
     {
+        const juce::Component::SafePointer<juce::Component> target (&component);
         const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+
+        // The path is fixed where the press happened; like the framework, each event gives it
+        // relative to where the component is now, so a component that moves while it is dragged
+        // (a dragged marker) sees the mouse where it really is.
+        const auto globalFrom = component.localPointToGlobal (from);
+        const auto globalTo = component.localPointToGlobal (to);
+        const auto local = [&component] (juce::Point<float> global) { return component.getLocalPoint (nullptr, global); };
+
         component.mouseDown (makeMouseEvent (component, from, left));
-        for (int i = 1; i <= steps; ++i)
+        for (int i = 1; i <= steps && target != nullptr; ++i)
         {
-            const auto p = from + (to - from) * ((float) i / (float) steps);
-            component.mouseDrag (makeMouseEvent (component, p, left, 1, true, from));
+            const auto p = globalFrom + (globalTo - globalFrom) * ((float) i / (float) steps);
+            component.mouseDrag (makeMouseEvent (component, local (p), left, 1, true, local (globalFrom)));
         }
-        component.mouseUp (makeMouseEvent (component, to, {}, 1, true, from));
+
+        if (target != nullptr)
+            component.mouseUp (makeMouseEvent (component, local (globalTo), {}, 1, true, local (globalFrom)));
     }
 
     void clickButton (juce::Button& button)
@@ -94,5 +110,35 @@ namespace kerfmill::test
                 return button;
 
         return nullptr;
+    }
+
+    RepaintRecorder& RepaintRecorder::attachTo (juce::Component& component)
+    {
+        auto* recorder = new RepaintRecorder (component);
+        component.setCachedComponentImage (recorder);
+        return *recorder;
+    }
+
+    void RepaintRecorder::clear()
+    {
+        wholeComponent = false;
+        areas.clear();
+    }
+
+    void RepaintRecorder::paint (juce::Graphics& g)
+    {
+        owner.paintEntireComponent (g, false);
+    }
+
+    bool RepaintRecorder::invalidateAll()
+    {
+        wholeComponent = true;
+        return true;
+    }
+
+    bool RepaintRecorder::invalidate (const juce::Rectangle<int>& area)
+    {
+        areas.add (area);
+        return true;
     }
 }

@@ -24,7 +24,7 @@ namespace kerfmill::test
                                      int numberOfClicks = 1, bool wasDragged = false,
                                      juce::Point<float> mouseDownPosition = {});
 
-    /** mouseDown then mouseUp at one place. */
+    /** mouseDown then mouseUp at one place (no mouseUp when the press deleted the component). */
     void click (juce::Component& component, juce::Point<float> position,
                 juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier);
 
@@ -35,7 +35,9 @@ namespace kerfmill::test
     void doubleClick (juce::Component& component, juce::Point<float> position);
 
     /** mouseDown at `from`, `steps` mouseDrag events along the line, mouseUp at `to`, all sent
-        to `component` (the component that took the mouse-down, as the framework does). */
+        to `component` (the component that took the mouse-down, as the framework does). The line
+        is fixed where the press happened: when the component moves during the drag, later
+        positions are given relative to where it is then, as the framework gives them. */
     void drag (juce::Component& component, juce::Point<float> from, juce::Point<float> to, int steps = 8);
 
     /** A click on a button through the framework's own handling (mouse down and up inside it),
@@ -45,4 +47,32 @@ namespace kerfmill::test
 
     /** The first button among `parent`'s direct children whose text is `text`, or nullptr. */
     juce::Button* findChildButton (juce::Component& parent, const juce::String& text);
+
+    /** Records the areas a component and its children ask to repaint, in the component's own
+        coordinates, by standing in as the component's cached image; it paints the component as
+        usual. The component owns it once attached, and repaints reach a component only while it
+        is visible. */
+    class RepaintRecorder : public juce::CachedComponentImage
+    {
+    public:
+        /** Attaches a new recorder to `component` and returns it. */
+        static RepaintRecorder& attachTo (juce::Component& component);
+
+        /** Forgets what was recorded so far. */
+        void clear();
+
+        /** True when the whole component was asked to repaint since the last clear. */
+        bool wholeComponent = false;
+        /** The areas asked for since the last clear (not merged). */
+        juce::Array<juce::Rectangle<int>> areas;
+
+        void paint (juce::Graphics& g) override;
+        bool invalidateAll() override;
+        bool invalidate (const juce::Rectangle<int>& area) override;
+        void releaseResources() override {}
+
+    private:
+        explicit RepaintRecorder (juce::Component& c) : owner (c) {}
+        juce::Component& owner;
+    };
 }

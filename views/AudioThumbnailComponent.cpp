@@ -1,0 +1,87 @@
+#include "views/AudioThumbnailComponent.h"
+#include "lookandfeel/ZvCLAF_Base.h"
+
+namespace
+{
+    constexpr int waveformColourIndex = 8;
+    constexpr float backgroundDarkness = 0.1f;     // each channel divided by 1.1
+    constexpr float waveformBrightness = 0.6f;     // 255 - (255 - c) * 0.625
+    constexpr float messageBrightness = 1.2f;      // 255 - (255 - c) / 2.2
+    constexpr float messagePerHeight = 0.27f;
+    constexpr float minimumHorizontalScale = 0.3f;
+    constexpr float verticalZoom = 1.0f;
+    // Source samples per drawn column: more than a thumbnail point, so the framework's thumbnail
+    // always draws from its points and never reads the file (it does at 512 or fewer).
+    constexpr double minSamplesPerColumn = AudioThumbnailComponent::sourceSamplesPerThumbnailSample + 1;
+}
+
+AudioThumbnailComponent::AudioThumbnailComponent (juce::AudioFormatManager& formatManager, juce::AudioThumbnailCache& cache)
+    : thumbnail (sourceSamplesPerThumbnailSample, formatManager, cache)
+{
+    setOpaque (true);
+    thumbnail.addChangeListener (this);
+    addAndMakeVisible (zoomOverlay);
+}
+
+AudioThumbnailComponent::~AudioThumbnailComponent()
+{
+    thumbnail.removeChangeListener (this);
+}
+
+void AudioThumbnailComponent::paint (juce::Graphics& g)
+{
+    const auto colour = theme->colours[waveformColourIndex];
+    const auto background = colour.darker (backgroundDarkness);
+    g.fillAll (background);
+    g.setColour (background);
+    g.fillRect (drawingArea);
+
+    const auto numChannels = thumbnail.getNumChannels();
+    const auto w = drawingArea.getWidth();
+    const auto h = drawingArea.getHeight();
+
+    if (numChannels > 0)
+    {
+        const auto length = thumbnail.getTotalLength();
+        const auto totalSamples = length * sourceSampleRate;
+        if (w <= 0 || h <= 0 || ! (totalSamples > 0.0))
+            return; // nothing to draw, and no length to divide by
+
+        // One column per thumbnail point at most; a file shorter than one point gets one column,
+        // drawn over a time range long enough to hold a whole point (the file's only one).
+        const auto columns = (int) juce::jlimit (1.0, (double) w, std::floor (totalSamples / minSamplesPerColumn));
+        const auto endTime = length * juce::jmax (1.0, minSamplesPerColumn * columns / totalSamples);
+
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (columns < w)
+            g.addTransform (juce::AffineTransform::scale ((float) w / (float) columns, 1.0f));
+
+        const auto band = h / numChannels;
+        g.setColour (colour.brighter (waveformBrightness));
+
+        for (int channel = 0, y = 0, remaining = h; channel < numChannels; ++channel, y += band, remaining -= band)
+            thumbnail.drawChannel (g, { 0, y, columns, juce::jmin (remaining, band) }, 0.0, endTime, channel, verticalZoom);
+        return;
+    }
+
+    g.setColour (colour.brighter (messageBrightness));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::boldFace, messagePerHeight * (float) getHeight()));
+    g.drawFittedText ("No File Loaded", drawingArea, juce::Justification::centred, 1, minimumHorizontalScale);
+}
+
+void AudioThumbnailComponent::setSource (const juce::File& file, double sampleRate)
+{
+    sourceSampleRate = sampleRate;
+    thumbnail.setSource (new juce::FileInputSource (file));
+}
+
+void AudioThumbnailComponent::resized()
+{
+    drawingArea = getLocalBounds();
+}
+
+void AudioThumbnailComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &thumbnail)
+        repaint();
+}

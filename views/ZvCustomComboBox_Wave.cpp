@@ -1,0 +1,26 @@
+#include "views/ZvCustomComboBox_Wave.h"
+#include "views/WavePanelViewPort.h"
+
+namespace
+{
+    constexpr float popupDarkening = 3.5f;
+    const juce::Colour popupOutline { 0xffdddddd };
+}
+
+ZvCustomComboBox_Wave::ZvCustomComboBox_Wave (const juce::String& name) : juce::ComboBox (name) {}
+
+ZvCustomComboBox_Wave::~ZvCustomComboBox_Wave() = default;
+
+void ZvCustomComboBox_Wave::showPopup()
+{
+    auto wrapper = std::make_unique<WavePanelViewPort> (*this);
+    auto& panel = wrapper->getPanel();
+    ZvStepPickerPanel::launch (*this, std::move (wrapper), panel, popupMarginOfWidth, popupHeightOfWidth,
+                               theme->colours[0].darker (popupDarkening), popupOutline);
+}
+
+void ZvCustomComboBox_Wave::timerCallback()
+{
+    stopTimer();
+    hidePopup();
+}

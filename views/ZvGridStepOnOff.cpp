@@ -1,0 +1,19 @@
+#include "views/ZvGridStepOnOff.h"
+#include "lookandfeel/ZvCLAF_GridButton.h"
+#include "lookandfeel/ZvSharedLookAndFeel.h"
+
+namespace
+{
+    constexpr int themeOn = 8;
+    constexpr float onDarkening = 0.1f;
+    constexpr int themeOff = 13;
+    constexpr float offBrightening = 1.1f;
+    const juce::Colour textColour { 0xff707070 };
+}
+
+ZvGridStepOnOff::ZvGridStepOnOff() : ZvGridPaintRow (ZvSharedLookAndFeel::hold<ZvCLAF_GridButton>(), paramPrefix)
+{
+    setButtonColours (getThemeColour (themeOn).darker (onDarkening), getThemeColour (themeOff).brighter (offBrightening),
+                      textColour, textColour);
+    setUpRowLabel ("onoff", "Step On/Off  :  sets the on/off state of this step");
+}

@@ -1,0 +1,45 @@
+#include "views/ZvGridStepPitch.h"
+
+namespace
+{
+    constexpr int textBoxSize = 20;
+    constexpr float rotaryStart = 1.3f * juce::MathConstants<float>::pi;
+    constexpr float rotaryEnd = 2.7f * juce::MathConstants<float>::pi;
+    // The knob draws the index against a table of 97 positions: keep its values inside it.
+    constexpr double maxPitchIndex = 96.0;
+    const juce::Colour textBoxOutline { 0xffaaaaaa };
+    constexpr int themeBackground = 13;
+    constexpr int themeText = 0;
+    constexpr float textBrightening = 0.1f;
+    constexpr int themeTrack = 14;
+}
+
+ZvGridStepPitch::ZvGridStepPitch()
+{
+    for (auto& knob : steps)
+    {
+        addAndMakeVisible (knob);
+        knob.setLookAndFeel (&stepLaf.get());
+        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, textBoxSize, textBoxSize);
+        knob.setRotaryParameters (rotaryStart, rotaryEnd, true);
+        knob.setRange (0.0, maxPitchIndex, 1.0);
+        knob.setValue ((double) ZvCLAF_StepPitchKnob::unchangedPitchIndex, juce::dontSendNotification);
+        knob.setDoubleClickReturnValue (true, (double) ZvCLAF_StepPitchKnob::unchangedPitchIndex);
+        knob.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+        knob.setColour (juce::Slider::backgroundColourId, getThemeColour (themeBackground));
+        knob.setColour (juce::Slider::textBoxOutlineColourId, textBoxOutline);
+        knob.setColour (juce::Slider::textBoxTextColourId, getThemeColour (themeText).brighter (textBrightening));
+        knob.setColour (juce::Slider::trackColourId, getThemeColour (themeTrack));
+        knob.setTooltip ("Step Pitch  :  sets the pitch(playback speed) of this step");
+    }
+
+    setUpRowLabel ("pitch", {});
+}
+
+ZvGridStepPitch::~ZvGridStepPitch() = default;
+
+juce::Component* ZvGridStepPitch::getStepControl (int step)
+{
+    return juce::isPositiveAndBelow (step, numSteps) ? &steps[(size_t) step] : nullptr;
+}
