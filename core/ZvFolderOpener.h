@@ -37,6 +37,9 @@ public:
 
     ~ZvFolderOpener() override;
 
+    /** Hands later launches to `launcher` instead (processes already started stay watched). */
+    void setLauncher (Launcher newLauncher) { launcher = std::move (newLauncher); }
+
     /** Opens `folderPath` (the preset folder's text): nothing for an empty text; notFound for
         anything that is not an absolute path of an existing folder. */
     Outcome open (const juce::String& folderPath);
