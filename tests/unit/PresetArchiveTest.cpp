@@ -27,7 +27,7 @@ namespace
                                     int compression = ZvPresetArchive::compressionLevel)
     {
         juce::ZipFile::Builder builder;
-        builder.addEntry (new juce::MemoryInputStream (content, true), compression, entryName, juce::Time());
+        builder.addEntry (new juce::MemoryInputStream (content, false), compression, entryName, juce::Time (2024, 0, 1, 12, 0));
         juce::MemoryBlock archive;
         juce::MemoryOutputStream out (archive, false);
         builder.writeToStream (out, nullptr);
@@ -132,7 +132,9 @@ TEST_P (HostileArchives, AreRefusedWithAClearStatusOrReadOnlyIntoMemory)
     const auto bytes = c.make();
     {
         juce::FileOutputStream out (file); // creates the file also when there are no bytes
-        ASSERT_TRUE (out.openedOk() && out.write (bytes.getData(), bytes.getSize()));
+        ASSERT_TRUE (out.openedOk());
+        if (bytes.getSize() > 0)
+            ASSERT_TRUE (out.write (bytes.getData(), bytes.getSize()));
     }
 
     const auto read = ZvPresetArchive::read (file, stateTag);

@@ -82,7 +82,7 @@ namespace
             state.setAttribute ("presetName", "old");
             const auto file = folder.getChildFile (name);
             file.getParentDirectory().createDirectory();
-            ZvPresetArchive::writeFile (file, ZvPresetArchive::build (state, "old.zvpreset", juce::Time()));
+            ZvPresetArchive::writeFile (file, ZvPresetArchive::build (state, "old.zvpreset", juce::Time (2024, 0, 1, 12, 0)));
             p.setValueToValueTree (ParamIndex::sliceStep, (float) SliceValue::none);
         };
     }
