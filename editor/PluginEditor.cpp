@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
+#include "editor/SnapshotCopyMenu.h"
 
 namespace
 {
@@ -35,4 +36,9 @@ void KerfmillAudioProcessorEditor::loadAudioFile (juce::File file)
     processorRef.loadingNewSample (file);
     processorRef.lastSamplePath = file.getParentDirectory().getFullPathName();
     processorRef.updateAndSaveSettingFile();
+}
+
+void KerfmillAudioProcessorEditor::showSnapCopyPastePopMenu (int snapshotIndex, juce::TextButton& button)
+{
+    SnapshotCopyMenu::show (*this, snapshotIndex, button);
 }

@@ -24,6 +24,10 @@ public:
         processor and remembers its folder. A file that cannot be read changes nothing. */
     void loadAudioFile (juce::File file);
 
+    /** Opens the copy menu of pattern snapshot `snapshotIndex` (0..23) at the mouse, attached to
+        `button`; the item picked copies that snapshot onto another (see SnapshotCopyMenu). */
+    void showSnapCopyPastePopMenu (int snapshotIndex, juce::TextButton& button);
+
     /** The processor being edited. */
     KerfmillAudioProcessor& getProcessor() const noexcept { return processorRef; }
 

@@ -11,8 +11,8 @@ fi
 exec xvfb-run -a --server-args="-screen 0 1920x1080x24" bash -c '
     openbox --sm-disable > /dev/null 2>&1 &
     wm=$!
-    # Wait until the window manager has claimed the screen (at most 5 s).
-    for _ in $(seq 50); do
+    # Wait until the window manager has claimed the screen (at most 30 s on a loaded machine).
+    for _ in $(seq 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
         sleep 0.1
     done

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "editor/Kerfmill_GuiBase.h"
+#include "editor/PatternButton.h"
+#include "lookandfeel/ZvCLAF_PatternButton.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+
+/** The 24 pattern snapshot buttons, two joined rows of twelve, a radio group bound to the host
+    parameter `ptrn_snap`: a click selects that snapshot (the processor then recalls it into the
+    step parameters), and a change of the parameter from elsewhere lights the matching button
+    without sending anything back. A hidden slider carries the selection to and from the
+    parameter. Message thread. */
+class PatternButtonPanel : public Kerfmill_GuiBase,
+                           public juce::DragAndDropContainer
+{
+public:
+    static constexpr int numButtons = 24;
+    static constexpr int buttonsPerRow = 12;
+    static constexpr int radioGroup = 1000;
+    static constexpr float cellWidthPerWidth = 0.081f;
+    static constexpr float cellHeightPerHeight = 0.5f;
+
+    explicit PatternButtonPanel (juce::AudioProcessorValueTreeState& state);
+    ~PatternButtonPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void resize_guiBounds() override;
+
+    /** The click action of button k: selects snapshot k unless it is already selected. */
+    void selectSnapshot (int snapshot);
+
+    int getCurrentIndex() const noexcept { return currentIndex; }
+    PatternButton& getButton (int index) { return buttons[(size_t) index]; }
+    const juce::RectangleList<int>& getButtonCells() const noexcept { return buttonCells; }
+
+private:
+    /** Follows the parameter: lights the button of the slider's value, clamped to 0..23. */
+    void followSnapSlider();
+
+    juce::SharedResourcePointer<ZvCLAF_PatternButton> patternButtonLookAndFeel;
+    int currentIndex = 0;
+    juce::RectangleList<int> buttonCells;
+    std::array<PatternButton, numButtons> buttons;
+    juce::Slider snapSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> snapAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternButtonPanel)
+};
