@@ -1,8 +1,11 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+#include "support/TestHelpers.h"
 
 int main (int argc, char** argv)
 {
+    // Benchmarks build processors and editors, which write the settings file: keep the user's.
+    kerfmill::test::isolateUserFolders();
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

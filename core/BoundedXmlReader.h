@@ -3,20 +3,47 @@
 #include <juce_core/juce_core.h>
 
 /** Parses XML that comes from outside (host state, presets, pasted text) within fixed limits:
-    text longer than maxTextBytes, nested deeper than maxDepth or carrying a document type
-    declaration is refused before the parser sees it, so a hostile document can neither exhaust
-    memory nor overflow the parser's stack. */
+    text longer than maxTextBytes, text that is not valid UTF-8, text that is not well-formed
+    (see measureDepth), nested deeper than maxDepth or carrying a document type declaration is
+    refused before the parser sees it, so a hostile document can neither exhaust memory,
+    overflow the parser's stack, hang the parser, nor send a character walk past the end of its
+    buffer.
+
+    Why UTF-8 is checked first: the framework's string and parser step over a multi-byte
+    character by the length its lead byte announces, so a lead byte before the terminating zero
+    makes every later walk of that text (the parser's, number parsing) read past the end.
+    Only text that passed isValidUtf8 is turned into a juce::String here.
+
+    Any thread; no state. */
 class BoundedXmlReader
 {
 public:
     static constexpr size_t maxTextBytes = 16 * 1024 * 1024;
     static constexpr int maxDepth = 64;
 
-    /** The document's element, or nullptr when the text breaks a limit or does not parse. */
+    /** The document's element from `numBytes` bytes of UTF-8 text (the text ends early at a
+        zero byte), or nullptr when the text breaks a limit, is not valid UTF-8 or does not
+        parse. Never reads outside data .. data + numBytes. */
+    static std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes);
+
+    /** The same for text already held in a string (which may itself hold invalid bytes, for
+        example when it was built from raw clipboard or file data). */
     static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
-    /** The deepest element nesting of the text, counted without parsing it (-1 when the text
-        ends inside a tag, comment or section, or closes more elements than it opens). Stops
-        counting once `limit` is passed. */
+    /** True when the bytes are well-formed UTF-8: no stray continuation bytes, no truncated,
+        overlong or surrogate sequences, nothing above U+10FFFF. A zero byte counts as a
+        character like any other. */
+    static bool isValidUtf8 (const char* text, size_t numBytes) noexcept;
+
+    /** The deepest element nesting of the text, counted byte by byte without parsing it, or -1
+        when the text is not well-formed XML of the shape the framework's parser handles safely:
+        a prologue (declaration, processing instructions, comments; no document type), one root
+        element with quoted attribute values, matching end tags, well-formed character and
+        entity references, comments and CDATA sections inside, then blanks and comments.
+        Stops once `limit` is passed and returns the depth reached. Reads only text .. text +
+        numBytes, also when the bytes are not valid UTF-8. */
+    static int measureDepth (const char* text, size_t numBytes, int limit = maxDepth);
+
+    /** measureDepth over a string's UTF-8 bytes. */
     static int measureDepth (const juce::String& text, int limit = maxDepth);
 };

@@ -1,5 +1,7 @@
 #include "core/PluginProcessor.h"
 #include "core/BoundedXmlReader.h"
+#include "core/NumberText.h"
+#include "editor/PluginEditor.h"
 
 namespace
 {
@@ -71,6 +73,7 @@ void KerfmillAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
         && samplesPerBlock <= (int) preparedSpec.maximumBlockSize)
         return;
 
+    const auto oldRate = hostSampleRate.load (std::memory_order_relaxed);
     preparedSpec.sampleRate = sampleRate;
     preparedSpec.maximumBlockSize = (juce::uint32) juce::jmax ((int) preparedSpec.maximumBlockSize, samplesPerBlock);
     preparedSpec.numChannels = (juce::uint32) getTotalNumOutputChannels();
@@ -80,6 +83,37 @@ void KerfmillAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
         engine->prepare (preparedSpec);
 
     outputStage->prepareToPlay (sampleRate, (int) preparedSpec.maximumBlockSize);
+
+    if (sampleRate != oldRate)
+        preparePreviewForRate (oldRate, sampleRate);
+}
+
+void KerfmillAudioProcessor::preparePreviewForRate (double oldRate, double newRate)
+{
+    // A preview plays at its own pitch at the rate it is heard at. Processing is stopped here,
+    // so the audio thread's preview objects may be touched and freed on this thread.
+
+    // One still to come (asked for before the first prepare, or decoding for the old rate) is
+    // asked for again at the new rate; a result for the old rate is refused when it arrives.
+    if (previewLoadPending.load (std::memory_order_acquire))
+        previewLoader.request (previewFile, newRate);
+
+    // One that plays is decoded again at the new rate and goes on from the same point in time.
+    if (previewPlaying.load (std::memory_order_acquire) && previewAudio != nullptr
+        && previewAudio->targetSampleRate != newRate)
+    {
+        auto redecoded = previewLoader.decodeAndFinish (previewAudio->file, newRate);
+        if (redecoded->ok && oldRate > 0.0)
+        {
+            previewPosition = juce::jlimit (0, redecoded->buffer.getNumSamples(),
+                                            (int) ((double) previewPosition * newRate / oldRate));
+            previewAudio = std::move (redecoded);
+        }
+        else
+        {
+            previewPlaying.store (false, std::memory_order_release);
+        }
+    }
 }
 
 void KerfmillAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -171,13 +205,17 @@ void KerfmillAudioProcessor::installFinishedPreview()
     if (finished == nullptr)
         return;
 
-    if (finished->ok)
+    // A result decoded for a rate the host has left meanwhile is dropped without touching what
+    // plays: prepareToPlay has asked for the file again at the new rate.
+    const auto forCurrentRate = finished->targetSampleRate == hostSampleRate.load (std::memory_order_relaxed);
+
+    if (forCurrentRate && finished->ok)
     {
         std::swap (previewAudio, finished);
         previewPosition = 0;
         previewPlaying.store (true, std::memory_order_release);
     }
-    else
+    else if (forCurrentRate)
     {
         // An unreadable or refused file stops a preview that was still playing.
         previewPlaying.store (false, std::memory_order_release);
@@ -236,11 +274,20 @@ void KerfmillAudioProcessor::parameterChanged (const juce::String& id, float pla
     {
         const auto snapshot = juce::jlimit (0, SnapshotParams::numSnapshots - 1, (int) plainValue);
 
-        // The recall writes other parameters and touches the snapshot's ValueTree, so it runs on
-        // the message thread, after this listener call has returned.
-        pendingRecallSnapshot.store (snapshot, std::memory_order_release);
+        // The recall reads the snapshot's ValueTree and writes other parameters. On the message
+        // thread (the editor's snapshot buttons) it runs at once, nested in this call, so the
+        // parameters show the snapshot as soon as the selection changes. A change from another
+        // thread (host automation on the audio thread) must touch no ValueTree and post no
+        // message there, so it is left to audioThreadRequestTimer on the message thread.
         if (juce::MessageManager::existsAndIsCurrentThread())
-            recallRunner.triggerAsyncUpdate();
+        {
+            pendingRecallSnapshot.store (noRecall, std::memory_order_release);
+            recallSnapshot (snapshot);
+        }
+        else
+        {
+            pendingRecallSnapshot.store (snapshot, std::memory_order_release);
+        }
     }
 
     if (paramsReady.load() && ! isLoadingState.load())
@@ -303,7 +350,7 @@ void KerfmillAudioProcessor::recallSnapshot (int snapshot)
         if (index < 0 || index == snapshotSpeedIndex)
             continue;
 
-        setValueToValueTree (index, (float) tree.getProperty (ids[i]).toString().getDoubleValue());
+        setValueToValueTree (index, (float) NumberText::toDouble (tree.getProperty (ids[i]).toString()));
     }
 }
 
@@ -356,6 +403,11 @@ void KerfmillAudioProcessor::timerCallback (int timerId)
 //==============================================================================
 void KerfmillAudioProcessor::loadingNewSample (juce::File file)
 {
+    // A sample chosen now (also in answer to the missing-sample chooser) supersedes the check
+    // of a restored state and any sample reported missing.
+    MultiTimer::stopTimer (sampleCheckTimer);
+    missingSamplePath = juce::String();
+
     currentSamplePath = file.getFullPathName();
 
     if (engine != nullptr)
@@ -370,45 +422,45 @@ void KerfmillAudioProcessor::requestPreview (const juce::File& file)
     previewFile = file;
     previewLoadPending.store (true, std::memory_order_release);
 
-    auto rate = hostSampleRate.load (std::memory_order_relaxed);
-    if (rate <= 0.0)
-        rate = preparedSpec.sampleRate;
-
-    previewLoader.request (file, rate);
+    // Decoded for the rate the host runs at. Before the first prepareToPlay there is none yet:
+    // prepareToPlay asks for the file then.
+    const auto rate = hostSampleRate.load (std::memory_order_relaxed);
+    if (rate > 0.0)
+        previewLoader.request (file, rate);
 }
 
 void KerfmillAudioProcessor::checkSampleFileExistence()
 {
     const auto path = currentSamplePath.toString();
-    const auto file = sampleFileFromPath (path);
-    const auto name = file != juce::File() ? file.getFileName()
-                                           : path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+    if (path.isEmpty())
+        return;
 
-    if (file.existsAsFile())
+    if (const auto file = sampleFileFromPath (path); file.existsAsFile())
     {
-        sampleDisplayName = name;
+        sampleDisplayName = file.getFileName();
+        missingSamplePath = juce::String();
         return;
     }
 
-    missingSampleChooser = std::make_unique<juce::FileChooser> ("\"" + name + "\" is missing. Please select it manually.",
-                                                                juce::File::getCurrentWorkingDirectory(),
-                                                                sampleFilePatterns,
-                                                                false);
+    // The processor opens no window: a host may restore a project without a display (an
+    // export from the command line), where opening one would end the host. The path stays in
+    // currentSamplePath, so the next save still names it; the editor offers the chooser when
+    // it is open or next opens.
+    missingSamplePath = path;
+}
 
-    missingSampleChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                       [this] (const juce::FileChooser& chooser)
-                                       {
-                                           const auto picked = chooser.getResult();
-                                           if (picked.existsAsFile())
-                                               loadingNewSample (picked);
-                                       });
+juce::String KerfmillAudioProcessor::getMissingSampleTitle (const juce::String& path)
+{
+    const auto file = sampleFileFromPath (path);
+    const auto name = file != juce::File() ? file.getFileName()
+                                           : path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+    return "\"" + name + "\" is missing. Please select it manually.";
 }
 
 //==============================================================================
 juce::AudioProcessorEditor* KerfmillAudioProcessor::createEditor()
 {
-    // INTERIM(editor): the product's own editor replaces this generic one.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KerfmillAudioProcessorEditor (*this, meterLeft, meterRight);
 }
 
 namespace
@@ -439,7 +491,7 @@ namespace
         if (! xml.hasAttribute (name.toString()))
             return fallback;
 
-        const auto value = xml.getDoubleAttribute (name, fallback);
+        const auto value = NumberText::toDouble (xml.getStringAttribute (name));
         return std::isfinite (value) ? value : fallback;
     }
 }
@@ -497,8 +549,10 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     if (engine != nullptr)
         engine->getSequencer().applyPendingTreeWrites();
 
-    // A recall asked for before the load would otherwise overwrite what the load brings.
+    // A recall asked for before the load would otherwise overwrite what the load brings, and
+    // the missing-sample check of an earlier load belongs to the sample that load named.
     pendingRecallSnapshot.store (noRecall, std::memory_order_release);
+    MultiTimer::stopTimer (sampleCheckTimer);
     isLoadingState = true;
 
     currentPresetName = xml->getStringAttribute ("presetName", "Preset");
@@ -510,7 +564,11 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     if (engine != nullptr)
         engine->getSequencer().isMonoMode = mono > 0.0;
 
-    currentSamplePath = xml->getStringAttribute ("samplepath");
+    // A state without a sample (a pattern-only preset) keeps the sample that plays, with its
+    // path and name, so the next save still names it.
+    const auto samplePath = xml->getStringAttribute ("samplepath");
+    if (samplePath.isNotEmpty())
+        currentSamplePath = samplePath;
 
     for (int n = 1; n <= numSlicePoints; ++n)
         sliceData.slicePoints.setProperty (SliceData::sliceId (n), readNumber (*xml, SliceData::sliceId (n), SliceData::emptySlot), nullptr);
@@ -544,6 +602,11 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
             if (k >= StepData::numSnapshots)
                 break;
 
+            // Only elements are snapshots: a text node between them would become an invalid
+            // tree, and that snapshot's edits would be lost on the next save.
+            if (child->isTextElement())
+                continue;
+
             auto tree = juce::ValueTree::fromXml (*child);
             store.loadSnapStateFromValueTree (k++, tree);
         }
@@ -552,11 +615,14 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     isInitialLoad = false;
     isLoadingState = false;
 
-    const auto path = currentSamplePath.toString();
-    if (path.isNotEmpty())
+    if (samplePath.isNotEmpty())
     {
+        // A newer sample supersedes one reported missing; the check below reports it again if
+        // it is missing too.
+        missingSamplePath = juce::String();
+
         if (engine != nullptr)
-            if (const auto file = sampleFileFromPath (path); file != juce::File())
+            if (const auto file = sampleFileFromPath (samplePath); file != juce::File())
                 engine->loadingNewSample (file);
 
         MultiTimer::startTimer (sampleCheckTimer, sampleCheckDelayMs);
@@ -585,8 +651,8 @@ void KerfmillAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if ((size_t) length > BoundedXmlReader::maxTextBytes)
         return;
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + stateHeaderBytes, length);
-    if (auto xml = BoundedXmlReader::parse (text))
+    // The reader checks the bytes (UTF-8, size, nesting) before any string is made of them.
+    if (auto xml = BoundedXmlReader::parse (static_cast<const char*> (data) + stateHeaderBytes, (size_t) length))
         loadStateFromXML (xml.get());
 }
 

@@ -64,6 +64,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     void timerCallback (int timerId) override;
+    // The MIDI-learn base's own timer callback stays reachable beside the MultiTimer's.
+    using PluginSettingState::timerCallback;
     void parameterChanged (const juce::String& id, float plainValue) override;
 
     //==============================================================================
@@ -90,8 +92,14 @@ public:
     static constexpr int stateHeaderBytes = 8;
     static constexpr int minimumStateBlockBytes = 9;
 
-    /** Message thread: the missing-sample check that follows a state load. */
+    /** Message thread: the missing-sample check that follows a state load (timer 5). A sample
+        file that exists gives its name to sampleDisplayName; one that does not goes into
+        missingSamplePath for the editor. Opens no window. */
     void checkSampleFileExistence();
+
+    /** The missing-sample chooser's title for a stored sample path: the file name between
+        double quotes, then " is missing. Please select it manually." */
+    static juce::String getMissingSampleTitle (const juce::String& path);
 
     /** Message thread: copies a snapshot's step values, direction, start and size into the host
         parameters. */
@@ -118,7 +126,10 @@ public:
     juce::File previewFile;
     juce::Value currentSamplePath;
     // Full path of a sample file that a restored state names but that does not exist; empty when
-    // nothing is missing. The editor offers a chooser for it. Message thread.
+    // nothing is missing. Set by the missing-sample check, cleared by a state load that names a
+    // sample and by loadingNewSample. The editor listens and offers the asynchronous chooser
+    // (getMissingSampleTitle, sampleFilePatterns), which answers through loadingNewSample.
+    // Message thread.
     juce::Value missingSamplePath;
     ZvMeter meterLeft, meterRight;
     juce::Value spareStepPosition;
@@ -127,12 +138,13 @@ public:
     juce::Value currentSnapshot;
     juce::Value chainPosition;
     std::queue<int> sequencerQueue;
-    std::unique_ptr<juce::FileChooser> missingSampleChooser;
     // The step tools' actions, reading the engine's side when they act. Message thread.
     StepToolActions stepTools { *this, [this] { return makeStepToolContext(); } };
 
 private:
     void installFinishedPreview();
+    /** prepareToPlay at a new rate: the pending or playing preview follows the new rate. */
+    void preparePreviewForRate (double oldRate, double newRate);
     void renderPreview (juce::AudioBuffer<float>& buffer);
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi);
     /** The state tree of a pattern snapshot, or an invalid tree when there is none. */
@@ -157,29 +169,19 @@ private:
     ChunkPlayHead chunkPlayHead;
 
     AudioFileLoader previewLoader { formatManager, "Preview loader" };
-    // Host rate for new preview decodes; written in prepareToPlay, read on the message thread.
+    // The host's rate, 0 before the first prepareToPlay: written in prepareToPlay, read by
+    // requestPreview (message thread) and by the audio thread when it takes a decoded preview.
     std::atomic<double> hostSampleRate { 0.0 };
 
-    /** Runs a requested snapshot recall on the message thread. */
+    /** Runs a snapshot recall requested from another thread, on the message thread. */
     void serviceRecallRequest();
 
-    // Requests raised by parameter changes: a recall asked for on the message thread runs as its
-    // next message (recallRunner), outside the parameter's listener call, whose lock host
-    // automation on the audio thread also takes; requests from the audio thread wait for
-    // audioThreadRequestTimer, since posting a message could block there.
+    // Requests raised by parameter changes made off the message thread (host automation on the
+    // audio thread), which may neither touch a ValueTree nor post a message there: they are
+    // raised here and carried out by audioThreadRequestTimer on the message thread.
     static constexpr int noRecall = -1;
     std::atomic<int> pendingRecallSnapshot { noRecall };
     std::atomic<bool> pendingEditTimers { false };
-
-    struct RecallRunner : public juce::AsyncUpdater
-    {
-        explicit RecallRunner (KerfmillAudioProcessor& p) : owner (p) {}
-        ~RecallRunner() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override { owner.serviceRecallRequest(); }
-        KerfmillAudioProcessor& owner;
-    };
-
-    RecallRunner recallRunner { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KerfmillAudioProcessor)
 };

@@ -1,5 +1,6 @@
 #include "core/PluginSettingState.h"
 #include "core/PlatformPaths.h"
+#include <cmath>
 
 namespace
 {
@@ -23,6 +24,10 @@ namespace
 
     float clampScale (double value)
     {
+        // A factor that is not a number (a hand-edited file) counts as missing.
+        if (! std::isfinite (value))
+            return 1.0f;
+
         return (float) juce::jlimit ((double) PluginSettingState::minScaleFactor,
                                      (double) PluginSettingState::maxScaleFactor,
                                      value);

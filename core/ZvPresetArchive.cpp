@@ -16,33 +16,6 @@ namespace
     constexpr int maxTemporaryNameAttempts = 16;
     constexpr mode_t newFileMode = 0644; // the process's umask applies as well
 
-    /** True when a processing instruction ("<?") follows the start of the first element. The
-        framework's parser never finishes on one that stands inside an element before text: it
-        skips the instruction while looking for the next tag, then rolls back to it when it
-        reads the text, for ever. A state holds none, so any such text is refused. */
-    bool hasInnerProcessingInstruction (const char* text, size_t numBytes)
-    {
-        const auto* end = text + numBytes;
-        const auto* p = text;
-
-        // The prolog may hold the XML declaration and other instructions and comments.
-        while ((p = static_cast<const char*> (std::memchr (p, '<', (size_t) (end - p)))) != nullptr)
-        {
-            if (p + 1 < end && p[1] != '?' && p[1] != '!')
-                break;
-            ++p;
-        }
-
-        if (p == nullptr)
-            return false;
-
-        for (; p + 1 < end; ++p)
-            if (p[0] == '<' && p[1] == '?')
-                return true;
-
-        return false;
-    }
-
     /** True when the bytes hold a ZIP end-of-directory record where one can stand. */
     bool hasEndOfDirectory (const juce::uint8* data, size_t numBytes)
     {
@@ -174,19 +147,17 @@ ZvPresetArchive::Contents ZvPresetArchive::parseStateText (const void* data, siz
         return result;
 
     const auto* chars = static_cast<const char*> (data);
-
-    // XML holds no zero character; and the framework's UTF-8 check stops at one, while its
-    // conversion walks on to the end, where a stray lead byte would send it past the buffer.
-    if (numBytes > 0 && (std::memchr (chars, 0, numBytes) != nullptr || hasInnerProcessingInstruction (chars, numBytes)))
-        return result;
-
-    if (! juce::CharPointer_UTF8::isValidString (chars, (int) numBytes))
+    if (! BoundedXmlReader::isValidUtf8 (chars, numBytes))
     {
         result.status = Status::notUtf8;
         return result;
     }
 
-    auto xml = BoundedXmlReader::parse (juce::String::fromUTF8 (chars, (int) numBytes));
+    // XML holds no zero character: text with one is damaged, not a preset that ends there.
+    if (numBytes > 0 && std::memchr (chars, 0, numBytes) != nullptr)
+        return result;
+
+    auto xml = BoundedXmlReader::parse (chars, numBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
         return result;
 

@@ -28,13 +28,13 @@ bool Kerfmill_GuiBase::updateGuiBoundsIfChanged()
     return true;
 }
 
-void Kerfmill_GuiBase::makePanelKnob (juce::Slider& slider, juce::LookAndFeel_V4& lookAndFeel, juce::String name,
+void Kerfmill_GuiBase::makePanelKnob (juce::Slider& slider, juce::LookAndFeel_V4& knobLookAndFeel, juce::String name,
                                       juce::String tooltip, bool, juce::Component*)
 {
     addAndMakeVisible (slider);
     slider.setName (name);
     slider.setTooltip (tooltip);
-    slider.setLookAndFeel (&lookAndFeel);
+    slider.setLookAndFeel (&knobLookAndFeel);
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, knobTextBoxSize, knobTextBoxSize);
     slider.setRotaryParameters (knobArcStart, knobArcEnd, true);

@@ -28,7 +28,7 @@ public:
     /** Recomputes the panel's child rectangles when its size changed since the last layout. */
     virtual void resize_guiBounds() {}
     void handleAsyncUpdate() override {}
-    virtual void makePanelKnob (juce::Slider& slider, juce::LookAndFeel_V4& lookAndFeel, juce::String name,
+    virtual void makePanelKnob (juce::Slider& slider, juce::LookAndFeel_V4& knobLookAndFeel, juce::String name,
                                 juce::String tooltip, bool flag, juce::Component* component);
 
 protected:

@@ -1,9 +1,68 @@
 #include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
+#include "editor/SampleFileCheck.h"
 #include "editor/SnapshotCopyMenu.h"
 
 namespace
 {
+    constexpr const char* presetFileWildcard = "*.zip";
+    constexpr const char* homePageAddress = "https://www.zarvello.com/";
+    constexpr const char* manualPageAddress = "https://www.zarvello.com/kerfmill-free/manual/";
+    constexpr const char* bugReportAddress = "https://www.zarvello.com/support/bug-report/";
+
+    constexpr const char* titleText = "KERFMILL free";
+    constexpr const char* makerText = "Zarvello";
+    constexpr const char* browserButtonText = "BROWSER";
+    constexpr const char* browserButtonTooltip = "File Browser  :  opens the browser panel for loading sample file";
+    constexpr const char* browserPanelName = "File Browser";
+
+    // Theme colours by their index in Kerfmill_Theme.
+    constexpr int themeLight = 0;
+    constexpr int themeBackground = 1;
+    constexpr int themeTooltipBackground = 2;
+    constexpr int themeTitleText = 3;
+    constexpr int themeSampleNameBackground = 5;
+
+    constexpr juce::uint32 sideWoodFill = 0xff5c656a;
+    constexpr juce::uint32 sideWoodLine = 0xb2000000;
+    constexpr juce::uint32 tooltipTextColour = 0xffababab;
+    constexpr juce::uint32 browserButtonColour = 0xff026e6e;
+    constexpr juce::uint32 browserButtonOnColour = 0xff03a5a5;
+    constexpr float sampleNameTextDarken = 0.3f;
+    constexpr float browserButtonTextOnDarken = 0.2f;
+
+    constexpr juce::uint32 dismissButtonColour = 0xffdddddd;
+    constexpr juce::uint32 bubbleOutlineColour = 0xff202020;
+    constexpr juce::uint32 menuBackgroundColour = 0xff242021;
+    constexpr juce::uint32 menuTextColour = 0xffeae8d3;
+
+    // Layout fractions of the base design.
+    constexpr float sideStripFactor = 0.007f;
+    constexpr float topBarFactor = 0.057f;
+    constexpr float tooltipStripFactor = 0.91f;
+    constexpr float footerFactor = 0.163f;
+    constexpr float browserButtonFactor = 0.075f;
+    constexpr float titleRowInsetFactor = 0.01f;
+    constexpr float titleGapFactor = 0.008f;
+    constexpr float titleWidthFactor = 0.1f;
+    constexpr float makerWidthFactor = 0.08f;
+    constexpr float menuPanelInsetXFactor = 0.05f;
+    constexpr float menuPanelInsetYFactor = 0.15f;
+    constexpr float tooltipPaddingFactor = 0.2f;
+    constexpr float infoXFactor = 0.011f;
+    constexpr float infoGapFactor = 0.5f;
+    constexpr float tooltipLineWidthFactor = 0.57f;
+    constexpr float sampleNameHeightFactor = 0.05f;
+    constexpr float sampleNamePaddingFactor = 0.2f;
+    constexpr float sampleNameLeftFactor = 0.6f;
+    constexpr float sampleNameRightFactor = 0.97f;
+
+    /** int(x × c): the float product truncated toward zero. */
+    int scaled (int x, float c)
+    {
+        return (int) ((float) x * c);
+    }
+
     std::function<std::vector<float>()> makePlayPositionReader (KerfmillAudioProcessor& processor)
     {
         return [&processor]() -> std::vector<float>
@@ -16,25 +75,386 @@ namespace
     }
 }
 
-KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcessor& p, ZvMeter&, ZvMeter&)
-    : juce::AudioProcessorEditor (p),
-      getPlayPositions (makePlayPositionReader (p)),
-      processorRef (p)
+//==============================================================================
+juce::Rectangle<int> KerfmillAudioProcessorEditor::Layout::getLeftStrip() const
 {
-    setSize (1176, 530);
+    return sideStrips.getNumRectangles() > 0 ? sideStrips.getRectangle (0) : juce::Rectangle<int>();
 }
 
-KerfmillAudioProcessorEditor::~KerfmillAudioProcessorEditor() = default;
+juce::Rectangle<int> KerfmillAudioProcessorEditor::Layout::getRightStrip() const
+{
+    return sideStrips.getNumRectangles() > 1 ? sideStrips.getRectangle (1) : juce::Rectangle<int>();
+}
 
+KerfmillAudioProcessorEditor::Layout KerfmillAudioProcessorEditor::computeLayout (int w, int h)
+{
+    Layout l;
+    auto area = juce::Rectangle<int> (0, 0, w, h);
+
+    if (auto left = area.removeFromLeft (scaled (area.getWidth(), sideStripFactor)); ! left.isEmpty())
+        l.sideStrips.add (left);
+
+    const auto rightWidth = l.sideStrips.isEmpty() ? 0 : l.sideStrips.getRectangle (0).getWidth();
+    if (auto right = area.removeFromRight (rightWidth); ! right.isEmpty())
+        l.sideStrips.add (right);
+
+    l.topBar = area.removeFromTop (scaled (area.getHeight(), topBarFactor));
+    const auto t = l.topBar.getHeight();
+    l.tooltipStrip = area.removeFromBottom (scaled (t, tooltipStripFactor));
+    const auto b = l.tooltipStrip.getHeight();
+    l.footer = area.removeFromBottom (scaled (area.getHeight(), footerFactor));
+    l.mainPanel = area;
+
+    const auto a = l.topBar.getWidth();
+    const auto leftStrip = l.getLeftStrip();
+    l.browserButton = { leftStrip.isEmpty() ? 0 : leftStrip.getRight(), 0,
+                        juce::jmax (0, scaled (a, browserButtonFactor)), l.topBar.getBottom() };
+
+    const auto inset = scaled (a, titleRowInsetFactor);
+    auto titleRow = l.topBar.withTrimmedLeft (inset)
+                            .withTrimmedRight (inset)
+                            .withTrimmedLeft (l.browserButton.getWidth() + juce::jmax (1, scaled (w, titleGapFactor)));
+    l.title = titleRow.removeFromLeft (juce::jmin (titleRow.getWidth(), scaled (w, titleWidthFactor)));
+    l.maker = titleRow.removeFromRight (juce::jmin (titleRow.getWidth(), scaled (w, makerWidthFactor)));
+    l.menuPanel = titleRow.reduced (scaled (titleRow.getWidth(), menuPanelInsetXFactor), scaled (t, menuPanelInsetYFactor));
+
+    const auto p = scaled (b, tooltipPaddingFactor);
+    const auto s = juce::jmax (0, b - 2 * p);
+    l.info = { scaled (w, infoXFactor), l.tooltipStrip.getY() + p, s, s };
+    l.tooltipLine = { l.info.getX() + s + juce::jmax (1, scaled (s, infoGapFactor)), l.tooltipStrip.getY() + p,
+                      juce::jmax (0, scaled (w, tooltipLineWidthFactor)), s };
+
+    const auto n = juce::jmax (0, scaled (h, sampleNameHeightFactor));
+    const auto q = scaled (n, sampleNamePaddingFactor);
+    const auto nameLeft = scaled (w, sampleNameLeftFactor);
+    l.sampleName = { nameLeft, l.topBar.getBottom() + q, scaled (w, sampleNameRightFactor) - nameLeft, juce::jmax (0, n - 2 * q) };
+
+    return l;
+}
+
+const juce::StringArray& KerfmillAudioProcessorEditor::getSampleExtensions()
+{
+    static const juce::StringArray extensions { ".wav", ".aiff", ".aif", ".mp3", ".flac", ".ogg" };
+    return extensions;
+}
+
+juce::Point<int> KerfmillAudioProcessorEditor::getSizeForScale (float scale)
+{
+    return { scaled (baseWidthValue, scale), scaled (baseHeightValue, scale) };
+}
+
+//==============================================================================
+KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcessor& p, ZvMeter& meterLeft, ZvMeter& meterRight)
+    : juce::AudioProcessorEditor (p),
+      ZvMainMenuHandler (presetFileWildcard, juce::URL (homePageAddress), juce::URL (manualPageAddress),
+                         juce::URL (bugReportAddress)),
+      getPlayPositions (makePlayPositionReader (p)),
+      leftWood (true, juce::Colour (sideWoodFill), juce::Colour (sideWoodLine)),
+      rightWood (false, juce::Colour (sideWoodFill), juce::Colour (sideWoodLine)),
+      browserPanel ({}, browserPanelWidth, true, nullptr, true),
+      missingSampleChooser (p, *this),
+      processorRef (p)
+{
+    // The shared main look-and-feel is already the default (mainLookAndFeel); alert windows,
+    // bubbles and the browser panel take these colours from it.
+    const auto& colours = theme->colours;
+    mainLookAndFeel->setColour (juce::SidePanel::backgroundColour, colours[themeBackground]);
+    mainLookAndFeel->setColour (juce::SidePanel::dismissButtonNormalColour, juce::Colour (dismissButtonColour));
+    mainLookAndFeel->setColour (juce::SidePanel::dismissButtonOverColour, juce::Colour (dismissButtonColour));
+    mainLookAndFeel->setColour (juce::SidePanel::dismissButtonDownColour, juce::Colour (dismissButtonColour));
+    mainLookAndFeel->setColour (juce::BubbleComponent::backgroundColourId, colours[themeLight]);
+    mainLookAndFeel->setColour (juce::BubbleComponent::outlineColourId, juce::Colour (bubbleOutlineColour));
+    mainLookAndFeel->setColour (juce::PopupMenu::backgroundColourId, juce::Colour (menuBackgroundColour));
+    mainLookAndFeel->setColour (juce::PopupMenu::textColourId, juce::Colour (menuTextColour));
+    mainLookAndFeel->setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (menuBackgroundColour));
+    mainLookAndFeel->setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (menuTextColour));
+
+    // INTERIM(main panel): the main panel is created here on the parameter state, the engine's
+    // stepPosition (spareStepPosition without an engine), currentSnapshot, currentSamplePath,
+    // sliceData and getPlayPositions, after reading `tab_panel` from the `uistate` child; then
+    // addAndMakeVisible (*mainPanel).
+
+    auto& parameterState = processorRef.getValueTreeState();
+    footerPanel = std::make_unique<Kerfmill_FooterPanelMain> (parameterState, meterLeft, meterRight, processorRef.chainPosition);
+    addAndMakeVisible (*footerPanel);
+    footerPanel->setActivePanelIndex (Kerfmill_FooterPanelMain::getStoredPanelIndex (parameterState.state));
+    footerPanel->getOutputLockButton().setToggleState (processorRef.isOutputLocked.load(), juce::dontSendNotification);
+
+    // INTERIM(top bar): addAndMakeVisible (menuPanel); its presetNameValue refers to
+    // currentPresetName and the panel listens to it; a non-empty name is shown at once.
+
+    buildWindowFrame();
+    buildBrowserPanel();
+
+    addAndMakeVisible (leftWood);
+    addAndMakeVisible (rightWood);
+
+    for (auto* label : { &titleLabel, &makerLabel })
+    {
+        label->setLookAndFeel (logoLookAndFeel);
+        label->setEditable (false);
+        label->setColour (juce::Label::backgroundColourId, colours[themeBackground]);
+        label->setColour (juce::Label::textColourId, colours[themeTitleText]);
+        addAndMakeVisible (*label);
+    }
+
+    titleLabel.setJustificationType (juce::Justification::centredLeft);
+    titleLabel.setText (titleText, juce::dontSendNotification);
+    makerLabel.setJustificationType (juce::Justification::centredRight);
+    makerLabel.setText (makerText, juce::dontSendNotification);
+
+    // Window size last: the resizer and the renderer first, then the stored scale.
+    applyCornerResizerSetting();
+    if (processorRef.isOpenGLOn)
+        setOpenGLRenderingEngine();
+
+    const auto size = getSizeForScale (processorRef.windowScaleFactor);
+    setSize (size.x, size.y);
+    setOpaque (true);
+}
+
+void KerfmillAudioProcessorEditor::buildWindowFrame()
+{
+    const auto& colours = theme->colours;
+
+    sampleNameLabel.setLookAndFeel (sampleNameLookAndFeel);
+    sampleNameLabel.setEditable (false);
+    sampleNameLabel.getTextValue().referTo (processorRef.sampleDisplayName);
+    sampleNameLabel.setJustificationType (juce::Justification::centred);
+    sampleNameLabel.setColour (juce::Label::textColourId, colours[themeLight].darker (sampleNameTextDarken));
+    sampleNameLabel.setColour (juce::Label::backgroundColourId, colours[themeSampleNameBackground]);
+    addAndMakeVisible (sampleNameLabel);
+
+    infoLabel.setLookAndFeel (infoLookAndFeel);
+    infoLabel.setEditable (false);
+    addAndMakeVisible (infoLabel);
+
+    tooltipLine.setLookAndFeel (tooltipLookAndFeel);
+    tooltipLine.setJustificationType (juce::Justification::centredLeft);
+    tooltipLine.setColour (juce::Label::backgroundColourId, colours[themeTooltipBackground]);
+    tooltipLine.setColour (juce::Label::textColourId, juce::Colour (tooltipTextColour));
+    addAndMakeVisible (tooltipLine);
+}
+
+void KerfmillAudioProcessorEditor::buildBrowserPanel()
+{
+    const auto& colours = theme->colours;
+
+    browserPanel.setVisible (false);
+    browserPanel.setLookAndFeel (&mainLookAndFeel.get());
+    browserPanel.setName (browserPanelName);
+
+    fileBrowser = new ZvFileBrowser ({}, processorRef.lastSamplePath);
+    fileBrowser->resized();
+    fileBrowser->setAlwaysOnTop (true);
+    browserPanel.setContent (fileBrowser, true);
+    browserPanel.resized();
+
+    browserButton.setButtonText (browserButtonText);
+    browserButton.setLookAndFeel (browserButtonLookAndFeel);
+    browserButton.setColour (juce::TextButton::buttonColourId, juce::Colour (browserButtonColour));
+    browserButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (browserButtonOnColour));
+    browserButton.setColour (juce::TextButton::textColourOffId, colours[themeLight]);
+    browserButton.setColour (juce::TextButton::textColourOnId, colours[themeLight].darker (browserButtonTextOnDarken));
+    browserButton.setTooltip (browserButtonTooltip);
+    addAndMakeVisible (browserButton);
+
+    // Slid out of view until shown.
+    addAndMakeVisible (browserPanel);
+
+    browserButton.onClick = [this] { browserPanel.showOrHide (true); };
+    browserPanel.onPanelMove = [this] { resized(); };
+    browserPanel.onPanelShowHide = [this] (bool isShowing) { browserPanelShownOrHidden (isShowing); };
+}
+
+void KerfmillAudioProcessorEditor::browserPanelShownOrHidden (bool isShowing)
+{
+    // The panel covers the window's left part: the title and the left strip make way for it.
+    titleLabel.setVisible (! isShowing);
+    leftWood.setVisible (! isShowing);
+
+    if (isShowing)
+        resized();
+    else
+        startTimer (browserClosedTimer, browserClosedDelayMs);
+}
+
+KerfmillAudioProcessorEditor::~KerfmillAudioProcessorEditor()
+{
+    for (int id = sliceMarkerTimer; id <= browserClosedTimer; ++id)
+        stopTimer (id);
+
+    // Every close saves the window size, scale and switches held in memory.
+    processorRef.updateAndSaveSettingFile();
+    fileChooser.reset();
+
+    // The renderer stops painting before any child goes.
+    openGLContext.detach();
+
+    for (auto* c : std::initializer_list<juce::Component*> { &tooltipLine, &browserPanel, &browserButton, &makerLabel,
+                                                             &titleLabel, &infoLabel, &sampleNameLabel })
+        c->setLookAndFeel (nullptr);
+}
+
+//==============================================================================
 void KerfmillAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff272725));
+    g.fillAll (theme->colours[themeBackground]);
+}
+
+void KerfmillAudioProcessorEditor::resized()
+{
+    layout = computeLayout (getWidth(), getHeight());
+
+    if (mainPanel != nullptr)
+        mainPanel->setBounds (layout.mainPanel);
+    if (footerPanel != nullptr)
+        footerPanel->setBounds (layout.footer);
+
+    browserButton.setBounds (layout.browserButton);
+    infoLabel.setBounds (layout.info);
+    tooltipLine.setBounds (layout.tooltipLine);
+    sampleNameLabel.setBounds (layout.sampleName);
+    // INTERIM(top bar): menuPanel.setBounds (layout.menuPanel);
+    leftWood.setBounds (layout.getLeftStrip());
+    rightWood.setBounds (layout.getRightStrip());
+    titleLabel.setBounds (layout.title);
+    makerLabel.setBounds (layout.maker);
+
+    startTimer (windowSizeTimer, windowSizeDelayMs);
+}
+
+void KerfmillAudioProcessorEditor::timerCallback (int timerId)
+{
+    stopTimer (timerId);
+
+    switch (timerId)
+    {
+        case sliceMarkerTimer:
+            // INTERIM(main panel): when the main panel, its unit panel and its slice editor
+            // exist, the slice editor's marker overlay deletes its markers from the last to the
+            // first, empties its list, initialize()s from SliceData and runs resized().
+            break;
+
+        case windowSizeTimer:
+        {
+            auto& settings = processorRef;
+            if (! settings.useCornerResizer)
+                break;
+
+            if (settings.windowWidth != getWidth())
+            {
+                settings.windowWidth = getWidth();
+                settings.windowHeight = getHeight();
+            }
+
+            const auto scale = (float) getWidth() / (float) baseWidth;
+            if (settings.windowScaleFactor != scale) // also true for a factor that is not a number
+                settings.windowScaleFactor = scale;
+
+            settings.updateAndSaveSettingFile();
+            break;
+        }
+
+        case browserClosedTimer:
+            repaint();
+            break;
+
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void KerfmillAudioProcessorEditor::applyCornerResizerSetting()
+{
+    if (processorRef.useCornerResizer)
+    {
+        setResizable (true, true);
+        const auto minimum = getSizeForScale (minimumScale);
+        const auto maximum = getSizeForScale (maximumScale);
+        setResizeLimits (minimum.x, minimum.y, maximum.x, maximum.y);
+        if (auto* sizeConstrainer = getConstrainer())
+            sizeConstrainer->setFixedAspectRatio ((double) aspectRatio);
+    }
+    else
+    {
+        setResizable (false, false);
+    }
+}
+
+void KerfmillAudioProcessorEditor::applyResizeItem (int itemIndex)
+{
+    if (! juce::isPositiveAndBelow (itemIndex, numResizeItems))
+        return;
+
+    const auto factor = resizeItemFirstScale + resizeItemStep * (float) itemIndex;
+    const auto size = getSizeForScale (factor);
+    setSize (size.x, size.y);
+
+    if (processorRef.windowScaleFactor != factor)
+    {
+        processorRef.windowScaleFactor = factor;
+        processorRef.updateAndSaveSettingFile();
+    }
+}
+
+juce::StringArray KerfmillAudioProcessorEditor::getRenderingEngines() const
+{
+    juce::StringArray engines;
+    if (auto* peer = getPeer())
+        engines = peer->getAvailableRenderingEngines();
+    engines.add (openGLRendererName);
+    return engines;
+}
+
+void KerfmillAudioProcessorEditor::setOpenGLRenderingEngine()
+{
+    repaint();
+
+    // Attaching is safe before the window is on screen: the context comes up when it is shown.
+    if (openGLContext.getTargetComponent() != this)
+        openGLContext.attachTo (*this);
+}
+
+void KerfmillAudioProcessorEditor::detachOpenGLRenderingEngine()
+{
+    openGLContext.detach();
+}
+
+//==============================================================================
+bool KerfmillAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
+{
+    return true;
+}
+
+void KerfmillAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (files.isEmpty())
+        return;
+
+    // A drop names absolute paths; anything else names no file.
+    if (! juce::File::isAbsolutePath (files[0]))
+        return;
+
+    const juce::File file (files[0]);
+    if (getSampleExtensions().contains (file.getFileExtension(), false))
+        loadAudioFile (file);
 }
 
 void KerfmillAudioProcessorEditor::loadAudioFile (juce::File file)
 {
+    // Judged before anything changes: a folder named like a sample, a FIFO or device, a file
+    // that vanished, one no format reads or one of 30 seconds or more keeps the current sample,
+    // its path and its name (the engine would pass over it, but the path would name it).
+    if (! SampleFileCheck::isLoadableSample (processorRef.formatManager, file))
+        return;
+
+    // INTERIM(main panel): when the main panel, its unit panel and the slice editor exist, the
+    // slice editor loads the file for its waveform view first (ZvSliceEditor::loadAudioFile).
+
     processorRef.loadingNewSample (file);
-    processorRef.lastSamplePath = file.getParentDirectory().getFullPathName();
+    processorRef.lastSamplePath = file.getFullPathName().upToLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
     processorRef.updateAndSaveSettingFile();
 }
 

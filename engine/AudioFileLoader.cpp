@@ -10,9 +10,9 @@ namespace
     constexpr int stopTimeoutMs = 4000;
 }
 
-AudioFileLoader::AudioFileLoader (juce::AudioFormatManager& formats, const juce::String& threadName,
+AudioFileLoader::AudioFileLoader (juce::AudioFormatManager& formats, const juce::String& nameOfThread,
                                   DecodeRules rules, Finisher finisherToUse)
-    : juce::Thread (threadName), formatManager (formats), decodeRules (rules), finisher (std::move (finisherToUse))
+    : juce::Thread (nameOfThread), formatManager (formats), decodeRules (rules), finisher (std::move (finisherToUse))
 {
     startThread (juce::Thread::Priority::low);
 }
@@ -48,9 +48,30 @@ bool AudioFileLoader::isRegularFile (const juce::File& file)
 std::unique_ptr<DecodedAudio> AudioFileLoader::decodeAndFinish (const juce::File& file, double targetSampleRate) const
 {
     auto result = decode (formatManager, file, targetSampleRate, decodeRules);
-    if (result->ok && finisher)
+    if (! result->ok || ! finisher)
+        return result;
+
+    try
+    {
         finisher (*result);
+    }
+    catch (...)
+    {
+        // Building what plays the sample failed (out of memory): report the file as refused.
+        result->attachment.reset();
+        result->buffer = {};
+        result->ok = false;
+    }
+
     return result;
+}
+
+bool AudioFileLoader::fitsDecodeLimits (double frames, int numChannels, double rate) noexcept
+{
+    // In double, so that no claim can overflow on the way; NaN fails every comparison.
+    return frames >= 0.0 && numChannels > 0 && rate > 0.0
+        && frames / rate < maxFileSeconds
+        && frames * (double) numChannels <= (double) maxDecodedSamples;
 }
 
 std::unique_ptr<DecodedAudio> AudioFileLoader::decode (juce::AudioFormatManager& formats, const juce::File& file,
@@ -60,50 +81,78 @@ std::unique_ptr<DecodedAudio> AudioFileLoader::decode (juce::AudioFormatManager&
     result->file = file;
     result->targetSampleRate = targetSampleRate;
 
-    if (! isRegularFile (file) || juce::jmax (targetSampleRate, rules.minimumRate) <= 0.0)
-        return result;
+    try
+    {
+        decodeInto (*result, formats, rules);
+    }
+    catch (...)
+    {
+        // A codec or an allocation failed: the file is refused like an unreadable one.
+        result->buffer = {};
+        result->ok = false;
+    }
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->lengthInSamples <= 0)
-        return result;
+    return result;
+}
 
-    const auto ratio = reader->sampleRate / juce::jmax (targetSampleRate, rules.minimumRate);
-    const auto duration = (double) reader->lengthInSamples / juce::jmax (reader->sampleRate, rules.minimumRate);
+void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager& formats, DecodeRules rules)
+{
+    const auto targetSampleRate = result.targetSampleRate;
+    const auto targetRate = juce::jmax (targetSampleRate, rules.minimumRate);
+    if (! isRegularFile (result.file) || ! (targetRate > 0.0))
+        return;
+
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (result.file));
+    if (reader == nullptr || ! (reader->sampleRate > 0.0) || reader->lengthInSamples <= 0)
+        return;
+
+    const auto sourceRate = juce::jmax (reader->sampleRate, rules.minimumRate);
+    const auto ratio = reader->sampleRate / targetRate;
+    const auto duration = (double) reader->lengthInSamples / sourceRate;
     if (! (ratio > 0.0) || ! (duration < maxFileSeconds))
-        return result;
+        return;
 
-    const auto numChannels = (int) reader->numChannels;
-    const auto length = (int) reader->lengthInSamples;
-    result->sourceSampleRate = reader->sampleRate;
-    result->sourceLengthInSamples = reader->lengthInSamples;
+    const auto numChannels = (int) juce::jmin (reader->numChannels, (unsigned int) std::numeric_limits<int>::max());
+    const juce::int64 length = reader->lengthInSamples;
+    result.sourceSampleRate = reader->sampleRate;
+    result.sourceLengthInSamples = length;
 
     if (numChannels <= 0)
-        return result;
+        return;
+
+    // Every size here comes from the file's header, which may claim far more audio than the
+    // file holds: both buffers are checked against the rules before anything is allocated, in
+    // double precision, so no claim can overflow a size or ask for gigabytes.
+    const auto outLength = ratio == 1.0 ? (double) length : std::floor ((double) length / ratio);
+    if (! fitsDecodeLimits ((double) length, numChannels, sourceRate) || ! fitsDecodeLimits (outLength, numChannels, targetRate))
+        return;
+
+    // Both are below maxDecodedSamples now, so they fit an int.
+    const auto sourceFrames = (int) length;
+    const auto outFrames = (int) outLength;
 
     if (ratio == 1.0)
     {
-        result->buffer.setSize (numChannels, length);
-        reader->read (&result->buffer, 0, length, 0, true, true);
+        result.buffer.setSize (numChannels, sourceFrames);
+        reader->read (&result.buffer, 0, sourceFrames, 0, true, true);
     }
     else
     {
-        juce::AudioBuffer<float> source (numChannels, length);
-        reader->read (&source, 0, length, 0, true, true);
+        juce::AudioBuffer<float> source (numChannels, sourceFrames);
+        reader->read (&source, 0, sourceFrames, 0, true, true);
 
-        const auto outLength = (int) ((double) length / ratio);
-        result->buffer.setSize (numChannels, outLength);
-        result->buffer.clear();
+        result.buffer.setSize (numChannels, outFrames);
+        result.buffer.clear();
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
             juce::LagrangeInterpolator interpolator; // a fresh one per channel
-            interpolator.process (ratio, source.getReadPointer (ch), result->buffer.getWritePointer (ch),
-                                  outLength, length, 0);
+            interpolator.process (ratio, source.getReadPointer (ch), result.buffer.getWritePointer (ch),
+                                  outFrames, sourceFrames, 0);
         }
     }
 
-    result->ok = true;
-    return result;
+    result.ok = true;
 }
 
 void AudioFileLoader::request (const juce::File& file, double targetSampleRate)
@@ -177,6 +226,21 @@ void AudioFileLoader::run()
     {
         freeRetired();
 
+        // Made before a job is taken, so a job that fails even to allocate its result can
+        // still report back.
+        if (failureReport == nullptr)
+        {
+            try
+            {
+                failureReport = std::make_unique<DecodedAudio>();
+            }
+            catch (...)
+            {
+                wait (idleWaitMs);
+                continue;
+            }
+        }
+
         juce::File file;
         double rate = 0.0;
         int generation = 0;
@@ -199,7 +263,20 @@ void AudioFileLoader::run()
             continue;
         }
 
-        auto result = decodeAndFinish (file, rate);
+        // decode() and decodeAndFinish() turn every failure into a refused result; this catch
+        // covers the one allocation left (the result object itself), so the thread lives on
+        // and the audio thread still hears back, which clears its load flag.
+        std::unique_ptr<DecodedAudio> result;
+        try
+        {
+            result = decodeAndFinish (file, rate);
+        }
+        catch (...)
+        {
+            result = std::move (failureReport);
+            result->file = file;
+            result->targetSampleRate = rate;
+        }
 
         bool superseded = false;
         {

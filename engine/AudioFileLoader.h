@@ -45,10 +45,14 @@ class AudioFileLoader : private juce::Thread
 public:
     static constexpr double maxFileSeconds = 30.0;
 
+    /** Hard cap on a decoded buffer (frames x channels, 256 MiB of floats), whatever the file's
+        header claims: 30 s of 8 channels at 192 kHz, or of stereo at 384 kHz, still fit. */
+    static constexpr juce::int64 maxDecodedSamples = (juce::int64) 1 << 26;
+
     /** Runs on the loader thread after a successful decode, before the result is published. */
     using Finisher = std::function<void (DecodedAudio&)>;
 
-    AudioFileLoader (juce::AudioFormatManager& formats, const juce::String& threadName,
+    AudioFileLoader (juce::AudioFormatManager& formats, const juce::String& nameOfThread,
                      DecodeRules rules = {}, Finisher finisher = {});
     ~AudioFileLoader() override;
 
@@ -75,18 +79,25 @@ public:
     bool isDecoding() const noexcept { return jobsInFlight.load (std::memory_order_acquire) > 0; }
 
     /** Decodes synchronously on the calling thread (not the audio thread). Files that are not
-        regular files, that no format reads, that last maxFileSeconds or more, or whose rate is not
-        above 0 give a result with ok == false. */
+        regular files, that no format reads, that last maxFileSeconds or more (at their own rate
+        or resampled), whose buffers would exceed maxDecodedSamples, or whose rate is not above 0
+        give a result with ok == false, as does any failure while decoding; it never throws. */
     static std::unique_ptr<DecodedAudio> decode (juce::AudioFormatManager& formats, const juce::File& file,
                                                  double targetSampleRate, DecodeRules rules = {});
 
-    /** decode() followed by this loader's finisher, on the calling thread (not the audio thread). */
+    /** decode() followed by this loader's finisher, on the calling thread (not the audio thread).
+        A finisher that throws turns the result into a refused one. */
     std::unique_ptr<DecodedAudio> decodeAndFinish (const juce::File& file, double targetSampleRate) const;
 
     /** True for a regular file: not a directory, FIFO, socket or device. */
     static bool isRegularFile (const juce::File& file);
 
+    /** True when `frames` frames of `numChannels` channels at `rate` last less than
+        maxFileSeconds and fit maxDecodedSamples. */
+    static bool fitsDecodeLimits (double frames, int numChannels, double rate) noexcept;
+
 private:
+    static void decodeInto (DecodedAudio& result, juce::AudioFormatManager& formats, DecodeRules rules);
     void run() override;
     void freeRetired();
     bool pushRetired (std::unique_ptr<DecodedAudio>& object) noexcept;
@@ -101,6 +112,9 @@ private:
     double requestedRate = 0.0;
     int requestGeneration = 0;
     int servedGeneration = 0;
+
+    // Loader thread only: a spare result for reporting a job that failed to allocate its own.
+    std::unique_ptr<DecodedAudio> failureReport;
 
     std::atomic<DecodedAudio*> ready { nullptr };
     std::atomic<int> jobsInFlight { 0 };

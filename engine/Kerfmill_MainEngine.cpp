@@ -3,7 +3,6 @@
 namespace
 {
     constexpr double defaultHostTempo = 120.0;
-    constexpr double maxPlayableSeconds = 20.0;
 
     /** The host position, with the defaults assumed when the host leaves a field out. */
     struct HostPosition
@@ -41,8 +40,7 @@ namespace
 
 Kerfmill_MainEngine::Kerfmill_MainEngine (juce::AudioFormatManager& formats, SliceData& sliceData,
                                           juce::Value& chainPosition, juce::Value& currentSnapshot)
-    : formatManager (formats),
-      sequencer (sliceData, chainPosition, currentSnapshot, stepData, shapeTable1, shapeTable2),
+    : sequencer (sliceData, chainPosition, currentSnapshot, stepData, shapeTable1, shapeTable2),
       sampleLoader (formats, "Sample loader", DecodeRules { minimumLoadRate },
                     [this] (DecodedAudio& decoded) { buildInstrument (decoded); })
 {

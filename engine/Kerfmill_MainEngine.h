@@ -42,6 +42,7 @@ public:
     void prepare (juce::dsp::ProcessSpec& spec) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& hostMidi,
                        std::queue<int>& queue, bool& startedFlag) override;
+    using ZvAudioProcBase::processBlock;
     void parameterChanged (const juce::String& id, float value) override;
 
     /** Message thread: the file is stored before the flag is raised; the loader decodes it. */
@@ -95,8 +96,6 @@ private:
     void install (std::unique_ptr<DecodedAudio>& next, std::unique_ptr<DecodedAudio>& previous) noexcept;
     void storeVoicePositions (bool playing) noexcept;
     void setTempo (double newTempo) noexcept;
-
-    juce::AudioFormatManager& formatManager;
 
     std::atomic<double> sampleLength { 0.0 };
     std::atomic<int> releaseSamples { 0 };

@@ -412,6 +412,8 @@ void Kerfmill_TrigSeq::playTrigger (const Trigger& trigger, juce::MidiBuffer& mi
         const auto velocity = juce::jlimit (minVelocity, maxVelocity, (int) rounded);
 
         store.noteCounters[(size_t) p].store ((k + 1) % notesPerStep, relaxed);
+        // The note carries the slice resolved for this hit to the voice that starts it.
+        store.noteSlices[(size_t) note].store (slice, relaxed);
         addNoteOn (midi, note, velocity, t);
         store.playingSnapshot.exchange (trigger.snapshot);
 

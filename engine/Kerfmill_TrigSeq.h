@@ -16,7 +16,9 @@
     at which steps begin, maps each step through the direction mode of the snapshot being
     played, applies the step's division pattern, resolves the step's slice value and writes
     note-on and note-off events (note = step + 16k, channel 1) into the caller's MidiBuffer.
-    Voices take slice, level and reverse from the pattern store, not from the note.
+    Each note-on's slice goes into the pattern store's noteSlices entry for its note number,
+    where the voice that starts the note reads it; level and reverse the voice reads from the
+    step in the pattern store.
 
     How the engine drives it, per host block on the audio thread:
       1. Transport stopped (or no position):  processBlock (midi, queue, false, ...) — releases

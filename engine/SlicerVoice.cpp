@@ -32,7 +32,8 @@ void SlicerVoice::startNote (int midiNoteNumber, float, juce::SynthesiserSound* 
 {
     const auto* slicerSound = dynamic_cast<const SlicerSound*> (sound);
     const auto step = ((midiNoteNumber % StepData::numSteps) + StepData::numSteps) % StepData::numSteps;
-    const auto slice = patternStore.currentSlices[(size_t) step].load (relaxed);
+    const auto note = ((midiNoteNumber % StepData::numNotes) + StepData::numNotes) % StepData::numNotes;
+    const auto slice = patternStore.noteSlices[(size_t) note].load (relaxed);
 
     // Nothing playable: free the voice at once rather than leave it holding the note.
     if (slicerSound == nullptr || slice < 0 || slice >= StepData::maxSlices)

@@ -8,9 +8,9 @@ class ProbTable;
 
 /** One voice of the slice synthesiser: plays one note as one slice of the loaded sample.
 
-    The note number only names the step (note modulo 16). When the note starts, the voice reads
-    the rest from the pattern store: the slice the sequencer resolved for that step, and the
-    step's reverse switch and level in the snapshot being played. A forward voice then reads on
+    The note number names the step (note modulo 16). When the note starts, the voice reads the
+    rest from the pattern store: the slice the sequencer resolved for that very note
+    (noteSlices), and the step's reverse switch and level in the snapshot being played. A forward voice then reads on
     towards the end of the sample and a reversed one back towards its start; the slice's end
     is the note-off that the sequencer schedules, after which the voice fades out over the
     release time. Velocity and pitch wheel have no effect.

@@ -1,4 +1,5 @@
 #include "engine/StepData.h"
+#include "core/NumberText.h"
 
 namespace
 {
@@ -6,20 +7,22 @@ namespace
 
     /** Leading-digits integer reading of a property's text: optional blanks and sign, then
         digits; anything else ends the number, empty text gives 0. Saturates instead of
-        overflowing, so hostile text cannot produce undefined behaviour. */
+        overflowing, so hostile text cannot produce undefined behaviour. The walk steps with
+        getAndAdvance(), which stops at the terminating zero even inside a broken multi-byte
+        character (operator++ would step over it). */
     int textToInt (const juce::String& text) noexcept
     {
         auto p = text.getCharPointer();
 
         while (p.isWhitespace())
-            ++p;
+            p.getAndAdvance();
 
         bool negative = false;
 
         if (*p == '-' || *p == '+')
         {
             negative = (*p == '-');
-            ++p;
+            p.getAndAdvance();
         }
 
         juce::int64 result = 0;
@@ -28,7 +31,7 @@ namespace
         while (p.isDigit())
         {
             result = juce::jmin (limit, result * 10 + (juce::int64) (*p - '0'));
-            ++p;
+            p.getAndAdvance();
         }
 
         if (negative)
@@ -42,7 +45,7 @@ namespace
         as missing and gives 0. */
     double textToDouble (const juce::String& text) noexcept
     {
-        const auto value = text.getDoubleValue();
+        const auto value = NumberText::toDouble (text);
         return std::isfinite (value) ? value : 0.0;
     }
 
@@ -136,6 +139,9 @@ StepData::StepData()
         noteCounters[(size_t) i].store (0, relaxed);
         currentSlices[(size_t) i].store (0, relaxed);
     }
+
+    for (auto& slice : noteSlices)
+        slice.store (noSlice, relaxed);
 }
 
 void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)

@@ -28,6 +28,7 @@ public:
     static constexpr int endPointIndex = 32;          // entry of slicePositions holding the end point
     static constexpr int numSlicePositions = 33;
     static constexpr int numNoteCounters = 8;         // a step's note number cycles through 8 multiples of 16
+    static constexpr int numNotes = numSteps * numNoteCounters;
     static constexpr double emptySlot = -1.0;
     static constexpr double defaultEndPoint = 1.0;
     static constexpr double defaultSliceLength = 1000.0;
@@ -115,9 +116,16 @@ public:
     std::array<std::atomic<double>, maxSlices> sliceLengths;
     // Audio thread only (the sequencer), atomics for test and editor reads.
     std::array<std::atomic<int>, numSteps> noteCounters;
-    // Written by the sequencer before the note-on (audio thread), read by the voice that
-    // starts it on the same thread.
+    // The slice each step resolved to last. Audio thread (the sequencer); atomics for test and
+    // editor reads.
     std::array<std::atomic<int>, numSteps> currentSlices;
+    // The slice each note number was resolved with, written by the sequencer with the note-on
+    // and read by the voice that starts that note. Several hits of one step inside one host
+    // block each resolve their own slice before the synthesiser renders the block, so the
+    // slice travels with the note, not with the step. A note number comes back only after 8
+    // more notes of its step, more than one block can hold (Kerfmill_TrigSeq's trigger list).
+    // Audio thread only.
+    std::array<std::atomic<int>, numNotes> noteSlices;
     // Snapshot of the last note-on or snapshot selection; read by the voices.
     std::atomic<int> playingSnapshot { 0 };
 

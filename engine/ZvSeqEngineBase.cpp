@@ -64,7 +64,7 @@ int ZvSeqEngineBase::processSeqDirPos (int step, int dir, int start, int size, i
             break;
         }
 
-        case random:
+        case randomStep:
             index = start + generator.nextInt (size);
             break;
 

@@ -28,7 +28,7 @@ public:
         backward,
         pingPong,           // ends played once
         pendulum,           // ends played twice
-        random,
+        randomStep,         // a random step of the window each time
         randomWalk
     };
 

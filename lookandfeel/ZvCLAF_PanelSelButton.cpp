@@ -1,5 +1,4 @@
 #include "lookandfeel/ZvCLAF_PanelSelButton.h"
-#include "lookandfeel/ZvTypefaceWords.h"
 
 namespace
 {
@@ -15,7 +14,7 @@ void ZvCLAF_PanelSelButton::drawButtonBackground (juce::Graphics& g, juce::Butto
 
 void ZvCLAF_PanelSelButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    g.setFont (ZvTypefaceWords::makeFont (ZvTypefaceWords::bold, textHeightFactor * (float) button.getHeight()));
+    g.setFont (getFontWithPointHeight (boldFace, textHeightFactor * (float) button.getHeight()));
     g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
                                                             : juce::TextButton::textColourOffId));
     g.drawFittedText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 1,

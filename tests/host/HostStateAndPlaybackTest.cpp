@@ -2,6 +2,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
+#include <cmath>
+#include <cstdlib>
 
 using namespace kerfmill::test;
 
@@ -39,12 +41,9 @@ namespace
         return juce::AudioProcessor::getXmlFromBinary (stream.getData(), (int) stream.getSize());
     }
 
-    /** A host block that hands `pluginState` to the component. */
-    juce::MemoryBlock makeHostBlock (const juce::XmlElement& pluginState)
+    /** A host block that hands `stream` to the component as its state, byte for byte. */
+    juce::MemoryBlock makeHostBlock (const juce::MemoryBlock& stream)
     {
-        juce::MemoryBlock stream;
-        juce::AudioProcessor::copyXmlToBinary (pluginState, stream);
-
         juce::XmlElement head ("VST3PluginState");
         head.createNewChildElement ("IComponent")->addTextElement (stream.toBase64Encoding());
         juce::MemoryBlock block;
@@ -52,9 +51,31 @@ namespace
         return block;
     }
 
-    juce::RangedAudioParameter* findParameter (juce::AudioPluginInstance& plugin, int index)
+    /** A host block that hands `pluginState` to the component. */
+    juce::MemoryBlock makeHostBlock (const juce::XmlElement& pluginState)
     {
-        return dynamic_cast<juce::RangedAudioParameter*> (plugin.getParameters()[index]);
+        juce::MemoryBlock stream;
+        juce::AudioProcessor::copyXmlToBinary (pluginState, stream);
+        return makeHostBlock (stream);
+    }
+
+    bool allFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (ch, i)))
+                    return false;
+        return true;
+    }
+
+    /** One block of the plug-in's output; true when every sample is finite. */
+    bool renderFinite (juce::AudioPluginInstance& plugin, int blockSize)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        plugin.processBlock (buffer, midi);
+        return allFinite (buffer);
     }
 }
 
@@ -152,4 +173,163 @@ TEST (HostSidePlayback, SlicesPlayInTimeWithTheHostTransport)
         EXPECT_NEAR (out[(size_t) (origin + step * samplesPerStep + probe)], level (step), 0.002f) << step;
 
     plugin->releaseResources();
+}
+
+TEST (HostSideState, SurvivesRandomAndMutatedStateBlocksAndLoadsAValidOneAfter)
+{
+    constexpr int numBlocks = 3000;
+    constexpr int blockSize = 256;
+
+    auto plugin = loadPlugin (48000.0, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    ScriptedPlayHead playHead;
+    playHead.playing = true;
+    plugin->setPlayHead (&playHead);
+    plugin->setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    plugin->prepareToPlay (48000.0, blockSize);
+
+    // The component's own stream of a valid state, to mutate.
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    const auto state = extractPluginState (saved);
+    ASSERT_NE (state, nullptr);
+    juce::MemoryBlock valid;
+    juce::AudioProcessor::copyXmlToBinary (*state, valid);
+
+    juce::Random random (1313);
+    const auto randomBytes = [&] (juce::MemoryBlock& block, size_t from)
+    {
+        for (auto i = from; i < block.getSize(); ++i)
+            block[i] = (char) random.nextInt (256);
+    };
+
+    for (int n = 0; n < numBlocks; ++n)
+    {
+        juce::MemoryBlock stream;
+        switch (n % 3)
+        {
+            case 0: // anything at all
+                stream.setSize ((size_t) random.nextInt (600));
+                randomBytes (stream, 0);
+                break;
+
+            case 1: // a well-formed frame around random text
+                stream.setSize (8 + (size_t) random.nextInt (600));
+                randomBytes (stream, 8);
+                static_cast<juce::uint32*> (stream.getData())[0] = juce::ByteOrder::swapIfBigEndian (stateMagic);
+                static_cast<juce::uint32*> (stream.getData())[1] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) stream.getSize() - 8);
+                break;
+
+            default: // the valid state with a few bytes changed (half of them to bytes that are not UTF-8), maybe cut
+                stream = valid;
+                for (int k = 1 + random.nextInt (8); --k >= 0;)
+                    stream[(size_t) random.nextInt ((int) stream.getSize())] = (char) (random.nextBool() ? 0x80 | random.nextInt (128)
+                                                                                                          : random.nextInt (128));
+                if (random.nextBool())
+                    stream.setSize ((size_t) random.nextInt ((int) stream.getSize()));
+                break;
+        }
+
+        const auto block = makeHostBlock (stream);
+        plugin->setStateInformation (block.getData(), (int) block.getSize());
+
+        if (n % 50 == 0)
+        {
+            ASSERT_TRUE (renderFinite (*plugin, blockSize)) << n;
+            playHead.advance (blockSize);
+        }
+    }
+
+    // A valid state still loads after all of that.
+    state->setAttribute ("presetName", "After the storm");
+    state->setAttribute ("seq_dir", 4.0);
+    const auto good = makeHostBlock (*state);
+    plugin->setStateInformation (good.getData(), (int) good.getSize());
+    pumpFor (50);
+
+    juce::MemoryBlock after;
+    plugin->getStateInformation (after);
+    const auto restored = extractPluginState (after);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (restored->getStringAttribute ("presetName"), "After the storm");
+    EXPECT_NEAR (plugin->getParameters()[80]->getValue(), 0.8f, 1.0e-6f); // seq_dir 4 of 0..5
+    EXPECT_TRUE (renderFinite (*plugin, blockSize));
+    plugin->releaseResources();
+}
+
+namespace
+{
+    const char* const missingSampleTest = "HostSideMissingSample.RestoringAStateWhoseSampleIsMissingOpensNoWindow";
+
+    /** The X server's window tree as text, or an empty string without a display. */
+    juce::String windowTree()
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            return {};
+
+        juce::ChildProcess xwininfo;
+        if (! xwininfo.start (juce::StringArray { "xwininfo", "-root", "-tree" }))
+            return {};
+        return xwininfo.readAllProcessOutput();
+    }
+}
+
+TEST (HostSideMissingSample, RestoringAStateWhoseSampleIsMissingOpensNoWindow)
+{
+    constexpr int blockSize = 512;
+    auto plugin = loadPlugin (48000.0, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    juce::MemoryBlock initial;
+    plugin->getStateInformation (initial);
+    auto state = extractPluginState (initial);
+    ASSERT_NE (state, nullptr);
+    const auto missing = makeTempFolder ("host-missing").getChildFile ("moved away.wav");
+    state->setAttribute ("samplepath", missing.getFullPathName());
+
+    ScriptedPlayHead playHead;
+    plugin->setPlayHead (&playHead);
+    plugin->setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    const auto block = makeHostBlock (*state);
+    plugin->setStateInformation (block.getData(), (int) block.getSize());
+    plugin->prepareToPlay (48000.0, blockSize);
+
+    // Past the 500 ms check, with blocks rendered as a host exporting the project would.
+    playHead.playing = true;
+    for (int i = 0; i < 80; ++i)
+    {
+        ASSERT_TRUE (renderFinite (*plugin, blockSize)) << i;
+        playHead.advance (blockSize);
+        pumpFor (10);
+    }
+
+    EXPECT_FALSE (windowTree().contains ("is missing")) << windowTree();
+
+    // The next save still names the sample.
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    const auto restored = extractPluginState (saved);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (restored->getStringAttribute ("samplepath"), missing.getFullPathName());
+    plugin->releaseResources();
+}
+
+TEST (HostSideMissingSample, AHostWithoutADisplaySurvivesTheSameRestore)
+{
+    // The test above again, in a process of its own with no display (a command-line export).
+    const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    unsetenv ("DISPLAY");
+    juce::ChildProcess child;
+    const auto started = child.start (juce::StringArray {
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+        juce::String ("--gtest_filter=") + missingSampleTest });
+    if (display.isNotEmpty())
+        setenv ("DISPLAY", display.toRawUTF8(), 1);
+    ASSERT_TRUE (started);
+
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish (60000));
+    // A crash prints no summary (and a signal does not show in the exit code here).
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
 }

@@ -1,6 +1,11 @@
 #include "support/EditorTestHelpers.h"
 #include <cstdlib>
 
+#if JUCE_LINUX
+ #include <dlfcn.h>
+ #include <link.h>
+#endif
+
 namespace kerfmill::test
 {
     juce::File getSnapshotFolder()
@@ -43,6 +48,53 @@ namespace kerfmill::test
                                  juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                                  juce::MouseInputSource::defaultTiltY, &component, &component, now,
                                  wasDragged ? mouseDownPosition : position, now, numberOfClicks, wasDragged);
+    }
+
+    void moveMouseOver (juce::Component& component, juce::Point<int> position)
+    {
+        auto* peer = component.getPeer();
+        jassert (peer != nullptr);
+        if (peer == nullptr)
+            return;
+
+        const auto inPeer = peer->getComponent().getLocalPoint (&component, position).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    }
+
+    void keepGraphicsDriversLoaded()
+    {
+       #if JUCE_LINUX
+        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*) -> int
+                         {
+                             const juce::String name (info->dlpi_name);
+                             // A second reference that is never released keeps the module mapped.
+                             if (name.contains ("_dri.so") || name.contains ("libLLVM") || name.contains ("libgallium"))
+                                 dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                             return 0;
+                         },
+                         nullptr);
+       #endif
+    }
+
+    int countPixelsNotOf (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+    {
+        const auto differs = [&] (juce::Colour c)
+        {
+            return std::abs ((int) c.getAlpha() - (int) colour.getAlpha()) > tolerance
+                || std::abs ((int) c.getRed() - (int) colour.getRed()) > tolerance
+                || std::abs ((int) c.getGreen() - (int) colour.getGreen()) > tolerance
+                || std::abs ((int) c.getBlue() - (int) colour.getBlue()) > tolerance;
+        };
+
+        int count = 0;
+        const auto clipped = area.getIntersection (image.getBounds());
+        for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+            for (int x = clipped.getX(); x < clipped.getRight(); ++x)
+                if (differs (image.getPixelAt (x, y)))
+                    ++count;
+        return count;
     }
 
     void click (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers)

@@ -40,6 +40,47 @@ namespace kerfmill::test
         positions are given relative to where it is then, as the framework gives them. */
     void drag (juce::Component& component, juce::Point<float> from, juce::Point<float> to, int steps = 8);
 
+    /** Moves the mouse over `component` (on the desktop) as the window system reports a move:
+        through its window peer, so the desktop's mouse source sees the component under the
+        mouse change. */
+    void moveMouseOver (juce::Component& component, juce::Point<int> position);
+
+    /** Keeps the graphics drivers that OpenGL loaded in memory until the process ends. The
+        system's GL libraries keep some memory per display to the end and unload their driver
+        at exit; kept loaded, the driver can be named in a leak report, so the sanitizer's
+        suppressions for system libraries apply to it. Call once a GL context runs. */
+    void keepGraphicsDriversLoaded();
+
+    /** The first top-level window on the desktop of class T (a chooser, an alert, a menu's
+        window), or nullptr. */
+    template <typename T>
+    T* findOnDesktop()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* found = dynamic_cast<T*> (desktop.getComponent (i)))
+                return found;
+        return nullptr;
+    }
+
+    /** The first component of class T at any depth below `parent`, or nullptr. */
+    template <typename T>
+    T* findChild (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* found = dynamic_cast<T*> (child))
+                return found;
+            if (auto* found = findChild<T> (*child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    /** How many pixels of `area` in `image` differ from `colour` by more than `tolerance` in
+        any channel. */
+    int countPixelsNotOf (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 0);
+
     /** A click on a button through the framework's own handling (mouse down and up inside it),
         so click listeners, onClick and toggling behave as for a user. Like a user, it only
         reaches a button whose own visible flag is set and that is enabled. */

@@ -41,6 +41,24 @@ namespace kerfmill::test
         return folder;
     }
 
+    juce::File getSettingsFile()
+    {
+        return testHome().getChildFile (".config/Zarvello/Kerfmill free.ini");
+    }
+
+    void writeSettingsFile (const juce::StringPairArray& values)
+    {
+        juce::XmlElement root ("PROPERTIES");
+        for (const auto& key : values.getAllKeys())
+        {
+            auto* e = root.createNewChildElement ("VALUE");
+            e->setAttribute ("name", key);
+            e->setAttribute ("val", values[key]);
+        }
+        getSettingsFile().getParentDirectory().createDirectory();
+        root.writeTo (getSettingsFile());
+    }
+
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
@@ -98,6 +116,34 @@ namespace kerfmill::test
             stream.release();
             writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
         }
+        return file;
+    }
+
+    juce::File writeClaimingWav (const juce::File& file, juce::uint32 sampleRate, juce::uint16 numChannels,
+                                 juce::uint16 bitsPerSample, juce::uint32 claimedDataBytes)
+    {
+        constexpr int fmtChunkBytes = 16, heldDataBytes = 16;
+        constexpr juce::uint16 pcmFormat = 1;
+        const auto bytesPerFrame = (juce::uint16) (numChannels * bitsPerSample / 8);
+
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt (4 + 8 + fmtChunkBytes + 8 + heldDataBytes);
+        out.write ("WAVE", 4);
+        out.write ("fmt ", 4);
+        out.writeInt (fmtChunkBytes);
+        out.writeShort ((short) pcmFormat);
+        out.writeShort ((short) numChannels);
+        out.writeInt ((int) sampleRate);
+        out.writeInt ((int) (sampleRate * bytesPerFrame));
+        out.writeShort ((short) bytesPerFrame);
+        out.writeShort ((short) bitsPerSample);
+        out.write ("data", 4);
+        out.writeInt ((int) claimedDataBytes);
+        for (int i = 0; i < heldDataBytes; ++i)
+            out.writeByte ((char) 0x80);
+
+        file.replaceWithData (out.getData(), out.getDataSize());
         return file;
     }
 

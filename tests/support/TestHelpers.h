@@ -16,6 +16,12 @@ namespace kerfmill::test
     /** A fresh, empty folder below the test home. */
     juce::File makeTempFolder (const juce::String& name);
 
+    /** The settings file the processor reads, inside the test home. */
+    juce::File getSettingsFile();
+
+    /** Replaces the settings file with these keys and values (the framework's XML form). */
+    void writeSettingsFile (const juce::StringPairArray& values);
+
     /** Pumps the message loop until `condition` holds or `timeoutMs` passes; returns the condition. */
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
 
@@ -35,6 +41,12 @@ namespace kerfmill::test
         (channel, index) and returns it. */
     juce::File writeWav (const juce::File& file, double sampleRate, int numChannels, int numSamples,
                          const std::function<float (int, int)>& sample);
+
+    /** Writes a small PCM WAV file whose header claims `claimedDataBytes` of audio (the data
+        chunk's size) while the file holds only 16 bytes of it, as a damaged or hostile file
+        would. Returns the file. */
+    juce::File writeClaimingWav (const juce::File& file, juce::uint32 sampleRate, juce::uint16 numChannels,
+                                 juce::uint16 bitsPerSample, juce::uint32 claimedDataBytes);
 
     /** Reads a whole audio file into a buffer. */
     juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate = nullptr);

@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
+#include <set>
 
 using namespace kerfmill::test;
 
@@ -140,4 +141,93 @@ TEST (EndToEndLongBlocks, HostBlocksLongerThanPreparedKeepTheTiming)
         renderBlock();
 
     expectClicksInOrder (out);
+}
+
+namespace
+{
+    /** The slice each division hit plays, read from the rendered audio: steps play random slices
+        with three hits each (1800 samples apart), from a seeded generator. Each slice is long
+        (6000 samples) with a short plateau of its own level, so a note never ends early at the
+        sequencer's floor after a long block and never reads into the next slice, and only the
+        newest hit sounds where the probe listens. */
+    std::vector<int> playedRandomSlices (int blockSize)
+    {
+        constexpr int hitsPerStep = 3;
+        constexpr int hitSpacing = 1800;        // (int) (6000 * 0.3)
+        constexpr int tripleHitDivision = 3;
+        constexpr int longSlice = 6000, shortPlateau = 1500;
+
+        KerfmillAudioProcessor processor;
+        ScriptedPlayHead playHead;
+        processor.setPlayHead (&playHead);
+        processor.prepareToPlay (rate, blockSize);
+        playHead.sampleRate = rate;
+
+        auto& points = processor.sliceData.slicePoints;
+        for (int n = 1; n <= numSteps; ++n)
+            points.setProperty (SliceData::sliceId (n), (double) (n - 1) / numSteps, nullptr);
+
+        for (int step = 0; step < numSteps; ++step)
+        {
+            processor.setValueToValueTree (ParamIndex::sliceStep + step, 32.0f);
+            processor.engine->parameterChanged ("grid_sdivstep" + juce::String (step + 1), (float) tripleHitDivision);
+        }
+
+        // Mono mode cuts at the block's end by design; the generator is pinned so every block
+        // size draws the same picks.
+        processor.engine->getSequencer().isMonoMode = false;
+        processor.engine->getSequencer().getGenerator().useFixedSeed (11);
+
+        processor.loadingNewSample (writeWav (makeTempFolder ("random").getChildFile ("plateaus.wav"), rate, 1,
+                                              numSteps * longSlice, [] (int, int i)
+                                              { return i % longSlice < shortPlateau ? clickLevel (i / longSlice) : 0.0f; }));
+        EXPECT_TRUE (pumpUntil ([&] { return ! processor.engine->isDecoding(); }));
+
+        std::vector<float> out;
+        const auto render = [&] (int numSamples)
+        {
+            for (int done = 0; done < numSamples; done += blockSize)
+            {
+                const int n = juce::jmin (blockSize, numSamples - done);
+                juce::AudioBuffer<float> buffer (2, n);
+                buffer.clear();
+                juce::MidiBuffer midi;
+                processor.processBlock (buffer, midi);
+                playHead.advance (n);
+                out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+            }
+        };
+
+        render (blockSize); // installs the sample
+        out.clear();
+        playHead.playing = true;
+        render (numSteps * samplesPerStep + samplesPerStep);
+
+        std::vector<int> slices;
+        const auto first = std::find_if (out.begin(), out.end(), [] (float v) { return std::abs (v) > 0.01f; });
+        if (first == out.end())
+            return slices;
+
+        const auto origin = (int) std::distance (out.begin(), first);
+        for (int step = 0; step < numSteps; ++step)
+            for (int hit = 0; hit < hitsPerStep; ++hit)
+            {
+                const auto level = out[(size_t) (origin + step * samplesPerStep + hit * hitSpacing + probeOffset)];
+                slices.push_back (juce::roundToInt (level / clickLevel (0)) - 1);
+            }
+
+        return slices;
+    }
+}
+
+TEST (EndToEndRandomSlices, EachHitPlaysTheSliceItWasResolvedWithWhateverTheBlockSize)
+{
+    const auto reference = playedRandomSlices (1);
+    ASSERT_EQ (reference.size(), (size_t) (numSteps * 3));
+    EXPECT_GT (std::set<int> (reference.begin(), reference.end()).size(), 4u);
+    for (auto slice : reference)
+        EXPECT_TRUE (slice >= 0 && slice < numSteps) << slice;
+
+    for (int blockSize : { 64, 512, 4096 })
+        EXPECT_EQ (playedRandomSlices (blockSize), reference) << "block size " << blockSize;
 }

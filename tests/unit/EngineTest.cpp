@@ -142,6 +142,66 @@ TEST_F (EngineTest, FailedLoadKeepsThePreviousSample)
     }
 }
 
+TEST_F (EngineTest, HeadersClaimingTooMuchAudioAreRefusedAndLoadingGoesOn)
+{
+    prepare (48000.0, 512);
+    load (writeWav (folder.getChildFile ("good.wav"), 48000.0, 1, 4800, rampSample));
+    ASSERT_DOUBLE_EQ (engine->getSampleLength(), 4800.0);
+
+    struct Claim { const char* name; juce::uint32 rate; juce::uint16 channels; juce::uint32 dataBytes; };
+    const Claim claims[] = {
+        { "3 s at 1 GHz: frame count beyond int", 1000000000u, 1, 3000000000u },
+        { "2 s at 1 GHz: 8 GB of floats", 1000000000u, 1, 2000000000u },
+        { "65535 channels: past the hard cap", 48000u, 65535, 65535u * 2000u },
+        { "1 Hz: 200 s once resampled", 1u, 1, 200u },
+    };
+
+    for (const auto& c : claims)
+    {
+        load (writeClaimingWav (folder.getChildFile ("claim.wav"), c.rate, c.channels, 8, c.dataBytes));
+        EXPECT_DOUBLE_EQ (engine->getSampleLength(), 4800.0) << c.name;
+        EXPECT_FALSE (engine->isSampleLoadPending()) << c.name;
+    }
+
+    // The loader still serves the next file.
+    load (writeWav (folder.getChildFile ("next.wav"), 48000.0, 1, 2400, rampSample));
+    EXPECT_DOUBLE_EQ (engine->getSampleLength(), 2400.0);
+}
+
+TEST (AudioFileLoaderFailures, AThrowingDecodeIsReportedAsRefusedAndTheLoaderLivesOn)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto folder = makeTempFolder ("loader");
+    const auto poisoned = writeWav (folder.getChildFile ("poisoned.wav"), 48000.0, 1, 480, rampSample);
+    const auto fine = writeWav (folder.getChildFile ("fine.wav"), 48000.0, 1, 480, rampSample);
+
+    // The finisher runs on the loader thread after the decode; here it fails as an allocation would.
+    AudioFileLoader loader (formats, "Test loader", {}, [&] (DecodedAudio& decoded)
+    {
+        if (decoded.file == poisoned)
+            throw std::bad_alloc();
+    });
+
+    const auto takeNext = [&]
+    {
+        std::unique_ptr<DecodedAudio> result;
+        pumpUntil ([&] { return (result = loader.takeResult()) != nullptr; });
+        return result;
+    };
+
+    loader.request (poisoned, 48000.0);
+    const auto refused = takeNext();
+    ASSERT_NE (refused, nullptr);
+    EXPECT_FALSE (refused->ok);
+
+    loader.request (fine, 48000.0);
+    const auto served = takeNext();
+    ASSERT_NE (served, nullptr);
+    EXPECT_TRUE (served->ok);
+    EXPECT_EQ (served->buffer.getNumSamples(), 480);
+}
+
 TEST_F (EngineTest, HostSpecificAlignmentWaitsForTheBeatWindow)
 {
     engine->setCubaseFlag();

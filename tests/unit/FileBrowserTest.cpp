@@ -37,6 +37,32 @@ namespace
         return pumpUntil ([&] { return ! tree.isRootLoading() && tree.getNumRowsInTree() > 0; });
     }
 
+    /** A tenth of a second of silence in the format the file's extension names (WAV for a
+        format without a writer, such as MP3). */
+    void writeShortAudio (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        auto* format = formats.findFormatForFileExtension (file.getFileExtension());
+        juce::AudioBuffer<float> silence (1, 4410);
+        silence.clear();
+
+        file.deleteFile();
+        if (format != nullptr)
+        {
+            auto stream = file.createOutputStream();
+            std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), 44100.0, 1, 16, {}, 0));
+            if (writer != nullptr)
+            {
+                stream.release(); // the writer owns it now
+                writer->writeFromAudioSampleBuffer (silence, 0, silence.getNumSamples());
+                return;
+            }
+        }
+
+        writeWav (file, 44100.0, 1, 4410, [] (int, int) { return 0.0f; });
+    }
+
     /** A processor with its editor and, inside the editor, a browser on the processor's remembered
         sample folder, which starts at a folder of sample files. */
     class FileBrowserTest : public ::testing::Test
@@ -45,8 +71,10 @@ namespace
         void SetUp() override
         {
             folder = makeTempFolder ("samples");
-            for (auto* name : { "kick.wav", "LOOP.WAV", "snare.Aif", "pad.flac", "tone.mp3", "vox.OGG", "b.aiff", "notes.txt" })
-                folder.getChildFile (name).create();
+            // Short audio in each name's format: the editor loads only files a format reads.
+            for (auto* name : { "kick.wav", "LOOP.WAV", "snare.Aif", "pad.flac", "tone.mp3", "vox.OGG", "b.aiff" })
+                writeShortAudio (folder.getChildFile (name));
+            folder.getChildFile ("notes.txt").create();
             folder.getChildFile ("Drums").createDirectory();
             folder.getChildFile ("Drums").getChildFile ("hat.ogg").create();
             folder.getChildFile ("beat.wav").createDirectory(); // a folder named like a sample

@@ -1,34 +1,146 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "core/ZvPresetArchive.h"
+#include "core/ZvStateClipboard.h"
+#include "support/BrokenXmlCases.h"
 
-// Writes the seed corpus of the host-state fuzz target into $KERFMILL_FUZZ_SEED_DIR (skipped
-// when it is not set): real state blocks, so the fuzzer starts from well-formed input.
+// Writes the seed corpora of the fuzz targets into $KERFMILL_FUZZ_SEED_DIR/<target> (skipped
+// when the variable is not set), so each fuzzer starts from well-formed input and from the
+// broken cases the tests know. A new fuzz target adds its own test here.
+namespace
+{
+    juce::File seedFolder (const juce::String& target)
+    {
+        const auto dir = juce::SystemStats::getEnvironmentVariable ("KERFMILL_FUZZ_SEED_DIR", {});
+        if (dir.isEmpty())
+            return {};
+
+        const auto folder = juce::File (dir).getChildFile (target);
+        folder.createDirectory();
+        return folder;
+    }
+
+    /** A processor edited away from its defaults, with a sample path that names no file. */
+    void edit (KerfmillAudioProcessor& processor)
+    {
+        processor.setValueToValueTree (ParamIndex::patternSnap, 5.0f);
+        for (int s = 0; s < 16; ++s)
+            processor.setValueToValueTree (ParamIndex::sliceStep + s, (float) (s * 2));
+        processor.sliceData.slicePoints.setProperty (SliceData::sliceId (1), 0.25, nullptr);
+        processor.currentSamplePath = "/nonexistent/sample.wav";
+    }
+
+    juce::String stateText (KerfmillAudioProcessor& processor)
+    {
+        return processor.getXmlStateForSaveingPreset().toString (juce::XmlElement::TextFormat().singleLine());
+    }
+}
+
 TEST (FuzzSeeds, WritesStateBlocks)
 {
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("KERFMILL_FUZZ_SEED_DIR", {});
-    if (dir.isEmpty())
+    const auto folder = seedFolder ("state");
+    if (folder == juce::File())
         GTEST_SKIP() << "KERFMILL_FUZZ_SEED_DIR not set";
-
-    const juce::File folder (dir);
-    ASSERT_TRUE (folder.createDirectory());
 
     KerfmillAudioProcessor processor;
     juce::MemoryBlock block;
     processor.getStateInformation (block);
     ASSERT_TRUE (folder.getChildFile ("fresh.bin").replaceWithData (block.getData(), block.getSize()));
 
-    processor.setValueToValueTree (ParamIndex::patternSnap, 5.0f);
-    for (int s = 0; s < 16; ++s)
-        processor.setValueToValueTree (ParamIndex::sliceStep + s, (float) (s * 2));
-    processor.sliceData.slicePoints.setProperty (SliceData::sliceId (1), 0.25, nullptr);
-    processor.currentSamplePath = "/nonexistent/sample.wav";
+    edit (processor);
     processor.getStateInformation (block);
     ASSERT_TRUE (folder.getChildFile ("edited.bin").replaceWithData (block.getData(), block.getSize()));
 
     // The same state as bare XML text behind an odd first byte (the target frames it).
-    const auto text = processor.getXmlStateForSaveingPreset().toString (juce::XmlElement::TextFormat().singleLine());
+    const auto text = stateText (processor);
     juce::MemoryBlock framed;
     framed.append ("\x01", 1);
     framed.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
     ASSERT_TRUE (folder.getChildFile ("text.bin").replaceWithData (framed.getData(), framed.getSize()));
+}
+
+TEST (FuzzSeeds, WritesXmlTexts)
+{
+    const auto folder = seedFolder ("xml");
+    if (folder == juce::File())
+        GTEST_SKIP() << "KERFMILL_FUZZ_SEED_DIR not set";
+
+    // Compact states (the target skips inputs over 2 KB): the root with a few attributes of
+    // each kind and two snapshots, each with a few values.
+    KerfmillAudioProcessor processor;
+    for (const auto* name : { "fresh.xml", "edited.xml" })
+    {
+        auto xml = processor.getXmlStateForSaveingPreset();
+        juce::XmlElement compact (xml.getTagName());
+        for (const auto* id : { "pluginVersion", "presetName", "outlock", "monomode", "samplepath", "slice1", "slice2",
+                                "sliceEnd", "grid_slicestep1", "grid_volstep1", "seq_dir", "out_gain", "ptrn_snap" })
+            compact.setAttribute (id, xml.getStringAttribute (id));
+
+        for (int k = 0; k < 2; ++k)
+        {
+            auto* snapshot = compact.createNewChildElement ("snapstate");
+            for (const auto* id : { "grid_slicestep1", "grid_onoffstep1", "grid_sdivstep1", "seq_size", "seq_spd" })
+                snapshot->setAttribute (id, xml.getChildElement (k)->getStringAttribute (id, "1"));
+        }
+
+        const auto text = compact.toString (juce::XmlElement::TextFormat().singleLine());
+        ASSERT_LT (text.getNumBytesAsUTF8(), 2048u);
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText (text));
+        edit (processor);
+    }
+
+    int n = 0;
+    for (const auto& c : kerfmill::test::brokenXmlCases())
+        ASSERT_TRUE (folder.getChildFile ("broken-" + juce::String (n++) + ".xml").replaceWithData (c.bytes.data(), c.bytes.size()))
+            << c.name;
+}
+
+TEST (FuzzSeeds, WritesPresetArchives)
+{
+    const auto folder = seedFolder ("preset_archive");
+    if (folder == juce::File())
+        GTEST_SKIP() << "KERFMILL_FUZZ_SEED_DIR not set";
+
+    // Real presets as the program writes them, fresh and edited, and the edited one stored
+    // without compression, so the fuzzer reaches both entry kinds.
+    KerfmillAudioProcessor processor;
+    const auto write = [&folder] (const char* name, const juce::MemoryBlock& bytes)
+    {
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize()));
+    };
+    const auto time = juce::Time (2024, 0, 1, 12, 0);
+
+    write ("fresh.zip", ZvPresetArchive::build (processor.getXmlStateForSaveingPreset(), "fresh.zvpreset", time));
+    edit (processor);
+    write ("edited.zip", ZvPresetArchive::build (processor.getXmlStateForSaveingPreset(), "edited.zvpreset", time));
+
+    const auto text = processor.getXmlStateForSaveingPreset().toString();
+    juce::MemoryBlock entry (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new juce::MemoryInputStream (entry, false), 0, "stored.zvpreset", time);
+    juce::MemoryBlock stored;
+    {
+        juce::MemoryOutputStream out (stored, false);
+        builder.writeToStream (out, nullptr);
+    }
+    write ("stored.zip", stored);
+}
+
+TEST (FuzzSeeds, WritesPastedTexts)
+{
+    const auto folder = seedFolder ("pasted_text");
+    if (folder == juce::File())
+        GTEST_SKIP() << "KERFMILL_FUZZ_SEED_DIR not set";
+
+    // What "Copy to Clipboard" puts there, fresh and edited, and the broken texts the reader's
+    // tests know.
+    KerfmillAudioProcessor processor;
+    ASSERT_TRUE (folder.getChildFile ("fresh.txt").replaceWithText (ZvStateClipboard::getStateText (processor)));
+    edit (processor);
+    ASSERT_TRUE (folder.getChildFile ("edited.txt").replaceWithText (ZvStateClipboard::getStateText (processor)));
+
+    int n = 0;
+    for (const auto& c : kerfmill::test::brokenXmlCases())
+        ASSERT_TRUE (folder.getChildFile ("broken-" + juce::String (n++) + ".txt").replaceWithData (c.bytes.data(), c.bytes.size()))
+            << c.name;
 }

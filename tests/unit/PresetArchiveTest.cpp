@@ -182,11 +182,18 @@ INSTANTIATE_TEST_SUITE_P (
                              return zipWithEntry (text);
                          },
                          Status::notUtf8 },
-        // A zero byte hides what follows from a check that stops there.
+        // A zero byte must not hide what follows it from the UTF-8 check.
         HostileArchive { "EntryWithAZeroByteBeforeAStrayLeadByte",
                          [] {
                              juce::MemoryBlock text = bytesOf ("<KERFMILLFREE presetName=\"x\"/>");
                              text.append ("\0\xf0", 2);
+                             return zipWithEntry (text);
+                         },
+                         Status::notUtf8 },
+        HostileArchive { "EntryWithAZeroByte",
+                         [] {
+                             juce::MemoryBlock text = bytesOf ("<KERFMILLFREE presetName=\"x\"/>");
+                             text.append ("\0<more/>", 8);
                              return zipWithEntry (text);
                          },
                          Status::notAPreset },

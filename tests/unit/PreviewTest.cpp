@@ -98,6 +98,19 @@ TEST_F (PreviewTest, FilesOfThirtySecondsOrMoreAreRefused)
     EXPECT_FALSE (processor.isPreviewPlaying());
 }
 
+TEST_F (PreviewTest, HeaderClaimingTooMuchAudioIsRefusedAndPreviewingGoesOn)
+{
+    // 3 s at 1 GHz: the frame count does not fit an int.
+    preview (writeClaimingWav (folder.getChildFile ("claim.wav"), 1000000000u, 1, 8, 3000000000u));
+    render (blockSize);
+    EXPECT_FALSE (processor.isPreviewPlaying());
+    EXPECT_FALSE (processor.isPreviewLoadPending());
+
+    preview (writeWav (folder.getChildFile ("after.wav"), hostRate, 1, 2000, ramp));
+    render (blockSize);
+    EXPECT_TRUE (processor.isPreviewPlaying());
+}
+
 TEST_F (PreviewTest, ZeroLengthBlockInstallsThePreviewAndTouchesNothingElse)
 {
     preview (writeWav (folder.getChildFile ("zero.wav"), hostRate, 1, 1000, ramp));
@@ -127,4 +140,48 @@ TEST_F (PreviewTest, DirectoriesAndDevicesAreNotOpened)
         render (blockSize);
         EXPECT_FALSE (processor.isPreviewPlaying()) << file.getFullPathName();
     }
+}
+
+TEST (PreviewRate, RequestBeforeTheFirstPrepareIsDecodedForTheHostRate)
+{
+    const auto file = writeWav (makeTempFolder ("preview-early").getChildFile ("early.wav"), 48000.0, 1, 4800, ramp);
+
+    KerfmillAudioProcessor processor;
+    processor.requestPreview (file);
+    pumpFor (100);
+    processor.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor.isPreviewDecoding(); }));
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    ASSERT_NE (processor.getPreviewAudio(), nullptr);
+    EXPECT_EQ (processor.getPreviewAudio()->buffer.getNumSamples(), 4800);
+    EXPECT_NEAR (buffer.getSample (0, 300), ramp (0, 300), 1.0e-5f);
+}
+
+TEST_F (PreviewTest, PendingAndPlayingPreviewsFollowARateChange)
+{
+    const int length = 9600;
+    const auto file = writeWav (folder.getChildFile ("follow.wav"), hostRate, 1, length, ramp);
+
+    // Playing: decoded again at the new rate, from the same point in time.
+    preview (file);
+    render (blockSize);
+    ASSERT_TRUE (processor.isPreviewPlaying());
+    processor.prepareToPlay (2 * hostRate, blockSize);
+    ASSERT_NE (processor.getPreviewAudio(), nullptr);
+    EXPECT_EQ (processor.getPreviewAudio()->buffer.getNumSamples(), 2 * length);
+    EXPECT_EQ (processor.getPreviewPosition(), 2 * blockSize);
+    EXPECT_TRUE (processor.isPreviewPlaying());
+
+    // Requested but not yet installed: whatever was decoded for the old rate is not played.
+    processor.requestPreview (file);
+    processor.prepareToPlay (hostRate, blockSize);
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor.isPreviewDecoding(); }));
+    render (0);
+    ASSERT_NE (processor.getPreviewAudio(), nullptr);
+    EXPECT_EQ (processor.getPreviewAudio()->buffer.getNumSamples(), length);
+    EXPECT_EQ (processor.getPreviewPosition(), 0);
+    EXPECT_FALSE (processor.isPreviewLoadPending());
 }

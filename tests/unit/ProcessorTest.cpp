@@ -149,6 +149,22 @@ TEST_F (ProcessorTest, ChangeFromAnotherThreadIsServicedOnTheMessageThread)
     EXPECT_TRUE (pumpUntil ([&] { return processor->currentPresetName.toString() == "Preset*"; }, 2000));
 }
 
+TEST_F (ProcessorTest, SnapshotChangeFromAnotherThreadRecallsOnTheMessageThread)
+{
+    processor->engine->getPatternStore().snapshots[4].state.setProperty ("grid_slicestep1", 9.0, nullptr);
+
+    std::thread automation ([this]
+    {
+        auto* snap = processor->getParameterByIndex (ParamIndex::patternSnap);
+        snap->setValueNotifyingHost (snap->convertTo0to1 (4.0f));
+        // Nothing touched the parameters from this thread.
+        EXPECT_FLOAT_EQ (plainValue (ParamIndex::sliceStep), 35.0f);
+    });
+    automation.join();
+
+    EXPECT_TRUE (pumpUntil ([&] { return plainValue (ParamIndex::sliceStep) == 9.0f; }, 2000));
+}
+
 TEST_F (ProcessorTest, InitialLoadPhaseEndsAfterOneSecond)
 {
     EXPECT_TRUE (processor->isInitialLoad.load());
@@ -207,7 +223,8 @@ TEST_F (ProcessorTest, SelectingASnapshotRecallsItsStepsAndWindowButNotSpeedOrGr
     processor->setValueToValueTree (ParamIndex::grooveAmount, 0.5f);
     processor->setValueToValueTree (ParamIndex::patternSnap, 5.0f);
 
-    EXPECT_TRUE (pumpUntil ([&] { return plainValue (ParamIndex::sliceStep) == 7.0f; }, 2000));
+    // A change on the message thread recalls at once, inside the change, with no message pumped.
+    EXPECT_FLOAT_EQ (plainValue (ParamIndex::sliceStep), 7.0f);
     EXPECT_FLOAT_EQ (plainValue (ParamIndex::onOffStep + 1), 0.0f);
     EXPECT_FLOAT_EQ (plainValue (ParamIndex::revStep + 2), 1.0f);
     EXPECT_FLOAT_EQ (plainValue (ParamIndex::volStep + 3), 0.5f);

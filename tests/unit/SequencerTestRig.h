@@ -13,6 +13,7 @@ namespace kerfmill::test
         int note = 0;
         int velocity = 0;
         juce::int64 sample = 0;
+        int slice = -1;             // a note-on's slice as the voice will read it; not compared by ==
 
         bool operator== (const SeqEvent& other) const
         {
@@ -98,8 +99,9 @@ namespace kerfmill::test
             for (const auto metadata : midi)
             {
                 const auto message = metadata.getMessage();
-                events.push_back ({ message.isNoteOn(), message.getNoteNumber(), message.getVelocity(),
-                                    position + metadata.samplePosition });
+                const auto note = message.getNoteNumber();
+                events.push_back ({ message.isNoteOn(), note, message.getVelocity(), position + metadata.samplePosition,
+                                    message.isNoteOn() ? store.noteSlices[(size_t) note].load() : -1 });
             }
 
             position += numSamples;
@@ -133,6 +135,18 @@ namespace kerfmill::test
                     samples.push_back (e.sample);
 
             return samples;
+        }
+
+        /** The slice each note-on carries, in order. */
+        static std::vector<int> noteOnSlices (const std::vector<SeqEvent>& events)
+        {
+            std::vector<int> slices;
+
+            for (const auto& e : events)
+                if (e.isNoteOn)
+                    slices.push_back (e.slice);
+
+            return slices;
         }
 
         static std::vector<int> noteOnNumbers (const std::vector<SeqEvent>& events)

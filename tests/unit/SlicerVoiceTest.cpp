@@ -73,10 +73,13 @@ namespace
             store.slicePositions[StepData::endPointIndex].store (endPoint);
         }
 
-        /** What the sequencer leaves in the store before the note-on of `step`. */
+        /** What the sequencer leaves in the store before a note-on of `step` (any of its 8
+            note numbers). */
         void setStep (int step, int slice, double level = 1.0, bool reversed = false, int snapshot = 0)
         {
             store.currentSlices[(size_t) step].store (slice);
+            for (int note = step; note < StepData::numNotes; note += StepData::numSteps)
+                store.noteSlices[(size_t) note].store (slice);
             store.playingSnapshot.store (snapshot);
             store.snapshots[(size_t) snapshot].volStep[(size_t) step].store (level);
             store.snapshots[(size_t) snapshot].revStep[(size_t) step].store (reversed);

@@ -223,6 +223,30 @@ TEST (State, BrokenHostBlocksChangeNothing)
     cases.push_back ({ "zero length", zeroLength });
     cases.push_back ({ "cut short", juce::MemoryBlock (good.getData(), good.getSize() / 2) });
 
+    // Text that is not valid UTF-8 is refused like any other broken block.
+    const std::string goodText (static_cast<const char*> (good.getData()) + 8);
+    const auto framed = [] (const std::string& text)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt ((int) KerfmillAudioProcessor::stateMagicNumber);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        out.flush();
+        return block;
+    };
+    const auto withName = [&] (const std::string& name)
+    {
+        auto text = goodText;
+        return text.replace (text.find ("Groove 7"), 8, name);
+    };
+    cases.push_back ({ "lead byte before the end", framed (goodText + "\xf0") });
+    cases.push_back ({ "stray byte in a value", framed (withName ("Gr\xffove")) });
+    cases.push_back ({ "overlong form in a value", framed (withName ("Gr\xc0\xafove")) });
+    cases.push_back ({ "surrogate in a value", framed (withName ("Gr\xed\xa0\x80ove")) });
+    cases.push_back ({ "truncated character in a value", framed (withName ("Gr\xe2\x82ove")) });
+
     for (auto& c : cases)
     {
         KerfmillAudioProcessor target;
@@ -265,6 +289,7 @@ TEST (State, HostileValuesAreContainedAndPlaybackStaysFinite)
         xml.setAttribute ("grid_slicestep1", "-40");
         xml.setAttribute ("grid_volstep1", "nan");
         xml.setAttribute ("grid_volstep2", "1e38");
+        xml.setAttribute ("grid_volstep3", "1e9999999999");    // an exponent too long for an int
         xml.setAttribute ("seq_dir", "99");
         xml.setAttribute ("seq_size", "-3");
         xml.setAttribute ("out_gain", "inf");
@@ -276,6 +301,7 @@ TEST (State, HostileValuesAreContainedAndPlaybackStaysFinite)
         snap->setAttribute ("grid_sdivstep1", "77");
         snap->setAttribute ("grid_volstep1", "nan");
         snap->setAttribute ("seq_spd", "1e20");
+        snap->setAttribute ("grid_volstep2", "-1e-99999999999");
 
         processor.setStateInformation (nullptr, 0);
         juce::MemoryBlock block;
@@ -285,6 +311,7 @@ TEST (State, HostileValuesAreContainedAndPlaybackStaysFinite)
         EXPECT_EQ (processor.getValueTreeState().state.getChildWithName ("uistate").getProperty ("monomode").toString(), "0.0");
         EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::volStep), 0.0f);
         EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::volStep + 1), 2.0f);
+        EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::volStep + 2), 0.0f);   // infinite counts as missing
         EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::patternSnap), 23.0f);
         // The loaded text is kept as it came, so saving it again reproduces it.
         EXPECT_EQ (processor.getXmlStateForSaveingPreset().getStringAttribute ("samplepath"), samplePath);
@@ -334,4 +361,107 @@ TEST (State, DeepNestingAndDocumentTypesAreRefused)
     out.flush();
     processor.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (processor.currentPresetName.toString(), "Preset");
+}
+
+TEST (State, StateWithoutASampleKeepsTheLoadedSampleForTheNextSave)
+{
+    KerfmillAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    const auto sample = writeWav (makeTempFolder ("kept").getChildFile ("kept.wav"), 48000.0, 1, 4800,
+                                  [] (int, int i) { return (float) (i % 50) / 100.0f; });
+    processor.loadingNewSample (sample);
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor.engine->isDecoding(); }));
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi); // installs the sample
+    ASSERT_DOUBLE_EQ (processor.engine->getSampleLength(), 4800.0);
+
+    // A pattern-only preset: no samplepath attribute, or an empty one.
+    for (const auto* samplePath : { (const char*) nullptr, "" })
+    {
+        auto preset = processor.getXmlStateForSaveingPreset();
+        preset.removeAttribute ("samplepath");
+        if (samplePath != nullptr)
+            preset.setAttribute ("samplepath", samplePath);
+        processor.loadStateFromXML (&preset);
+
+        EXPECT_EQ (processor.currentSamplePath.toString(), sample.getFullPathName());
+        EXPECT_EQ (processor.sampleDisplayName.toString(), "kept.wav");
+        EXPECT_EQ (processor.getXmlStateForSaveingPreset().getStringAttribute ("samplepath"), sample.getFullPathName());
+        EXPECT_FALSE (processor.engine->isSampleLoadPending());
+        EXPECT_DOUBLE_EQ (processor.engine->getSampleLength(), 4800.0);
+    }
+}
+
+TEST (State, MissingSampleIsReportedWithoutAWindowAndKeptForTheNextSave)
+{
+    const auto folder = makeTempFolder ("missing");
+    const auto missing = folder.getChildFile ("moved away.wav");
+    const auto present = writeWav (folder.getChildFile ("present.wav"), 48000.0, 1, 480, [] (int, int) { return 0.1f; });
+
+    KerfmillAudioProcessor processor;
+    auto state = processor.getXmlStateForSaveingPreset();
+    state.setAttribute ("samplepath", missing.getFullPathName());
+    processor.loadStateFromXML (&state);
+
+    // The check runs 500 ms after the load: it reports the path and opens nothing.
+    pumpFor (300);
+    EXPECT_TRUE (processor.missingSamplePath.toString().isEmpty());
+    ASSERT_TRUE (pumpUntil ([&] { return processor.missingSamplePath.toString().isNotEmpty(); }, 2000));
+    EXPECT_EQ (processor.missingSamplePath.toString(), missing.getFullPathName());
+    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 0);
+    EXPECT_EQ (processor.getXmlStateForSaveingPreset().getStringAttribute ("samplepath"), missing.getFullPathName());
+    EXPECT_EQ (KerfmillAudioProcessor::getMissingSampleTitle (processor.missingSamplePath.toString()),
+               "\"moved away.wav\" is missing. Please select it manually.");
+
+    // Picking a file (the editor's chooser answers through loadingNewSample) clears the report.
+    processor.loadingNewSample (present);
+    EXPECT_TRUE (processor.missingSamplePath.toString().isEmpty());
+    EXPECT_EQ (processor.sampleDisplayName.toString(), "present.wav");
+
+    // A newer load within 500 ms stops the check of the earlier one: a state naming no sample
+    // never asks about an empty path, and one naming an existing file clears the report.
+    for (const auto& newer : { juce::String(), present.getFullPathName() })
+    {
+        processor.missingSamplePath = "";
+        processor.loadStateFromXML (&state);
+        pumpFor (100);
+        auto next = processor.getXmlStateForSaveingPreset();
+        next.setAttribute ("samplepath", newer);
+        processor.loadStateFromXML (&next);
+        pumpFor (800);
+        EXPECT_TRUE (processor.missingSamplePath.toString().isEmpty()) << newer;
+        EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 0);
+    }
+    EXPECT_EQ (processor.sampleDisplayName.toString(), "present.wav");
+}
+
+TEST (State, TextBetweenSnapshotChildrenIsNotASnapshot)
+{
+    KerfmillAudioProcessor source;
+    auto& sourceStore = source.engine->getPatternStore();
+    for (int k = 0; k < StepData::numSnapshots; ++k)
+        sourceStore.snapshots[(size_t) k].state.setProperty ("seq_dir", k % StepData::numDirections, nullptr);
+
+    // Text nodes before, between and after the snapshot elements, as an edited file may hold.
+    const auto text = source.getXmlStateForSaveingPreset().toString().replace ("<snapstate", "stray text <snapstate")
+                                                                    .replace ("</KERFMILLFREE>", "tail</KERFMILLFREE>");
+    const auto xml = parseState (text);
+    ASSERT_NE (xml, nullptr);
+    ASSERT_GT (xml->getNumChildElements(), 0);
+
+    KerfmillAudioProcessor target;
+    target.loadStateFromXML (xml.get());
+    auto& store = target.engine->getPatternStore();
+    for (int k = 0; k < StepData::numSnapshots; ++k)
+    {
+        ASSERT_TRUE (store.snapshots[(size_t) k].state.isValid()) << k;
+        EXPECT_EQ (store.snapshots[(size_t) k].seqDir.load(), k % StepData::numDirections) << k;
+    }
+
+    // Edits reach the next save.
+    store.snapshots[3].state.setProperty ("seq_dir", 5, nullptr);
+    const auto saved = target.getXmlStateForSaveingPreset();
+    ASSERT_EQ (saved.getNumChildElements(), StepData::numSnapshots);
+    EXPECT_EQ (saved.getChildElement (3)->getIntAttribute ("seq_dir"), 5);
 }

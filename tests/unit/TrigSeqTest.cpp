@@ -75,7 +75,9 @@ TEST (TrigSeqTiming, HostAlignmentRunsOnePartInAMillionBehind)
 namespace
 {
     /** A busy pattern: slices of different lengths, divisions, groove, a window of 12 (so the
-        cycle count matters) and mono off (its cut sits at the block's end by design). */
+        cycle count matters), random slices on steps with several hits (each hit resolves its own
+        slice, from the rig's seeded generator) and mono off (its cut sits at the block's end by
+        design). */
     std::vector<SeqEvent> playBusyPattern (int blockSize)
     {
         SequencerRig rig;
@@ -93,6 +95,8 @@ namespace
         rig.set ("grid_sdivstep6", 2.0f);
         rig.set ("grid_sdivstep11", 5.0f);
         rig.set ("grid_sdivstep12", 7.0f);
+        rig.set ("grid_slicestep4", 32.0f);
+        rig.set ("grid_slicestep6", 32.0f);
         rig.set ("seq_size", 11.0f);
         rig.set ("groove_amt", 0.5f);
 
@@ -104,11 +108,17 @@ TEST (TrigSeqBlocks, EveryEventLandsOnTheSameSampleWhateverTheBlockSize)
 {
     // Left out by design: the mono cut (numSamples - 11), the 100-sample floor after a block's
     // end, and several steps beginning in one block, which all depend on the block itself.
-    const auto reference = playBusyPattern (32);
+    const auto reference = playBusyPattern (1);
     ASSERT_GT (SequencerRig::noteOnSamples (reference).size(), 60u);
+    const auto slices = SequencerRig::noteOnSlices (reference);
+    ASSERT_GT (std::set<int> (slices.begin(), slices.end()).size(), 3u);
 
     for (int blockSize : { 33, 64, 100, 441, 512, 1000, 2048, 4096 })
-        EXPECT_EQ (playBusyPattern (blockSize), reference) << "block size " << blockSize;
+    {
+        const auto events = playBusyPattern (blockSize);
+        EXPECT_EQ (events, reference) << "block size " << blockSize;
+        EXPECT_EQ (SequencerRig::noteOnSlices (events), slices) << "block size " << blockSize;
+    }
 }
 
 TEST (TrigSeqBlocks, DivisionRepeatHitsFollowTheTriggerSampleNotTheBlocks)

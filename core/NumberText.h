@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Numbers read from text that comes from outside (loaded state, presets, pasted text).
+
+    The framework's number reader accumulates a decimal exponent in an int, so an exponent
+    with ten or more digits ("1e9999999999", which a hostile or damaged state may hold)
+    overflows it: undefined behaviour. Such an exponent is far beyond what a double can hold
+    either way, so toDouble first shortens it to nine nines, keeping its sign: the result is
+    then what the number's size makes it (infinite or zero), and callers that count a
+    non-finite number as missing do so.
+
+    Any thread; allocates only when it has to shorten an exponent. */
+class NumberText
+{
+public:
+    /** The text read as juce::String::getDoubleValue reads it, without its overflow. */
+    static double toDouble (const juce::String& text);
+
+    /** The most exponent digits (after leading zeros) passed on unchanged. */
+    static constexpr int maxExponentDigits = 9;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "lookandfeel/ZvCLAF_SlicerMain.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Preset lists and the menu hook: a base class of the editor.
+
+    It turns the preset folder into pop-up menu items (the presets of every sub-folder, at any
+    depth, as sub-menus side by side, then the folder's own presets), keeps the flat list of the
+    listed preset files so that an item id leads back to a file (id N is entry N - 1), steps to
+    the previous or next preset, and sends every chosen item to menuItemSelected, which the
+    editor overrides. It loads and saves nothing itself.
+
+    A preset file is a file whose name matches presetWildcard, letter case ignored. The folder
+    search never follows a symbolic link back into a folder it is already inside.
+
+    Message thread only. */
+class ZvMainMenuHandler
+{
+public:
+    /** `wildcard` names preset files; the three addresses are those of the web-link buttons. */
+    ZvMainMenuHandler (const juce::String& wildcard, const juce::URL& homePage, const juce::URL& manualPage,
+                       const juce::URL& bugReportPage);
+    virtual ~ZvMainMenuHandler();
+
+    /** Receives every menu result above 0. Does nothing here. */
+    virtual void menuItemSelected (int itemId);
+
+    /** Appends the presets below `folder` to `menu` and their full paths to presetPaths (which
+        the caller empties first, so ids start at 1). `folder` is rewritten to its absolute path
+        with a trailing separator; the item of the file `current` names is ticked. A folder text
+        that is not an absolute path lists nothing and stays as it is. */
+    void addFilesToMenu (juce::PopupMenu* menu, juce::String& folder, juce::String& current);
+
+    /** Re-lists `folder` and returns the id (1-based) of the preset after (`next`) or before
+        `current`, wrapping round at both ends; 0 when `current` is empty or nothing is listed. */
+    int presetSelectArrow (bool next, juce::String& current, juce::String& folder);
+
+    /** Lists `folder` into a new menu and shows it at the mouse, sized for an editor of
+        `editorBounds`; a chosen item goes to menuItemSelected. Nothing when `folder` is empty. */
+    void openMyPresetMenu (const juce::Rectangle<int>& editorBounds, juce::Button* button,
+                           juce::String& folder, juce::String& current);
+
+    /** Shows `menu` without blocking; a result above 0 goes to menuItemSelected if this handler
+        still exists by then, 0 (dismissed) does nothing. */
+    void showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options& options);
+
+    /** What a menu's result does: above 0 it goes to menuItemSelected. */
+    void handleMenuResult (int result);
+
+    /** The framework's mouse position, rounded to whole pixels, as a zero-size screen area. */
+    static juce::Rectangle<int> getMouseScreenArea();
+
+    //==============================================================================
+    ZvCLAF_SlicerMain menuLookAndFeel;
+    juce::StringArray presetPaths;
+    int currentPresetIndex = -1;
+    juce::String presetWildcard;
+
+    // Never shown: the main menu's link items click them.
+    juce::HyperlinkButton homePageLink, manualPageLink, bugReportLink;
+
+    //==============================================================================
+    /** Sub-folders of `folder` at any depth, hidden ones and everything below them left out,
+        sorted by full path ignoring case. A folder reached again through a symbolic link while
+        the search is inside it (a cycle) is neither listed nor entered. */
+    static juce::Array<juce::File> findSubFolders (const juce::File& folder);
+
+    /** The preset files directly inside `folder`, sorted by full path ignoring case. */
+    static juce::Array<juce::File> findPresetFiles (const juce::File& folder, const juce::String& wildcard,
+                                                    bool includeHidden);
+
+private:
+    void addPresetItems (juce::PopupMenu& menu, const juce::Array<juce::File>& files, const juce::String& tickedPath);
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ZvMainMenuHandler)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvMainMenuHandler)
+};

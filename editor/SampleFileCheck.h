@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+/** Whether a file the user picked in the editor can become the sample, judged before anything
+    changes: the current sample, its path and its name stay when the answer is no. */
+namespace SampleFileCheck
+{
+    /** True for a regular file (not a folder, FIFO, socket or device) that one of `formats`
+        reads and that lasts less than the engine's limit of 30 seconds, rates below the engine's
+        minimum counting as that minimum. Reads the file's header only; message thread. */
+    bool isLoadableSample (juce::AudioFormatManager& formats, const juce::File& file);
+}

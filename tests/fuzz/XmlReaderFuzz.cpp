@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes to the bounded XML reader alone, the way host state, preset entries and
+// pasted text reach it, and walks what it accepts the way the state loader does. Without a
+// processor behind it this runs orders of magnitude faster than the host-state target.
+
+#include "core/BoundedXmlReader.h"
+#include "core/NumberText.h"
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace
+{
+    // Larger inputs only slow the search down: a full saved state (about 30 KB) parses in
+    // milliseconds under the sanitizers, a compact one in microseconds, and the reader's own
+    // logic is the same for both. The seeds hold compact states (FuzzSeeds.WritesXmlTexts).
+    constexpr size_t maxInputBytes = 2048;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size > maxInputBytes)
+        return -1; // not added to the corpus
+
+    // libFuzzer hands over exactly `size` bytes: a read past them is caught by the sanitizer.
+    const auto* text = reinterpret_cast<const char*> (data);
+    BoundedXmlReader::measureDepth (text, size);
+
+    if (auto xml = BoundedXmlReader::parse (text, size))
+    {
+        double sum = 0.0;
+        for (int i = 0; i < xml->getNumAttributes(); ++i)
+            sum += NumberText::toDouble (xml->getAttributeValue (i));
+
+        for (auto* child : xml->getChildIterator())
+        {
+            const auto tree = juce::ValueTree::fromXml (*child);
+            for (int i = 0; i < tree.getNumProperties(); ++i)
+                sum += NumberText::toDouble (tree.getProperty (tree.getPropertyName (i)).toString());
+        }
+
+        static volatile double sink;
+        sink = sum; // keeps the walk from being optimised away
+    }
+
+    return 0;
+}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "support/EditorTestHelpers.h"
+#include "support/TestHelpers.h"
+#include <sys/stat.h>
+
+using namespace kerfmill::test;
+using Editor = KerfmillAudioProcessorEditor;
+
+namespace
+{
+    constexpr double rate = 44100.0;
+
+    juce::File writeShortWav (const juce::File& file)
+    {
+        return writeWav (file, rate, 1, 4410, [] (int, int i) { return (float) (i % 100) / 100.0f - 0.5f; });
+    }
+
+    juce::File writeShortAiff (const juce::File& file)
+    {
+        juce::AiffAudioFormat format;
+        juce::AudioBuffer<float> buffer (1, 4410);
+        buffer.clear();
+        file.deleteFile();
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), rate, 1, 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        return file;
+    }
+
+    /** An editor with a sample already loaded, and a folder of files to drop on it. */
+    class EditorSampleLoading : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            getSettingsFile().deleteFile();
+            processor = std::make_unique<KerfmillAudioProcessor>();
+            editor = std::make_unique<Editor> (*processor, processor->meterLeft, processor->meterRight);
+            folder = makeTempFolder ("drops");
+            previous = writeShortWav (makeTempFolder ("previous").getChildFile ("previous.wav"));
+            editor->loadAudioFile (previous);
+            ASSERT_EQ (processor->currentSamplePath.toString(), previous.getFullPathName());
+        }
+
+        void TearDown() override
+        {
+            editor.reset();
+            processor.reset();
+        }
+
+        /** True when `file` became the sample; false when everything stayed as it was. */
+        bool tookSample (const juce::File& file)
+        {
+            if (processor->currentSamplePath.toString() == file.getFullPathName())
+            {
+                EXPECT_EQ (processor->sampleDisplayName.toString(), file.getFileName());
+                EXPECT_EQ (processor->lastSamplePath.toString(), file.getParentDirectory().getFullPathName());
+                return true;
+            }
+
+            EXPECT_EQ (processor->currentSamplePath.toString(), previous.getFullPathName());
+            EXPECT_EQ (processor->sampleDisplayName.toString(), "previous.wav");
+            EXPECT_EQ (processor->lastSamplePath.toString(), previous.getParentDirectory().getFullPathName());
+            return false;
+        }
+
+        std::unique_ptr<KerfmillAudioProcessor> processor;
+        std::unique_ptr<Editor> editor;
+        juce::File folder, previous;
+    };
+}
+
+TEST_F (EditorSampleLoading, DropTakesOnlyTheFirstFileAndOnlyRealShortAudio)
+{
+    const auto wav = writeShortWav (folder.getChildFile ("kick.wav"));
+    const auto aiff = writeShortAiff (folder.getChildFile ("snare.aiff"));
+    const auto upperCase = writeShortWav (folder.getChildFile ("LOUD.WAV"));
+    const auto wave = writeShortWav (folder.getChildFile ("pad.wave"));
+    const auto text = folder.getChildFile ("notes.wav");
+    text.replaceWithText ("not audio at all");
+    // 31 s at the engine's lowest counted rate: over the 30-second limit.
+    const auto tooLong = writeWav (folder.getChildFile ("long.wav"), 8000.0, 1, 31 * 8000, [] (int, int) { return 0.0f; });
+    const auto directory = folder.getChildFile ("folder.wav");
+    directory.createDirectory();
+    const auto fifo = folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto device = folder.getChildFile ("device.wav");
+    ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (device, true));
+    const auto vanished = writeShortWav (folder.getChildFile ("vanished.wav"));
+    vanished.deleteFile();
+
+    struct Case { juce::StringArray dropped; juce::File expected; };
+    const Case cases[] = {
+        { { wav.getFullPathName(), aiff.getFullPathName() }, wav },
+        { { aiff.getFullPathName() }, aiff },
+        { { text.getFullPathName(), wav.getFullPathName() }, {} }, // only the first one counts
+        { { upperCase.getFullPathName() }, {} },                   // extension letter case counts
+        { { wave.getFullPathName() }, {} },
+        { { tooLong.getFullPathName() }, {} },
+        { { directory.getFullPathName() }, {} },
+        { { fifo.getFullPathName() }, {} },
+        { { device.getFullPathName() }, {} },
+        { { vanished.getFullPathName() }, {} },
+        { { "relative/kick.wav" }, {} },
+        { {}, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        editor->loadAudioFile (previous);
+        EXPECT_TRUE (editor->isInterestedInFileDrag (c.dropped));
+        editor->filesDropped (c.dropped, 10, 10);
+
+        const auto name = c.dropped.joinIntoString (", ");
+        if (c.expected != juce::File())
+            EXPECT_TRUE (tookSample (c.expected)) << name;
+        else
+            EXPECT_FALSE (tookSample (wav)) << name;
+    }
+}
+
+TEST_F (EditorSampleLoading, LoadRemembersTheFolderInTheSettingsFile)
+{
+    const auto wav = writeShortWav (folder.getChildFile ("kick.wav"));
+    editor->loadAudioFile (wav);
+    ASSERT_TRUE (tookSample (wav));
+
+    const auto xml = juce::parseXML (getSettingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_NE (xml->toString().indexOf ("val=\"" + folder.getFullPathName() + "\""), -1)
+        << "the folder without a trailing separator";
+}
+
+//==============================================================================
+namespace
+{
+    juce::FileChooserDialogBox* openChooser()
+    {
+        juce::FileChooserDialogBox* box = nullptr;
+        pumpUntil ([&] { return (box = findOnDesktop<juce::FileChooserDialogBox>()) != nullptr; }, 3000);
+        return box;
+    }
+
+    /** Answers the chooser as a user would: picks `file` (or cancels for an empty File). */
+    void answer (juce::FileChooserDialogBox& box, const juce::File& file)
+    {
+        if (file == juce::File())
+        {
+            box.exitModalState (0);
+            return;
+        }
+
+        auto* browser = findChild<juce::FileBrowserComponent> (box);
+        ASSERT_NE (browser, nullptr);
+        browser->setRoot (file.getParentDirectory());
+        browser->setFileName (file.getFileName());
+        box.exitModalState (1);
+    }
+}
+
+TEST_F (EditorSampleLoading, MissingSampleOffersAChooserAndAPickedSampleLoads)
+{
+    const auto missing = folder.getChildFile ("gone.wav").getFullPathName();
+    const auto found = writeShortWav (folder.getChildFile ("found.wav"));
+
+    // A path named while no editor was open: the next editor offers the chooser.
+    editor.reset();
+    processor->missingSamplePath = missing;
+    editor = std::make_unique<Editor> (*processor, processor->meterLeft, processor->meterRight);
+
+    auto* box = openChooser();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getName(), "\"gone.wav\" is missing. Please select it manually.");
+    EXPECT_TRUE (editor->getMissingSampleChooser().isOpen());
+
+    answer (*box, found);
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->getMissingSampleChooser().isOpen(); }));
+    EXPECT_EQ (processor->currentSamplePath.toString(), found.getFullPathName());
+    EXPECT_TRUE (processor->missingSamplePath.toString().isEmpty());
+    EXPECT_EQ (findOnDesktop<juce::FileChooserDialogBox>(), nullptr);
+}
+
+TEST_F (EditorSampleLoading, MissingSampleChooserCancelledOrPickingNoSampleKeepsTheState)
+{
+    const auto missing = folder.getChildFile ("gone.wav").getFullPathName();
+    const auto text = folder.getChildFile ("text.wav");
+    text.replaceWithText ("no audio");
+
+    struct Case { const char* missingName; juce::File pick; };
+    for (const auto& c : { Case { "gone1.wav", {} }, Case { "gone2.wav", text } })
+    {
+        // A path arriving while the editor is open.
+        processor->missingSamplePath = folder.getChildFile (c.missingName).getFullPathName();
+        auto* box = openChooser();
+        ASSERT_NE (box, nullptr);
+        answer (*box, c.pick);
+        ASSERT_TRUE (pumpUntil ([&] { return ! editor->getMissingSampleChooser().isOpen(); }));
+        EXPECT_FALSE (tookSample (text)) << c.missingName;
+        EXPECT_EQ (processor->missingSamplePath.toString(), folder.getChildFile (c.missingName).getFullPathName());
+    }
+
+    // An empty path (a newer load found its sample) closes an open chooser; closing the editor
+    // with a chooser open is safe.
+    processor->missingSamplePath = missing;
+    ASSERT_NE (openChooser(), nullptr);
+    processor->missingSamplePath = juce::String();
+    EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<juce::FileChooserDialogBox>() == nullptr; }));
+
+    processor->missingSamplePath = missing;
+    ASSERT_NE (openChooser(), nullptr);
+    editor.reset();
+    pumpFor (50);
+    EXPECT_EQ (findOnDesktop<juce::FileChooserDialogBox>(), nullptr);
+}

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "support/EditorTestHelpers.h"
+#include "support/TestHelpers.h"
+
+using namespace kerfmill::test;
+using Editor = KerfmillAudioProcessorEditor;
+
+namespace
+{
+    using Rect = juce::Rectangle<int>;
+
+    /** A processor reading the given settings file (none: the defaults). */
+    std::unique_ptr<KerfmillAudioProcessor> makeProcessor (const juce::StringPairArray& settings = {})
+    {
+        getSettingsFile().deleteFile();
+        if (settings.size() > 0)
+            writeSettingsFile (settings);
+        return std::make_unique<KerfmillAudioProcessor>();
+    }
+
+    juce::StringPairArray scaleSetting (const juce::String& stored)
+    {
+        juce::StringPairArray values;
+        values.set ("window_scalefactor", stored);
+        return values;
+    }
+
+    juce::String storedValue (const juce::String& key)
+    {
+        if (auto xml = juce::parseXML (getSettingsFile()))
+            for (auto* e : xml->getChildIterator())
+                if (e->getStringAttribute ("name") == key)
+                    return e->getStringAttribute ("val");
+        return {};
+    }
+
+    juce::Point<int> sizeOf (const juce::Component& c) { return { c.getWidth(), c.getHeight() }; }
+
+    bool hasCornerResizer (Editor& editor)
+    {
+        return findChild<juce::ResizableCornerComponent> (editor) != nullptr;
+    }
+
+    /** Drags the window's corner resizer by (dx, dy), as a user does. */
+    void dragCorner (Editor& editor, int dx, int dy)
+    {
+        auto* corner = findChild<juce::ResizableCornerComponent> (editor);
+        ASSERT_NE (corner, nullptr);
+        const juce::Point<float> start (5.0f, 5.0f);
+        drag (*corner, start, start + juce::Point<float> ((float) dx, (float) dy));
+    }
+}
+
+//==============================================================================
+TEST (EditorLayout, ChildrenGetTheirRectanglesAtTheBaseSize)
+{
+    auto processor = makeProcessor();
+    Editor editor (*processor, processor->meterLeft, processor->meterRight);
+    ASSERT_EQ (sizeOf (editor), juce::Point<int> (1176, 530));
+
+    const auto& l = editor.getLayout();
+    EXPECT_EQ (l.getLeftStrip(), Rect (0, 0, 8, 530));
+    EXPECT_EQ (l.getRightStrip(), Rect (1168, 0, 8, 530));
+    EXPECT_EQ (l.topBar, Rect (8, 0, 1160, 30));
+    EXPECT_EQ (l.tooltipStrip, Rect (8, 503, 1160, 27));
+    EXPECT_EQ (l.footer, Rect (8, 426, 1160, 77));
+    EXPECT_EQ (l.mainPanel, Rect (8, 30, 1160, 396));
+    EXPECT_EQ (l.menuPanel, Rect (273, 4, 749, 22));
+
+    EXPECT_EQ (editor.getBrowserButton().getBounds(), Rect (8, 0, 87, 30));
+    EXPECT_EQ (editor.getTitleLabel().getBounds(), Rect (115, 0, 117, 30));
+    EXPECT_EQ (editor.getMakerLabel().getBounds(), Rect (1063, 0, 94, 30));
+    EXPECT_EQ (editor.getInfoLabel().getBounds(), Rect (12, 508, 17, 17));
+    EXPECT_EQ (editor.getTooltipLine().getBounds(), Rect (37, 508, 670, 17));
+    EXPECT_EQ (editor.getSampleNameLabel().getBounds(), Rect (705, 35, 435, 16));
+    EXPECT_EQ (editor.getLeftWood().getBounds(), Rect (0, 0, 8, 530));
+    EXPECT_EQ (editor.getRightWood().getBounds(), Rect (1168, 0, 8, 530));
+
+    EXPECT_EQ (editor.getTitleLabel().getText(), "KERFMILL free");
+    EXPECT_EQ (editor.getMakerLabel().getText(), "Zarvello");
+    EXPECT_EQ (editor.getBrowserButton().getTooltip(), "File Browser  :  opens the browser panel for loading sample file");
+    EXPECT_EQ (editor.getBrowserPanel().getName(), "File Browser");
+}
+
+TEST (EditorLayout, HalfScaleAndDegenerateSizes)
+{
+    const auto half = Editor::computeLayout (588, 265);
+    EXPECT_EQ (half.getLeftStrip().getWidth(), 4);
+    EXPECT_EQ (half.getRightStrip().getWidth(), 4);
+    EXPECT_EQ (half.topBar.getHeight(), 15);
+    EXPECT_EQ (half.footer.getHeight(), 38);
+
+    // Too narrow for strips: none are listed, and nothing gets a negative size.
+    for (const auto size : { juce::Point<int> (100, 40), juce::Point<int> (0, 0) })
+    {
+        const auto l = Editor::computeLayout (size.x, size.y);
+        EXPECT_TRUE (l.sideStrips.isEmpty());
+        for (const auto& r : { l.topBar, l.footer, l.mainPanel, l.browserButton, l.title, l.maker, l.menuPanel,
+                               l.info, l.tooltipLine, l.sampleName })
+            EXPECT_TRUE (r.getWidth() >= 0 && r.getHeight() >= 0) << size.toString() << " " << r.toString();
+    }
+}
+
+//==============================================================================
+// Opening size from the stored scale, the "Resize" items and a dragged size, in one table.
+TEST (EditorSizing, StoredScaleResizeItemsAndDraggedSize)
+{
+    struct Opening { const char* stored; juce::Point<int> size; };
+    const Opening openings[] = {
+        { nullptr, { 1176, 530 } },  // no settings file
+        { "1.0", { 1176, 530 } },
+        { "0.5", { 588, 265 } },
+        { "1.5", { 1764, 795 } },
+        { "2.0", { 2352, 1060 } },
+        // Bad stored values: clamped to 0.4..8, a value that is no number counts as missing.
+        { "0", { 470, 212 } },
+        { "-3", { 470, 212 } },
+        { "1e9", { 9408, 4240 } },
+        { "nan", { 1176, 530 } },
+        { "inf", { 1176, 530 } },
+        { "abc", { 470, 212 } }, // text reads as 0
+    };
+
+    for (const auto& c : openings)
+    {
+        auto processor = makeProcessor (c.stored != nullptr ? scaleSetting (c.stored) : juce::StringPairArray());
+        Editor editor (*processor, processor->meterLeft, processor->meterRight);
+        EXPECT_EQ (sizeOf (editor), c.size) << (c.stored != nullptr ? c.stored : "(none)");
+    }
+
+    struct ResizeItem { int index; juce::Point<int> size; float storedScale; };
+    const ResizeItem items[] = {
+        { 0, { 588, 265 }, 0.5f },
+        { 1, { 705, 318 }, 0.6f },
+        { 3, { 940, 424 }, 0.8f },
+        { 15, { 2352, 1060 }, 2.0f },
+        { 16, { 1176, 530 }, 1.0f }, // no such item: nothing changes
+        { -1, { 1176, 530 }, 1.0f },
+    };
+
+    for (const auto& item : items)
+    {
+        auto processor = makeProcessor();
+        Editor editor (*processor, processor->meterLeft, processor->meterRight);
+        editor.applyResizeItem (item.index);
+        EXPECT_EQ (sizeOf (editor), item.size) << item.index;
+        EXPECT_EQ (processor->windowScaleFactor, item.storedScale) << item.index;
+        if (item.storedScale != 1.0f)
+            EXPECT_EQ (storedValue ("window_scalefactor").getFloatValue(), item.storedScale) << "written at once";
+    }
+
+    // A size dragged with the corner is stored 300 ms after the last change and opens the next
+    // window at the scale it implies.
+    {
+        auto processor = makeProcessor();
+        {
+            Editor editor (*processor, processor->meterLeft, processor->meterRight);
+            pumpFor (400);
+            dragCorner (editor, 705 - 1176, -300);
+            EXPECT_EQ (sizeOf (editor), juce::Point<int> (705, 318)) << "the aspect ratio holds";
+            ASSERT_TRUE (pumpUntil ([&] { return processor->windowWidth == 705; }, 2000));
+            EXPECT_EQ (processor->windowHeight, 318);
+            EXPECT_NEAR (processor->windowScaleFactor, 705.0f / 1176.0f, 1.0e-6f);
+            EXPECT_EQ (storedValue ("window_width"), "705");
+        }
+        Editor reopened (*processor, processor->meterLeft, processor->meterRight);
+        EXPECT_EQ (sizeOf (reopened), juce::Point<int> (705, 317));
+    }
+
+    // With the corner resizer off, a size change is not remembered.
+    {
+        juce::StringPairArray settings;
+        settings.set ("resize_rightcorner", "0");
+        auto processor = makeProcessor (settings);
+        Editor editor (*processor, processor->meterLeft, processor->meterRight);
+        pumpFor (400);
+        const auto written = getSettingsFile().getLastModificationTime();
+        editor.setSize (900, 400);
+        pumpFor (500);
+        EXPECT_EQ (processor->windowWidth, 705);
+        EXPECT_EQ (processor->windowScaleFactor, 1.0f);
+        EXPECT_EQ (getSettingsFile().getLastModificationTime(), written);
+    }
+}
+
+TEST (EditorSizing, CornerResizerKeepsLimitsAndAspectRatio)
+{
+    auto processor = makeProcessor();
+    Editor editor (*processor, processor->meterLeft, processor->meterRight);
+    ASSERT_TRUE (editor.isResizable());
+    EXPECT_TRUE (hasCornerResizer (editor));
+
+    struct Case { Rect requested; juce::Point<int> expected; };
+    for (const auto& c : { Case { { 0, 0, 100, 50 }, { 470, 212 } },
+                           Case { { 0, 0, 20000, 20000 }, { 9408, 4240 } },
+                           Case { { 0, 0, 1000, 100 }, { 1000, 451 } },   // the height follows a wider drag
+                           Case { { 0, 0, 1000, 1000 }, { 2219, 1000 } } }) // the width follows a taller one
+    {
+        editor.setBoundsConstrained (c.requested);
+        EXPECT_EQ (sizeOf (editor), c.expected) << c.requested.toString();
+    }
+
+    // Switched off: neither the host nor the corner resizes, and the menu's sizes still apply.
+    processor->useCornerResizer = false;
+    editor.applyCornerResizerSetting();
+    EXPECT_FALSE (editor.isResizable());
+    EXPECT_FALSE (hasCornerResizer (editor));
+    editor.applyResizeItem (5);
+    EXPECT_EQ (sizeOf (editor), juce::Point<int> (1176, 530));
+
+    processor->useCornerResizer = true;
+    editor.applyCornerResizerSetting();
+    EXPECT_TRUE (hasCornerResizer (editor));
+}
+
+//==============================================================================
+TEST (EditorRendering, OpenGLSwitchesOnAndOffAlsoOnScreen)
+{
+    juce::StringPairArray settings;
+    settings.set ("openglonoff", "1");
+    auto processor = makeProcessor (settings);
+
+    auto editor = std::make_unique<Editor> (*processor, processor->meterLeft, processor->meterRight);
+    EXPECT_TRUE (editor->isOpenGLAttached()) << "the stored switch applies on opening";
+    EXPECT_EQ (editor->getRenderingEngines(), juce::StringArray ("OpenGL Renderer")) << "no window peer yet";
+
+    // On the desktop the context comes up on its own thread; switching it off and on again and
+    // closing the window must be safe.
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    EXPECT_TRUE (pumpUntil ([&] { return editor->isOpenGLRunning(); }, 3000)) << "no OpenGL context on this display";
+    keepGraphicsDriversLoaded();
+    EXPECT_EQ (editor->getRenderingEngines().strings.getLast(), "OpenGL Renderer");
+
+    for (int i = 0; i < 3; ++i)
+    {
+        editor->detachOpenGLRenderingEngine();
+        EXPECT_FALSE (editor->isOpenGLAttached());
+        pumpFor (50);
+        editor->setOpenGLRenderingEngine();
+        editor->setOpenGLRenderingEngine(); // already attached: nothing changes
+        EXPECT_TRUE (editor->isOpenGLAttached());
+        pumpFor (100);
+    }
+
+    editor.reset();
+    pumpFor (50);
+}
+
+//==============================================================================
+TEST (EditorLookAndFeel, MainLookAndFeelIsTheDefaultWhileAnyEditorIsOpen)
+{
+    auto isMain = [] { return dynamic_cast<ZvCLAF_SlicerMain*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr; };
+    ASSERT_FALSE (isMain());
+
+    auto first = makeProcessor();
+    auto second = std::make_unique<KerfmillAudioProcessor>();
+    auto a = std::make_unique<Editor> (*first, first->meterLeft, first->meterRight);
+    auto b = std::make_unique<Editor> (*second, second->meterLeft, second->meterRight);
+
+    ASSERT_TRUE (isMain());
+    auto& main = juce::LookAndFeel::getDefaultLookAndFeel();
+    EXPECT_EQ (main.findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff242021));
+    EXPECT_EQ (main.findColour (juce::BubbleComponent::backgroundColourId), juce::Colour (0xffe1e1d6));
+    EXPECT_EQ (main.findColour (juce::SidePanel::backgroundColour), juce::Colour (0xff272725));
+    EXPECT_EQ (&a->getBrowserPanel().getLookAndFeel(), &main);
+    EXPECT_TRUE (ZvCLAF_Base::getFont (ZvCLAF_Base::boldFace, 20.0f).getTypefacePtr()->getName().startsWith ("Saira"))
+        << "the frame's text is drawn in the embedded faces";
+
+    a.reset();
+    EXPECT_TRUE (isMain()) << "another editor is still open";
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &main);
+
+    b.reset();
+    EXPECT_FALSE (isMain()) << "the framework's default is back";
+    EXPECT_EQ (dynamic_cast<ZvCLAF_Base*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+//==============================================================================
+TEST (EditorBrowserPanel, ShowingHidesTitleAndLeftStripUntilItSlidesAway)
+{
+    auto processor = makeProcessor();
+    Editor editor (*processor, processor->meterLeft, processor->meterRight);
+    auto& panel = editor.getBrowserPanel();
+    EXPECT_FALSE (panel.isPanelShowing());
+
+    clickButton (editor.getBrowserButton());
+    EXPECT_TRUE (panel.isPanelShowing());
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor.getTitleLabel().isVisible(); }, 2000));
+    EXPECT_FALSE (editor.getLeftWood().isVisible());
+    EXPECT_EQ (panel.getBounds(), Rect (0, 0, 300, 530));
+
+    panel.showOrHide (false);
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getTitleLabel().isVisible(); }, 2000));
+    EXPECT_TRUE (editor.getLeftWood().isVisible());
+    EXPECT_TRUE (editor.isTimerRunning (Editor::browserClosedTimer)) << "repaints once the panel is gone";
+    EXPECT_LE (panel.getRight(), 0);
+}
+
+//==============================================================================
+// The whole window at 100 % and 200 %: theme colours at known places and text present.
+TEST (EditorPictures, WholeWindowAtOneAndTwoTimesScale)
+{
+    struct Case { const char* stored; const char* name; int k; };
+    for (const auto& c : { Case { "1.0", "editor-100", 1 }, Case { "2.0", "editor-200", 2 } })
+    {
+        auto processor = makeProcessor (scaleSetting (c.stored));
+        processor->sampleDisplayName = "kick loop.wav";
+        Editor editor (*processor, processor->meterLeft, processor->meterRight);
+        pumpFor (50);
+        const auto image = saveSnapshot (editor, c.name);
+        const auto k = c.k;
+        ASSERT_EQ (image.getWidth(), 1176 * k);
+
+        // Design coordinates, scaled.
+        const auto at = [&] (int x, int y) { return image.getPixelAt (x * k, y * k); };
+        EXPECT_EQ (at (600, 200), juce::Colour (0xff272725)) << c.name << ": background where the main panel goes";
+        EXPECT_EQ (at (3, 265), juce::Colour (0xff5c656a)) << c.name << ": left strip";
+        EXPECT_EQ (at (1172, 265), juce::Colour (0xff5c656a)) << c.name << ": right strip";
+        EXPECT_EQ (at (10, 2), juce::Colour (0xff026e6e)) << c.name << ": browser button";
+        EXPECT_EQ (at (1138, 37), juce::Colour (0xff626a6a)) << c.name << ": sample-name label";
+        EXPECT_EQ (at (690, 510), juce::Colour (0xff272725)) << c.name << ": tooltip line";
+
+        // The layout's own rectangles, in window pixels.
+        const auto& l = editor.getLayout();
+        const auto y = l.getLeftStrip().getCentreY();
+        EXPECT_LT (image.getPixelAt (l.getLeftStrip().getRight() - 1, y).getBrightness(), at (3, 265).getBrightness())
+            << c.name << ": left strip's line on its right edge";
+        EXPECT_LT (image.getPixelAt (l.getRightStrip().getX(), y).getBrightness(), at (1172, 265).getBrightness())
+            << c.name << ": right strip's line on its left edge";
+
+        EXPECT_GT (countPixelsNotOf (image, l.title, juce::Colour (0xff272725), 8), 20 * k) << c.name << ": title text";
+        EXPECT_GT (countPixelsNotOf (image, l.maker, juce::Colour (0xff272725), 8), 20 * k) << c.name << ": maker text";
+        EXPECT_GT (countPixelsNotOf (image, l.browserButton, juce::Colour (0xff026e6e), 8), 20 * k) << c.name << ": button text";
+        EXPECT_GT (countPixelsNotOf (image, l.sampleName, juce::Colour (0xff626a6a), 8), 40 * k) << c.name << ": prefix and name";
+        EXPECT_GT (countPixelsNotOf (image, l.info, juce::Colour (0xff272725), 8), 5 * k) << c.name << ": info icon";
+    }
+}
+
+//==============================================================================
+TEST (EditorPanels, FooterOpensOnTheStoredPageAndBrowserLivesInTheSidePanel)
+{
+    for (const auto& [stored, patternShown] : { std::pair<juce::var, bool> { 1, true }, { 0, false }, { "text", false } })
+    {
+        auto processor = makeProcessor();
+        processor->getValueTreeState().state.getOrCreateChildWithName ("uistate", nullptr).setProperty ("footer_panel", stored, nullptr);
+        processor->isOutputLocked = true;
+        Editor editor (*processor, processor->meterLeft, processor->meterRight);
+
+        auto* footer = editor.getFooterPanel();
+        ASSERT_NE (footer, nullptr);
+        EXPECT_EQ (footer->getParentComponent(), &editor);
+        EXPECT_EQ (footer->getBounds(), editor.getLayout().footer);
+        EXPECT_EQ (footer->getPatternPanel().isVisible(), patternShown) << stored.toString();
+        EXPECT_EQ (footer->getOutputPanel().isVisible(), ! patternShown) << stored.toString();
+        EXPECT_TRUE (footer->getOutputLockButton().getToggleState());
+
+        auto* browser = editor.getFileBrowser();
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (editor.getBrowserPanel().getContent(), browser);
+        EXPECT_TRUE (browser->isAlwaysOnTop());
+    }
+}
