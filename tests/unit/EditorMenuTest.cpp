@@ -215,7 +215,7 @@ TEST_F (EditorMenu, InitializeAllParamValuesKeepsTheSnapshotAndForgetsThePreset)
     EXPECT_TRUE (boxes.empty());
 }
 
-TEST_F (EditorMenu, ClipboardCarriesTheStateToAnotherWindowAndProseChangesNothing)
+TEST_F (EditorMenu, SystemClipboardCarriesTheStateToAnotherWindowAndProseChangesNothing)
 {
     processor->setValueToValueTree (ParamIndex::sliceStep + 2, 11.0f);
     processor->currentPresetName = "Shared";

@@ -32,7 +32,7 @@ namespace
     };
 }
 
-TEST (StateClipboard, CarriesTheWholeStateToAnotherInstance)
+TEST (StateClipboard, SystemClipboardCarriesTheWholeStateToAnotherInstance)
 {
     KerfmillAudioProcessor source, target;
 
