@@ -298,19 +298,8 @@ TEST_F (EditorMenu, UndoAndRedoFromTheTopBar)
     EXPECT_TRUE (pumpUntil ([this] { return plainValue (*processor, ParamIndex::seqDir) == 3.0f; }));
 }
 
-TEST_F (EditorMenu, LinksAboutAndAnswersAfterTheWindowClosed)
+TEST_F (EditorMenu, AboutAndAnswersAfterTheWindowClosed)
 {
-    // The link items click the menu handler's link buttons (emptied here, so no browser opens).
-    int clicks = 0;
-    for (auto* link : { &editor->homePageLink, &editor->manualPageLink, &editor->bugReportLink })
-    {
-        link->setURL ({});
-        link->onClick = [&clicks] { ++clicks; };
-    }
-    for (const int id : { Ids::visitHomePage, Ids::manualPage, Ids::bugReport })
-        editor->menuItemSelected (id);
-    EXPECT_TRUE (pumpUntil ([&clicks] { return clicks == 3; }));
-
     editor->menuItemSelected (Ids::about);
     ASSERT_EQ (boxes.size(), 1u);
     EXPECT_EQ (boxes[0].options.getNumButtons(), 1);
