@@ -19,12 +19,6 @@ MissingSampleChooser::~MissingSampleChooser()
     missingPath.removeListener (this);
 }
 
-juce::String MissingSampleChooser::makeTitle (const juce::String& path)
-{
-    const auto name = path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
-    return "\"" + name + "\" is missing. Please select it manually.";
-}
-
 void MissingSampleChooser::valueChanged (juce::Value&)
 {
     offer();
@@ -46,7 +40,7 @@ void MissingSampleChooser::offer()
 
     // A newer missing path replaces a chooser that is still open.
     ++generation;
-    chooser = std::make_unique<juce::FileChooser> (makeTitle (path),
+    chooser = std::make_unique<juce::FileChooser> (KerfmillAudioProcessor::getMissingSampleTitle (path),
                                                    juce::File::getCurrentWorkingDirectory(),
                                                    KerfmillAudioProcessor::sampleFilePatterns,
                                                    false);

@@ -22,9 +22,6 @@ public:
     /** True while the chooser is open. */
     bool isOpen() const noexcept { return chooser != nullptr; }
 
-    /** The chooser's title for a missing file's path. */
-    static juce::String makeTitle (const juce::String& missingPath);
-
 private:
     void valueChanged (juce::Value&) override;
     void handleAsyncUpdate() override;

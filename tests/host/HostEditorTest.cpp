@@ -29,7 +29,21 @@ namespace
             setVisible (true);
         }
 
+        /** The framework's X11 embedding answers a configure event of the plug-in's window with
+            an asynchronous call that captures the embedding component without checking that it
+            still exists; taking the editor out of its window sends such an event. Deleting the
+            editor before that call runs would crash this test host (not the plug-in), so the
+            window lets those calls run while the editor still exists. */
+        ~HostWindow() override
+        {
+            setVisible (false);
+            clearContentComponent();
+            pumpFor (settleMs);
+        }
+
         void closeButtonPressed() override {}
+
+        static constexpr int settleMs = 60;
     };
 
     juce::Point<int> sizeOf (const juce::Component& c) { return { c.getWidth(), c.getHeight() }; }
