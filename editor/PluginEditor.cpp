@@ -2,8 +2,10 @@
 #include "core/PluginProcessor.h"
 #include "core/ZvPluginMenuItems.h"
 #include "core/ZvStateClipboard.h"
+#include "editor/Kerfmill_UnitPanel.h"
 #include "editor/SampleFileCheck.h"
 #include "editor/SnapshotCopyMenu.h"
+#include "views/ZvSliceEditor.h"
 
 namespace
 {
@@ -192,12 +194,16 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
     mainLookAndFeel->setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (menuBackgroundColour));
     mainLookAndFeel->setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (menuTextColour));
 
-    // INTERIM(main panel): the main panel is created here on the parameter state, the engine's
-    // stepPosition (spareStepPosition without an engine), currentSnapshot, currentSamplePath,
-    // sliceData and getPlayPositions, after reading `tab_panel` from the `uistate` child; then
-    // addAndMakeVisible (*mainPanel).
-
     auto& parameterState = processorRef.getValueTreeState();
+
+    // The slicer page; a stored tab that is no number reads as the first tab.
+    const auto storedTab = parameterState.state.getChildWithName (ZvParamBase::uiStateType).getProperty ("tab_panel").toString().getIntValue();
+    const auto stepPosition = processorRef.engine != nullptr ? processorRef.engine->getSequencer().getStepPosSource()
+                                                             : processorRef.spareStepPosition;
+    mainPanel = std::make_unique<Kerfmill_MainPanel> (parameterState, stepPosition, processorRef.currentSamplePath,
+                                                      processorRef.sliceData, getPlayPositions, storedTab);
+    addAndMakeVisible (*mainPanel);
+
     footerPanel = std::make_unique<Kerfmill_FooterPanelMain> (parameterState, meterLeft, meterRight, processorRef.chainPosition);
     addAndMakeVisible (*footerPanel);
     footerPanel->setActivePanelIndex (Kerfmill_FooterPanelMain::getStoredPanelIndex (parameterState.state));
@@ -354,9 +360,14 @@ void KerfmillAudioProcessorEditor::timerCallback (int timerId)
     switch (timerId)
     {
         case sliceMarkerTimer:
-            // INTERIM(main panel): when the main panel, its unit panel and its slice editor
-            // exist, the slice editor's marker overlay deletes its markers from the last to the
-            // first, empties its list, initialize()s from SliceData and runs resized().
+            // A pasted state or a loaded preset has replaced the slice points: the markers follow.
+            if (auto* sliceEditor = getSliceEditor())
+            {
+                auto& overlay = sliceEditor->getSlicePointsOverlay();
+                overlay.clearMarkers();
+                overlay.initialize();
+                overlay.resized();
+            }
             break;
 
         case windowSizeTimer:
@@ -473,12 +484,18 @@ void KerfmillAudioProcessorEditor::loadAudioFile (juce::File file)
     if (! SampleFileCheck::isLoadableSample (processorRef.formatManager, file))
         return;
 
-    // INTERIM(main panel): when the main panel, its unit panel and the slice editor exist, the
-    // slice editor loads the file for its waveform view first (ZvSliceEditor::loadAudioFile).
+    if (auto* sliceEditor = getSliceEditor())
+        sliceEditor->loadAudioFile (file);
 
     processorRef.loadingNewSample (file);
     processorRef.lastSamplePath = file.getFullPathName().upToLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
     processorRef.updateAndSaveSettingFile();
+}
+
+ZvSliceEditor* KerfmillAudioProcessorEditor::getSliceEditor() noexcept
+{
+    auto* unitPanel = mainPanel != nullptr ? mainPanel->getUnitPanel() : nullptr;
+    return unitPanel != nullptr ? unitPanel->sliceEditor.get() : nullptr;
 }
 
 void KerfmillAudioProcessorEditor::showSnapCopyPastePopMenu (int snapshotIndex, juce::TextButton& button)

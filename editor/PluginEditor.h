@@ -4,6 +4,7 @@
 #include "core/ZvMainMenuHandler.h"
 #include "core/ZvPresetStore.h"
 #include "editor/Kerfmill_FooterPanelMain.h"
+#include "editor/Kerfmill_MainPanel.h"
 #include "editor/Kerfmill_Theme.h"
 #include "editor/MissingSampleChooser.h"
 #include "editor/SideWood.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 class KerfmillAudioProcessor;
+class ZvSliceEditor;
 class ZvMeter;
 
 /** The plug-in's window. Message thread.
@@ -196,6 +198,9 @@ public:
     juce::TextButton& getBrowserButton() noexcept { return browserButton; }
     juce::SidePanel& getBrowserPanel() noexcept { return browserPanel; }
     ZvFileBrowser* getFileBrowser() noexcept { return fileBrowser; }
+    Kerfmill_MainPanel* getMainPanel() noexcept { return mainPanel.get(); }
+    /** The slicer page's slice editor, or nullptr while there is none. */
+    ZvSliceEditor* getSliceEditor() noexcept;
     Kerfmill_FooterPanelMain* getFooterPanel() noexcept { return footerPanel.get(); }
     TooltipComponent& getTooltipLine() noexcept { return tooltipLine; }
     ZvPluginMenuPanel& getMenuPanel() noexcept { return menuPanel; }
@@ -242,8 +247,7 @@ private:
     const float aspectRatio = 2.218868f;
     juce::OpenGLContext openGLContext;
 
-    // INTERIM(main panel): becomes std::unique_ptr<Kerfmill_MainPanel>.
-    std::unique_ptr<juce::Component> mainPanel;
+    std::unique_ptr<Kerfmill_MainPanel> mainPanel;
     std::unique_ptr<Kerfmill_FooterPanelMain> footerPanel;
 
     juce::Label sampleNameLabel, infoLabel;

@@ -164,6 +164,17 @@ namespace kerfmill::test
         return nullptr;
     }
 
+    void scrollWheel (juce::Component& component, juce::Point<float> position, float deltaY)
+    {
+        juce::MouseWheelDetails wheel;
+        wheel.deltaX = 0.0f;
+        wheel.deltaY = deltaY;
+        wheel.isReversed = false;
+        wheel.isSmooth = false;
+        wheel.isInertial = false;
+        component.mouseWheelMove (makeMouseEvent (component, position, {}), wheel);
+    }
+
     RepaintRecorder& RepaintRecorder::attachTo (juce::Component& component)
     {
         auto* recorder = new RepaintRecorder (component);

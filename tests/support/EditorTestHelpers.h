@@ -89,6 +89,10 @@ namespace kerfmill::test
     /** The first button among `parent`'s direct children whose text is `text`, or nullptr. */
     juce::Button* findChildButton (juce::Component& parent, const juce::String& text);
 
+    /** One turn of the mouse wheel over `component` at `position`, `deltaY` as the framework
+        reports it (positive away from the user). */
+    void scrollWheel (juce::Component& component, juce::Point<float> position, float deltaY);
+
     /** Records the areas a component and its children ask to repaint, in the component's own
         coordinates, by standing in as the component's cached image; it paints the component as
         usual. The component owns it once attached, and repaints reach a component only while it

@@ -316,7 +316,8 @@ TEST (EditorPictures, WholeWindowAtOneAndTwoTimesScale)
 
         // Design coordinates, scaled.
         const auto at = [&] (int x, int y) { return image.getPixelAt (x * k, y * k); };
-        EXPECT_EQ (at (600, 200), juce::Colour (0xff272725)) << c.name << ": background where the main panel goes";
+        EXPECT_EQ (at (600, 218), juce::Colour (0xffe1e1d6)) << c.name << ": slicer page between slice editor and grid";
+        EXPECT_EQ (at (12, 150), juce::Colour (0xff181820).darker (0.1f)) << c.name << ": slice editor's area beside it";
         EXPECT_EQ (at (3, 265), juce::Colour (0xff5c656a)) << c.name << ": left strip";
         EXPECT_EQ (at (1172, 265), juce::Colour (0xff5c656a)) << c.name << ": right strip";
         EXPECT_EQ (at (10, 2), juce::Colour (0xff026e6e)) << c.name << ": browser button";

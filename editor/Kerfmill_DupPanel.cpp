@@ -1,0 +1,81 @@
+#include "editor/Kerfmill_DupPanel.h"
+#include "core/StepToolActions.h"
+
+namespace
+{
+    constexpr size_t panelColour = 22;
+    constexpr size_t textColour = 0;
+
+    constexpr float columnInsetPerWidth = 0.08f;
+    constexpr float columnEndPerHeight = 0.95f;
+    constexpr float columnGapPerBand = 0.51f;
+    constexpr float columnTopPerHeight = 0.29f;
+    constexpr float labelPerColumn = 0.13f;
+    constexpr float labelGapPerLabel = 0.38f;
+    constexpr float listPerColumn = 0.15f;
+    constexpr float buttonGapPerList = 0.7f;
+    constexpr float buttonPerColumn = 0.19f;
+}
+
+Kerfmill_DupPanel::Kerfmill_DupPanel()
+{
+    setUpList (lengthCombo);
+    for (int length = minLength; length <= maxLength; ++length)
+        lengthCombo.addItem (juce::String (length), length - minLength + 1);
+    lengthCombo.setTooltip ("Set All Target  :  sets the target parameter of set all action");
+
+    setUpToolButton (trigButton, "Trig", getThemeColour (panelColour), *buttonLookAndFeel);
+    trigButton.setTooltip ("Set  :  triggers set all action");
+    trigButton.onClick = [this]
+    {
+        const auto choice = lengthCombo.getSelectedItemIndex();
+        runToolAction ([choice] (StepToolActions& tools) { tools.duplicate (choice); });
+        lengthCombo.setSelectedId (0, juce::sendNotificationAsync);
+    };
+}
+
+Kerfmill_DupPanel::~Kerfmill_DupPanel()
+{
+    trigButton.setLookAndFeel (nullptr);
+}
+
+void Kerfmill_DupPanel::paint (juce::Graphics& g)
+{
+    auto colour = getThemeColour (panelColour);
+    auto text = getThemeColour (textColour);
+    drawPanelFrame (g, frameBounds, titleBounds, "DUPLICATE", colour, text);
+    drawCaption (g, "Size", sizeLabelArea);
+}
+
+void Kerfmill_DupPanel::resized()
+{
+    resize_guiBounds();
+
+    lengthCombo.setBounds (lengthListArea);
+    trigButton.setBounds (trigButtonArea);
+}
+
+void Kerfmill_DupPanel::resize_guiBounds()
+{
+    if (! layOutFrame())
+        return;
+
+    const auto m = frameBounds.getX();
+    const auto fw = frameBounds.getWidth();
+    const auto th = titleBounds.getHeight();
+
+    const auto x0 = juce::roundToInt (m + columnInsetPerWidth * fw);
+    const auto cw = juce::roundToInt (juce::jmax (fw - 2.0f * columnInsetPerWidth * fw, 0.0f));
+    const auto Y = (int) (columnEndPerHeight * (float) getHeight());
+    const auto y0Exact = m + th + juce::jmax (columnGapPerBand * th, 1.0f);
+    const auto A = juce::roundToInt (juce::jmax ((float) Y - y0Exact, 0.0f));
+    const auto top = (int) (columnTopPerHeight * (float) getHeight());
+    const auto L = (int) (labelPerColumn * (float) A);
+    const auto G = juce::jmax (1, (int) (labelGapPerLabel * (float) L));
+    const auto R = (int) (listPerColumn * (float) A);
+
+    sizeLabelArea = { x0, top, cw, L };
+    lengthListArea = { x0, top + L + G, cw, R };
+    trigButtonArea = { x0, top + L + G + R + juce::jmax (1, (int) (buttonGapPerList * (float) R)), cw,
+                       (int) (buttonPerColumn * (float) A) };
+}

@@ -1,0 +1,91 @@
+#include "editor/Kerfmill_RndPanel.h"
+#include "core/StepToolActions.h"
+
+namespace
+{
+    constexpr size_t panelColour = 19;
+    constexpr size_t textColour = 0;
+    constexpr double amountInterval = 0.01;
+    constexpr juce::uint32 amountOutline = 0xff505050;
+
+    constexpr float knobInsetPerGridWidth = 0.07f;
+    constexpr float knobGapPerGridHeight = 0.08f;
+    constexpr float knobPerHeight = 0.1f;
+    constexpr float buttonGapPerGridHeight = 0.09f;
+    constexpr float buttonsEndPerHeight = 0.94f;
+    constexpr float buttonInsetPerGridWidth = 0.05f;
+    constexpr float buttonPerWidth = 0.45f;
+    constexpr int lastRowOfFirstColumn = 4;
+}
+
+Kerfmill_RndPanel::Kerfmill_RndPanel() : targetLabels (getRowLabels())
+{
+    for (int row = 0; row < numRows; ++row)
+        setUpSwitch (targetButtons[(size_t) row], targetLabels[row], targetIds[row], *switchLookAndFeel);
+
+    setUpKnob (amountKnob, *knobLookAndFeel);
+    amountKnob.setRange (0.0, 1.0, amountInterval);
+    amountKnob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (amountOutline));
+    amountKnob.setName ("RndRange");
+    amountKnob.onValueChange = [this] { storeStepCtrl (amountId, (float) amountKnob.getValue()); };
+
+    const auto colour = getThemeColour (panelColour);
+    setUpToolButton (rndButton, "Rnd", colour, *buttonLookAndFeel);
+    rndButton.setName ("Rnd");
+    setUpToolButton (resetButton, "Reset", colour, *buttonLookAndFeel);
+    resetButton.setName ("Reset");
+
+    rndButton.onClick = [this] { runToolAction ([] (StepToolActions& tools) { tools.randomise (false); }); };
+    resetButton.onClick = [this] { runToolAction ([] (StepToolActions& tools) { tools.randomise (true); }); };
+}
+
+Kerfmill_RndPanel::~Kerfmill_RndPanel()
+{
+    for (auto& button : targetButtons)
+        button.setLookAndFeel (nullptr);
+    amountKnob.setLookAndFeel (nullptr);
+    rndButton.setLookAndFeel (nullptr);
+    resetButton.setLookAndFeel (nullptr);
+}
+
+void Kerfmill_RndPanel::paint (juce::Graphics& g)
+{
+    auto colour = getThemeColour (panelColour);
+    auto text = getThemeColour (textColour);
+    drawPanelFrame (g, frameBounds, titleBounds, "RANDOMIZE", colour, text);
+}
+
+void Kerfmill_RndPanel::resized()
+{
+    resize_guiBounds();
+
+    for (int row = 0; row < numRows; ++row)
+        targetButtons[(size_t) row].setBounds (switchAreas[(size_t) row]);
+
+    amountKnob.setBounds (amountArea);
+    rndButton.setBounds (buttonAreas[0]);
+    resetButton.setBounds (buttonAreas[1]);
+}
+
+void Kerfmill_RndPanel::resize_guiBounds()
+{
+    if (! layOutFrame())
+        return;
+
+    const auto grid = computeSwitchGrid();
+    switchAreas = grid.rows;
+
+    const auto& lastRow = grid.rows[lastRowOfFirstColumn];
+    const auto e1 = (int) (knobInsetPerGridWidth * (float) grid.width);
+    const auto knobY = lastRow.getBottom() + juce::jmax (1, (int) (knobGapPerGridHeight * (float) grid.height));
+    amountArea = { grid.x0 + e1, knobY, juce::jmax (grid.width - 2 * e1, 0), (int) (knobPerHeight * (float) getHeight()) };
+
+    const auto yb = amountArea.getBottom() + juce::jmax (1, (int) (buttonGapPerGridHeight * (float) grid.height));
+    const auto Y = (int) (buttonsEndPerHeight * (float) getHeight());
+    const auto e = (int) (buttonInsetPerGridWidth * (float) grid.width);
+    const auto bw = (int) (buttonPerWidth * (float) (grid.width - 2 * e));
+    const auto y = juce::jmin (Y, yb);
+    const auto h = juce::jmax (Y - yb, 0);
+    buttonAreas[0] = { grid.x0 + e, y, bw, h };
+    buttonAreas[1] = { grid.x0 + grid.width - e - bw, y, bw, h };
+}

@@ -1,0 +1,73 @@
+#include "editor/Kerfmill_RotPanel.h"
+#include "core/StepToolActions.h"
+
+namespace
+{
+    constexpr size_t panelColour = 21;
+    constexpr size_t textColour = 0;
+
+    constexpr float buttonGapPerGridHeight = 0.13f;
+    constexpr float buttonsEndPerHeight = 0.91f;
+    constexpr float buttonInsetPerGridWidth = 0.1f;
+    constexpr float buttonPerWidth = 0.45f;
+}
+
+Kerfmill_RotPanel::Kerfmill_RotPanel() : targetLabels (getRowLabels())
+{
+    for (int row = 0; row < numRows; ++row)
+        setUpSwitch (targetButtons[(size_t) row], targetLabels[row], targetIds[row], *switchLookAndFeel);
+
+    const auto colour = getThemeColour (panelColour);
+    setUpToolButton (leftButton, "<", colour, *buttonLookAndFeel);
+    leftButton.setName ("<");
+    setUpToolButton (rightButton, ">", colour, *buttonLookAndFeel);
+    rightButton.setName (">");
+
+    using Direction = StepToolActions::Direction;
+    leftButton.onClick = [this] { runToolAction ([] (StepToolActions& tools) { tools.rotate (Direction::left); }); };
+    rightButton.onClick = [this] { runToolAction ([] (StepToolActions& tools) { tools.rotate (Direction::right); }); };
+}
+
+Kerfmill_RotPanel::~Kerfmill_RotPanel()
+{
+    for (auto& button : targetButtons)
+        button.setLookAndFeel (nullptr);
+    leftButton.setLookAndFeel (nullptr);
+    rightButton.setLookAndFeel (nullptr);
+}
+
+void Kerfmill_RotPanel::paint (juce::Graphics& g)
+{
+    auto colour = getThemeColour (panelColour);
+    auto text = getThemeColour (textColour);
+    drawPanelFrame (g, frameBounds, titleBounds, "ROTATE", colour, text);
+}
+
+void Kerfmill_RotPanel::resized()
+{
+    resize_guiBounds();
+
+    for (int row = 0; row < numRows; ++row)
+        targetButtons[(size_t) row].setBounds (switchAreas[(size_t) row]);
+
+    leftButton.setBounds (buttonAreas[0]);
+    rightButton.setBounds (buttonAreas[1]);
+}
+
+void Kerfmill_RotPanel::resize_guiBounds()
+{
+    if (! layOutFrame())
+        return;
+
+    const auto grid = computeSwitchGrid();
+    switchAreas = grid.rows;
+
+    const auto yb = grid.top + grid.height + juce::jmax (1, (int) (buttonGapPerGridHeight * (float) grid.height));
+    const auto Y = (int) (buttonsEndPerHeight * (float) getHeight());
+    const auto e = (int) (buttonInsetPerGridWidth * (float) grid.width);
+    const auto bw = (int) (buttonPerWidth * (float) (grid.width - 2 * e));
+    const auto y = juce::jmin (Y, yb);
+    const auto h = juce::jmax (Y - yb, 0);
+    buttonAreas[0] = { grid.x0 + e, y, bw, h };
+    buttonAreas[1] = { grid.x0 + grid.width - e - bw, y, bw, h };
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/SliceData.h"
+#include "editor/Kerfmill_GuiBase.h"
+#include "editor/SeqCtrlPanel.h"
+#include "lookandfeel/ZvCLAF_Base.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Kerfmill_GridSeqMain;
+class ZvSliceEditor;
+
+/** The slicer page: the slice editor with the waveform on top, the step grid in the middle and
+    the sequencer control strip along the bottom, laid out as fractions of the page's size.
+
+    Its children reach it by walking up their parents: the strip sets the grid's playing window
+    through it and opens the step tools on its parameter state. Message thread. */
+class Kerfmill_UnitPanel : public Kerfmill_GuiBase
+{
+public:
+    using PlayPositions = std::function<std::vector<float>()>;
+
+    /** `sliceData` and `state` must outlive the page. */
+    Kerfmill_UnitPanel (juce::Value stepPosition, juce::Value samplePath, SliceData& sliceData,
+                        PlayPositions playPositions, juce::AudioProcessorValueTreeState* state);
+    ~Kerfmill_UnitPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void resize_guiBounds() override;
+
+    /** Dims and disables the grid's steps outside the playing window of `sizeIndex` + 1 steps from
+        `startIndex` (both counted from 0; a negative size dims every step). Nothing without a
+        grid. */
+    void setStepWindow (int startIndex, int sizeIndex);
+
+    /** Binds the grid's slice, on/off, reverse, bar and lock rows and the strip to the host
+        parameters, and shows the "Mono" switch as `uistate` stores it. */
+    void attachToParameters (juce::AudioProcessorValueTreeState& state);
+
+    //==============================================================================
+    juce::SharedResourcePointer<ZvCLAF_Base> baseLookAndFeel;
+    const int sliceEditorIndex = 0;
+    juce::Rectangle<int> editorArea, gridArea, stripArea;
+    juce::Path separatorPath;
+    SeqCtrlPanel seqCtrlPanel;
+    std::unique_ptr<ZvSliceEditor> sliceEditor;
+    std::unique_ptr<Kerfmill_GridSeqMain> gridPanel;
+    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kerfmill_UnitPanel)
+};

@@ -1,0 +1,3 @@
+#include "editor/MonoButton.h"
+
+MonoButton::~MonoButton() = default;

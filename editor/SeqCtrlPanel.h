@@ -1,0 +1,86 @@
+#pragma once
+
+#include "editor/Kerfmill_GuiBase.h"
+#include "editor/MonoButton.h"
+#include "editor/SeqDirButton.h"
+#include "lookandfeel/ZvCLAF_ArrangerOpenButton.h"
+#include "lookandfeel/ZvCLAF_FlatButton2.h"
+#include "lookandfeel/ZvCLAF_MonoButton.h"
+#include "lookandfeel/ZvCLAF_NumbBoxSlider.h"
+#include "lookandfeel/ZvCLAF_StartSizeMenu.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The sequencer control strip along the bottom of the slicer page: title, direction buttons,
+    start, size and speed boxes, shuffle box, "Mono" switch, "In Order" and the button that opens
+    the step tools in a call-out box.
+
+    Built without knowing the processor: its owner binds the controls to the host parameters
+    (attachToParameters) and sets the "Mono" switch. The strip's own actions reach the rest of the
+    window by walking up its parents: the editor (In Order, Mono) or the unit panel (the grid's
+    playing window, the tools); each does nothing without that ancestor. Message thread. */
+class SeqCtrlPanel : public Kerfmill_GuiBase
+{
+public:
+    static constexpr int numSteps = 16;
+    static constexpr int numSpeeds = 4;
+
+    SeqCtrlPanel();
+    ~SeqCtrlPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void resize_guiBounds() override;
+
+    /** Binds the controls to the host parameters, in this order: `seq_dir` (the direction shown
+        follows at once), `groove_amt`, `seq_strt`, `seq_size`, `seq_spd`. Replaces earlier
+        bindings. */
+    void attachToParameters (juce::AudioProcessorValueTreeState& state);
+
+    /** Shows the "Mono" switch on or off without acting on it. */
+    void setMonoSwitch (bool on);
+
+    /** The open tools call-out, or null. */
+    juce::CallOutBox* getToolsCallOut() const noexcept { return toolsCallOut.getComponent(); }
+
+    //==============================================================================
+    // The actions of the strip's controls.
+
+    /** Start or size changed: the grid's rows dim the steps outside the playing window. */
+    void startOrSizeChanged();
+    /** "In Order": step n plays slice n, as one undo step. */
+    void setSlicesInOrder();
+    /** "Mono" clicked: the sequencer's mono flag and the stored `monomode` follow the switch. */
+    void monoSwitched();
+    /** Opens the step tools in a call-out box over the unit panel. */
+    void openTools();
+
+    //==============================================================================
+    juce::SharedResourcePointer<ZvCLAF_NumbBoxSlider> knobLookAndFeel;
+    juce::SharedResourcePointer<ZvCLAF_StartSizeMenu> comboLookAndFeel;
+    juce::SharedResourcePointer<ZvCLAF_FlatButton2> flatButtonLookAndFeel;
+    juce::SharedResourcePointer<ZvCLAF_ArrangerOpenButton> arrangerLookAndFeel;
+    juce::SharedResourcePointer<ZvCLAF_MonoButton> monoLookAndFeel;
+
+    juce::Rectangle<int> dirArea, shuffleArea, accentArea, startArea, sizeArea, speedArea, titleArea, monoArea;
+    /** The "In Order" slot and the tools slot. */
+    juce::RectangleList<int> buttonSlots;
+
+    juce::TextButton arrangerButton;
+    juce::TextButton toolsButton;
+    SeqDirButton seqDirButton;
+    juce::Slider shuffleKnob, accentKnob;
+    juce::ComboBox startBox, sizeBox, speedBox;
+    juce::TextButton inOrderButton;
+    MonoButton monoButton;
+    juce::Path dividerPath;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachments;
+
+private:
+    void setUpBox (juce::ComboBox& box);
+    void setUpKnob (juce::Slider& knob);
+
+    juce::Component::SafePointer<juce::CallOutBox> toolsCallOut;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SeqCtrlPanel)
+};
