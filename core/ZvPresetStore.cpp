@@ -89,6 +89,11 @@ ZvPresetStore::SaveResult ZvPresetStore::saveAs (const juce::File& chosen)
     const auto archive = entryFile.withFileExtension (archiveExtension);
     const auto folder = entryFile.getParentDirectory();
 
+    // The dialog warned about the name the user chose, not about the archive name made from it:
+    // an archive of that name is replaced only when it is a preset, never another kind of file.
+    if (archive.exists() && ZvPresetArchive::read (archive, processor.stateTag).status != ZvPresetArchive::Status::ok)
+        return finish (archive, juce::Result::fail ("A file of that name exists and is not a preset."));
+
     if (const auto created = folder.createDirectory(); created.failed())
         return finish (archive, created);
 

@@ -49,7 +49,8 @@ public:
     /** "Save as..." with the file chosen in the dialog (an empty path means cancelled). A name
         without the entry extension gets it appended ("kick" -> "kick.zvpreset"); the archive is
         that name with the extension replaced by ".zip", and the entry keeps the name. The preset
-        name becomes the file name without its extension. */
+        name becomes the file name without its extension. An existing archive of that name is
+        replaced only when it opens as a preset; another file there fails the save untouched. */
     SaveResult saveAs (const juce::File& chosen);
 
     /** Loads a preset archive into the processor and makes it the current preset. Anything that

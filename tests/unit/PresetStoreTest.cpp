@@ -221,6 +221,8 @@ INSTANTIATE_TEST_SUITE_P (
                      "b.zip", "b.ZVPRESET", "b.ZVPRESET", "b", "b.zip", { "b.zip" } },
         PresetCase { "SaveAsReplacesAnArchiveOfTheSameName", { havingPreset ("kick.zip") }, saveAs ("kick"), "saved",
                      "kick.zip", "kick.zvpreset", "kick.zvpreset", "kick", "kick.zip", { "kick.zip" } },
+        PresetCase { "SaveAsNeverReplacesAZipThatIsNoPreset", { havingFile ("photos.zip", "PK not a preset") }, saveAs ("photos"), "failed",
+                     nullptr, nullptr, nullptr, unchanged, unchanged, { "photos.zip" } },
         PresetCase { "SaveAsIntoAFolderThatDoesNotExistYet", {}, saveAs ("Kit/Deep/snare"), "saved",
                      "Kit/Deep/snare.zip", "snare.zvpreset", "Kit/Deep/snare.zvpreset", "snare", "Kit/Deep/snare.zip",
                      { "Kit/Deep/snare.zip" } },
