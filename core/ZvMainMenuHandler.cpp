@@ -1,4 +1,5 @@
 #include "core/ZvMainMenuHandler.h"
+#include "core/ZvPluginMenuItems.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <dirent.h>
@@ -274,6 +275,13 @@ juce::Rectangle<int> ZvMainMenuHandler::getMouseScreenArea()
 {
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
     return { mouse.x, mouse.y, 0, 0 };
+}
+
+void ZvMainMenuHandler::openMyPluginMenu (const juce::Rectangle<int>& editorBounds, juce::Button* button,
+                                          bool cornerResizerOn, bool openGLOn)
+{
+    auto menu = ZvPluginMenuItems::build (cornerResizerOn, openGLOn, &menuLookAndFeel);
+    showMenu (menu, ZvPluginMenuItems::makeOptions (editorBounds, button, getMouseScreenArea()));
 }
 
 void ZvMainMenuHandler::openMyPresetMenu (const juce::Rectangle<int>& editorBounds, juce::Button* button,

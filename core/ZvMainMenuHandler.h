@@ -41,6 +41,12 @@ public:
     void openMyPresetMenu (const juce::Rectangle<int>& editorBounds, juce::Button* button,
                            juce::String& folder, juce::String& current);
 
+    /** Builds the main menu (ZvPluginMenuItems, the corner-resizer and OpenGL items ticked by
+        the switches given) and shows it at the mouse, attached to `button` and sized for an
+        editor of `editorBounds`; a chosen item goes to menuItemSelected. */
+    void openMyPluginMenu (const juce::Rectangle<int>& editorBounds, juce::Button* button, bool cornerResizerOn,
+                           bool openGLOn);
+
     /** Shows `menu` without blocking; a result above 0 goes to menuItemSelected if this handler
         still exists by then, 0 (dismissed) does nothing. */
     void showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options& options);

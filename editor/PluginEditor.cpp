@@ -1,5 +1,7 @@
 #include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
+#include "core/ZvPluginMenuItems.h"
+#include "core/ZvStateClipboard.h"
 #include "editor/Kerfmill_UnitPanel.h"
 #include "editor/SampleFileCheck.h"
 #include "editor/SnapshotCopyMenu.h"
@@ -11,6 +13,17 @@ namespace
     constexpr const char* homePageAddress = "https://www.zarvello.com/";
     constexpr const char* manualPageAddress = "https://www.zarvello.com/kerfmill-free/manual/";
     constexpr const char* bugReportAddress = "https://www.zarvello.com/support/bug-report/";
+
+    // Texts of the menus' dialogs.
+    constexpr const char* overwriteQuestion = "Overwrite existing file?";
+    constexpr const char* saveAsDialogTitle = "Save preset as...";
+    constexpr const char* folderNotFoundMessage = "Preset folder not found";
+    constexpr const char* saveFailedTitle = "Preset not saved";
+    constexpr const char* aboutTitle = "Kerfmill free";
+    constexpr const char* aboutMessage = "Version " JucePlugin_VersionString "\n"
+                                         "A sample slicer played by a 16-step sequencer in time with the host.\n\n"
+                                         "Zarvello";
+    constexpr const char* initialisedPresetName = "init*";
 
     constexpr const char* titleText = "KERFMILL free";
     constexpr const char* makerText = "Zarvello";
@@ -155,8 +168,18 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
       rightWood (false, juce::Colour (sideWoodFill), juce::Colour (sideWoodLine)),
       browserPanel ({}, browserPanelWidth, true, nullptr, true),
       missingSampleChooser (p, *this),
-      processorRef (p)
+      processorRef (p),
+      presetStore (p)
 {
+    showMessageBox = [] (const juce::MessageBoxOptions& options, std::function<void (int)> callback)
+    {
+        juce::AlertWindow::showAsync (options, std::move (callback));
+    };
+    launchFileChooser = [] (juce::FileChooser& chooser, int dialogFlags, std::function<void (const juce::FileChooser&)> callback)
+    {
+        chooser.launchAsync (dialogFlags, std::move (callback));
+    };
+
     // The shared main look-and-feel is already the default (mainLookAndFeel); alert windows,
     // bubbles and the browser panel take these colours from it.
     const auto& colours = theme->colours;
@@ -186,8 +209,8 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
     footerPanel->setActivePanelIndex (Kerfmill_FooterPanelMain::getStoredPanelIndex (parameterState.state));
     footerPanel->getOutputLockButton().setToggleState (processorRef.isOutputLocked.load(), juce::dontSendNotification);
 
-    // INTERIM(top bar): addAndMakeVisible (menuPanel); its presetNameValue refers to
-    // currentPresetName and the panel listens to it; a non-empty name is shown at once.
+    addAndMakeVisible (menuPanel);
+    menuPanel.connectPresetName (processorRef.currentPresetName);
 
     buildWindowFrame();
     buildBrowserPanel();
@@ -321,7 +344,7 @@ void KerfmillAudioProcessorEditor::resized()
     infoLabel.setBounds (layout.info);
     tooltipLine.setBounds (layout.tooltipLine);
     sampleNameLabel.setBounds (layout.sampleName);
-    // INTERIM(top bar): menuPanel.setBounds (layout.menuPanel);
+    menuPanel.setBounds (layout.menuPanel);
     leftWood.setBounds (layout.getLeftStrip());
     rightWood.setBounds (layout.getRightStrip());
     titleLabel.setBounds (layout.title);
@@ -478,4 +501,252 @@ ZvSliceEditor* KerfmillAudioProcessorEditor::getSliceEditor() noexcept
 void KerfmillAudioProcessorEditor::showSnapCopyPastePopMenu (int snapshotIndex, juce::TextButton& button)
 {
     SnapshotCopyMenu::show (*this, snapshotIndex, button);
+}
+
+//==============================================================================
+void KerfmillAudioProcessorEditor::topBarCommand (ZvPluginMenuPanel::Command command, juce::Button& source)
+{
+    using Command = ZvPluginMenuPanel::Command;
+
+    switch (command)
+    {
+        case Command::openMainMenu:
+            openMyPluginMenu (getBounds(), &source, processorRef.useCornerResizer, processorRef.isOpenGLOn);
+            break;
+
+        case Command::openPresetMenu:
+        {
+            auto folder = processorRef.presetLocation.toString();
+            auto current = processorRef.currentPresetPath;
+            openMyPresetMenu (getBounds(), &source, folder, current);
+            break;
+        }
+
+        case Command::previousPreset: presetArrow (0); break;
+        case Command::nextPreset: presetArrow (1); break;
+        case Command::save: menuItemSelected (ZvPluginMenuItems::save); break;
+        case Command::saveAs: menuItemSelected (ZvPluginMenuItems::saveAs); break;
+
+        case Command::undo:
+            if (processorRef.undoManager.canUndo())
+                processorRef.undoManager.undo();
+            break;
+
+        case Command::redo:
+            if (processorRef.undoManager.canRedo())
+                processorRef.undoManager.redo();
+            break;
+    }
+}
+
+void KerfmillAudioProcessorEditor::menuItemSelected (int itemId)
+{
+    if (itemId < 0)
+        return;
+
+    if (! ZvPluginMenuItems::isFixedId (itemId))
+    {
+        loadPresetItem (itemId);
+        return;
+    }
+
+    if (itemId >= ZvPluginMenuItems::firstResizeItem && itemId <= ZvPluginMenuItems::lastResizeItem)
+    {
+        applyResizeItem (itemId - ZvPluginMenuItems::firstResizeItem);
+        return;
+    }
+
+    switch (itemId)
+    {
+        case ZvPluginMenuItems::save: savePreset (0); break;
+        case ZvPluginMenuItems::saveAs: savePreset (1); break;
+        case ZvPluginMenuItems::initializeAllParams: initializeAllParameters(); break;
+        case ZvPluginMenuItems::setPresetFolder: processorRef.selectPresetFolderLocation(); break;
+        case ZvPluginMenuItems::openPresetFolder: openPresetFolder(); break;
+        // The link buttons open their addresses in the system's web browser when clicked.
+        case ZvPluginMenuItems::visitHomePage: homePageLink.triggerClick(); break;
+        case ZvPluginMenuItems::manualPage: manualPageLink.triggerClick(); break;
+        case ZvPluginMenuItems::bugReport: bugReportLink.triggerClick(); break;
+        case ZvPluginMenuItems::about: showAboutBox(); break;
+        case ZvPluginMenuItems::resetWindowSize: setSize (resetWindowWidth, resetWindowHeight); break;
+        case ZvPluginMenuItems::copyToClipboard: ZvStateClipboard::copyState (processorRef); break;
+        case ZvPluginMenuItems::pasteFromClipboard: pasteFromClipboard(); break;
+        case ZvPluginMenuItems::useOpenGL: switchOpenGL(); break;
+        case ZvPluginMenuItems::useCornerResizer: switchCornerResizer(); break;
+        default: break; // ids kept free in the menu's range
+    }
+}
+
+void KerfmillAudioProcessorEditor::loadPresetItem (int itemId)
+{
+    // Ids point into the latest listing; a file deleted since then, or a folder, loads nothing.
+    if (juce::isPositiveAndNotGreaterThan (itemId, presetPaths.size()))
+    {
+        const auto& path = presetPaths[itemId - 1];
+        if (juce::File::isAbsolutePath (path))
+            presetStore.load (juce::File (path));
+    }
+
+    startTimer (sliceMarkerTimer, sliceMarkerDelayMs);
+}
+
+void KerfmillAudioProcessorEditor::presetArrow (int direction)
+{
+    auto current = processorRef.currentPresetPath;
+    auto folder = processorRef.presetLocation.toString();
+    const auto id = presetSelectArrow (direction != 0, current, folder);
+
+    if (id > 0 && id <= presetPaths.size())
+        menuItemSelected (id);
+}
+
+//==============================================================================
+void KerfmillAudioProcessorEditor::savePreset (const int& saveAs)
+{
+    if (saveAs != 0 || presetStore.getOverwritableCurrentPreset() == juce::File())
+    {
+        launchSaveAsDialog();
+        return;
+    }
+
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                             .withTitle ({})
+                             .withMessage (overwriteQuestion)
+                             .withButton ("yes")
+                             .withButton ("no")
+                             .withAssociatedComponent (this);
+
+    showMessageBox (options, [safeThis = juce::Component::SafePointer<KerfmillAudioProcessorEditor> (this)] (int result)
+                    {
+                        // The first button, "yes", answers 1.
+                        if (safeThis != nullptr)
+                            safeThis->overwriteAnswered (result == 1);
+                    });
+}
+
+void KerfmillAudioProcessorEditor::overwriteAnswered (bool overwrite)
+{
+    if (! overwrite)
+        return;
+
+    const auto result = presetStore.saveOverCurrent();
+    if (result.outcome == ZvPresetStore::SaveResult::Outcome::needsNewName)
+        launchSaveAsDialog();
+    else
+        reportSaveResult (result);
+}
+
+juce::File KerfmillAudioProcessorEditor::getSaveAsStartFolder() const
+{
+    auto start = processorRef.lastSaveAsFolder;
+    if (start.isEmpty())
+        start = processorRef.presetLocation.toString();
+
+    // A relative text would be taken relative to the host's working folder.
+    return juce::File::isAbsolutePath (start) ? juce::File (start) : juce::File();
+}
+
+void KerfmillAudioProcessorEditor::launchSaveAsDialog()
+{
+    // The framework's own dialog, not the system's: it warns before overwriting a chosen file.
+    fileChooser = std::make_unique<juce::FileChooser> (saveAsDialogTitle, getSaveAsStartFolder(), juce::String(), false,
+                                                       false, this);
+
+    const auto dialogFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                             | juce::FileBrowserComponent::warnAboutOverwriting;
+
+    launchFileChooser (*fileChooser, dialogFlags,
+                       [safeThis = juce::Component::SafePointer<KerfmillAudioProcessorEditor> (this)] (const juce::FileChooser& chooser)
+                       {
+                           if (safeThis != nullptr)
+                               safeThis->saveAsFileChosen (chooser.getResult());
+                       });
+}
+
+void KerfmillAudioProcessorEditor::saveAsFileChosen (const juce::File& chosen)
+{
+    reportSaveResult (presetStore.saveAs (chosen));
+}
+
+void KerfmillAudioProcessorEditor::reportSaveResult (const ZvPresetStore::SaveResult& result)
+{
+    if (result.outcome != ZvPresetStore::SaveResult::Outcome::failed)
+        return;
+
+    showMessageBox (juce::MessageBoxOptions()
+                        .withIconType (juce::MessageBoxIconType::WarningIcon)
+                        .withTitle (saveFailedTitle)
+                        .withMessage ("The preset could not be saved as\n" + result.archive.getFullPathName() + "\n\n"
+                                      + result.error + "\n\nAny file of that name is as it was.")
+                        .withButton ("ok")
+                        .withAssociatedComponent (this),
+                    nullptr);
+}
+
+//==============================================================================
+void KerfmillAudioProcessorEditor::initializeAllParameters()
+{
+    {
+        const juce::ScopedLock lock (processorRef.paramLock);
+        const auto& defaults = processorRef.paramProfile.paramDefaults;
+
+        // The chosen snapshot stays: only the host parameters go back to their defaults.
+        for (int index = 0; index < ParamIndex::numParams; ++index)
+            if (index != ParamIndex::patternSnap)
+                processorRef.setValueToValueTree (index, defaults[(size_t) index]);
+    }
+
+    processorRef.currentPresetName = initialisedPresetName;
+    processorRef.currentPresetPath = {};
+}
+
+void KerfmillAudioProcessorEditor::pasteFromClipboard()
+{
+    ZvStateClipboard::pasteStateFromClipboard (processorRef);
+    startTimer (sliceMarkerTimer, sliceMarkerDelayMs);
+}
+
+void KerfmillAudioProcessorEditor::openPresetFolder()
+{
+    if (folderOpener.open (processorRef.presetLocation.toString()) != ZvFolderOpener::Outcome::notFound)
+        return;
+
+    showMessageBox (juce::MessageBoxOptions()
+                        .withIconType (juce::MessageBoxIconType::NoIcon)
+                        .withTitle ({})
+                        .withMessage (folderNotFoundMessage)
+                        .withButton ("ok")
+                        .withAssociatedComponent (this),
+                    nullptr);
+}
+
+void KerfmillAudioProcessorEditor::switchOpenGL()
+{
+    // The switch reaches the settings file with its next write (at the latest on closing).
+    if (processorRef.isOpenGLOn)
+        detachOpenGLRenderingEngine();
+    else
+        setOpenGLRenderingEngine();
+
+    processorRef.isOpenGLOn = ! processorRef.isOpenGLOn;
+}
+
+void KerfmillAudioProcessorEditor::switchCornerResizer()
+{
+    processorRef.useCornerResizer = ! processorRef.useCornerResizer;
+    processorRef.updateAndSaveSettingFile();
+    applyCornerResizerSetting();
+    resized();
+}
+
+void KerfmillAudioProcessorEditor::showAboutBox()
+{
+    showMessageBox (juce::MessageBoxOptions()
+                        .withIconType (juce::MessageBoxIconType::InfoIcon)
+                        .withTitle (aboutTitle)
+                        .withMessage (aboutMessage)
+                        .withButton ("close")
+                        .withAssociatedComponent (this),
+                    nullptr);
 }

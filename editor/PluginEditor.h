@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/ZvFolderOpener.h"
 #include "core/ZvMainMenuHandler.h"
+#include "core/ZvPresetStore.h"
 #include "editor/Kerfmill_FooterPanelMain.h"
 #include "editor/Kerfmill_MainPanel.h"
 #include "editor/Kerfmill_Theme.h"
 #include "editor/MissingSampleChooser.h"
 #include "editor/SideWood.h"
 #include "editor/TooltipComponent.h"
+#include "editor/ZvPluginMenuPanel.h"
 #include "lookandfeel/ZvCLAF_BrowserButton.h"
 #include "lookandfeel/ZvCLAF_InfoSvgLabel.h"
 #include "lookandfeel/ZvCLAF_LogoLabel.h"
@@ -30,7 +33,8 @@ class ZvMeter;
     resizer, and remembers a dragged size. While it exists the shared main look-and-feel is the
     process-wide default. It accepts dropped sample files, shows the tooltip of the control under
     the mouse along its bottom, and offers a chooser when a restored state names a sample file
-    that is missing.
+    that is missing. Its top bar and main menu save and load presets, copy and paste the whole
+    state through the clipboard, reset the parameters and set the window options.
 
     Components inside the window reach it by walking up their parents
     (`findParentComponentOfClass<KerfmillAudioProcessorEditor>()`) and do nothing when there is
@@ -38,7 +42,8 @@ class ZvMeter;
 class KerfmillAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::FileDragAndDropTarget,
                                      public juce::MultiTimer,
-                                     public ZvMainMenuHandler
+                                     public ZvMainMenuHandler,
+                                     public ZvPluginMenuPanel::Owner
 {
 public:
     /** The editor's one-shot timers. */
@@ -102,6 +107,43 @@ public:
         changes nothing, so the current sample, its path and its name stay. */
     void loadAudioFile (juce::File file);
 
+    //==============================================================================
+    /** What a menu item, a top-bar button or an arrow asks for: the main menu's fixed ids
+        (ZvPluginMenuItems), or a preset's id from the latest preset listing (1 .. N). Ids of
+        0 and above that name no listed preset load nothing; every preset id, loaded or not,
+        starts the slice-marker rebuild. Negative ids do nothing. */
+    void menuItemSelected (int itemId) override;
+
+    /** "Save" (0) or "Save as..." (any other value). "Save" asks before it writes over the
+        current preset, and asks for a name instead when there is no current preset it may
+        write over (none, or a file that is no preset archive). */
+    void savePreset (const int& saveAs);
+
+    /** Loads the previous (0) or next (any other value) preset of the preset folder, wrapping
+        round; nothing without a current preset. */
+    void presetArrow (int direction);
+
+    /** The top bar's buttons: the menus open at the button, the rest act as their items. */
+    void topBarCommand (ZvPluginMenuPanel::Command command, juce::Button& source) override;
+
+    /** The overwrite question of "Save" answered: `overwrite` true for "yes". */
+    void overwriteAnswered (bool overwrite);
+
+    /** The "Save preset as..." dialog's result (an empty path when it was cancelled). */
+    void saveAsFileChosen (const juce::File& chosen);
+
+    /** Where the "Save preset as..." dialog starts: the folder of the last "Save as...", or
+        else the preset folder. */
+    juce::File getSaveAsStartFolder() const;
+
+    /** How the window shows its message boxes and file dialogs, all asynchronous. Tests replace
+        them, so that no window opens and the answers can be given directly. */
+    std::function<void (const juce::MessageBoxOptions&, std::function<void (int)>)> showMessageBox;
+    std::function<void (juce::FileChooser&, int dialogFlags, std::function<void (const juce::FileChooser&)>)> launchFileChooser;
+
+    static constexpr int resetWindowWidth = 705;
+    static constexpr int resetWindowHeight = 442;
+
     /** Opens the copy menu of pattern snapshot `snapshotIndex` (0..23) at the mouse, attached to
         `button`; the item picked copies that snapshot onto another (see SnapshotCopyMenu). */
     void showSnapCopyPastePopMenu (int snapshotIndex, juce::TextButton& button);
@@ -161,6 +203,8 @@ public:
     ZvSliceEditor* getSliceEditor() noexcept;
     Kerfmill_FooterPanelMain* getFooterPanel() noexcept { return footerPanel.get(); }
     TooltipComponent& getTooltipLine() noexcept { return tooltipLine; }
+    ZvPluginMenuPanel& getMenuPanel() noexcept { return menuPanel; }
+    ZvFolderOpener& getFolderOpener() noexcept { return folderOpener; }
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
     juce::Label& getMakerLabel() noexcept { return makerLabel; }
     juce::Label& getSampleNameLabel() noexcept { return sampleNameLabel; }
@@ -174,6 +218,16 @@ private:
     void buildBrowserPanel();
     void browserPanelShownOrHidden (bool isShowing);
 
+    void launchSaveAsDialog();
+    void reportSaveResult (const ZvPresetStore::SaveResult& result);
+    void loadPresetItem (int itemId);
+    void initializeAllParameters();
+    void pasteFromClipboard();
+    void openPresetFolder();
+    void switchOpenGL();
+    void switchCornerResizer();
+    void showAboutBox();
+
     //==============================================================================
     // Declaration order is construction order; destruction runs in reverse, so the look-and-feels
     // outlive every component that draws with them.
@@ -184,8 +238,7 @@ private:
     juce::SharedResourcePointer<ZvCLAF_InfoSvgLabel> infoLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_LogoLabel> logoLookAndFeel;
 
-    // INTERIM(top bar): the top bar `ZvPluginMenuPanel menuPanel;` is declared here; it is laid
-    // out in layout.menuPanel (see resized()).
+    ZvPluginMenuPanel menuPanel;
 
     Layout layout;
     juce::SharedResourcePointer<Kerfmill_Theme> theme;
@@ -208,6 +261,8 @@ private:
     std::unique_ptr<juce::FileChooser> fileChooser;
     MissingSampleChooser missingSampleChooser;
     KerfmillAudioProcessor& processorRef;
+    ZvPresetStore presetStore;
+    ZvFolderOpener folderOpener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KerfmillAudioProcessorEditor)
 };

@@ -49,7 +49,7 @@ TSAN_OPTIONS="$tsan_options" "${display[@]}" \
 # Fuzz targets, all sharing FUZZ_SECONDS. To add one: kerfmill_add_fuzz_target(<name> ...) in
 # tests/fuzz/CMakeLists.txt, a FuzzSeeds test writing its seeds into $KERFMILL_FUZZ_SEED_DIR/<name>
 # (tests/unit/FuzzSeedTest.cpp), and the name here.
-fuzz_targets=(state xml)
+fuzz_targets=(state xml preset_archive pasted_text)
 fuzz_each=$(( FUZZ_SECONDS / ${#fuzz_targets[@]} ))
 [ "$fuzz_each" -ge 1 ] || fuzz_each=1
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "core/ZvPresetArchive.h"
+#include "core/ZvStateClipboard.h"
 #include "support/BrokenXmlCases.h"
 
 // Writes the seed corpora of the fuzz targets into $KERFMILL_FUZZ_SEED_DIR/<target> (skipped
@@ -90,5 +92,55 @@ TEST (FuzzSeeds, WritesXmlTexts)
     int n = 0;
     for (const auto& c : kerfmill::test::brokenXmlCases())
         ASSERT_TRUE (folder.getChildFile ("broken-" + juce::String (n++) + ".xml").replaceWithData (c.bytes.data(), c.bytes.size()))
+            << c.name;
+}
+
+TEST (FuzzSeeds, WritesPresetArchives)
+{
+    const auto folder = seedFolder ("preset_archive");
+    if (folder == juce::File())
+        GTEST_SKIP() << "KERFMILL_FUZZ_SEED_DIR not set";
+
+    // Real presets as the program writes them, fresh and edited, and the edited one stored
+    // without compression, so the fuzzer reaches both entry kinds.
+    KerfmillAudioProcessor processor;
+    const auto write = [&folder] (const char* name, const juce::MemoryBlock& bytes)
+    {
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize()));
+    };
+    const auto time = juce::Time (2024, 0, 1, 12, 0);
+
+    write ("fresh.zip", ZvPresetArchive::build (processor.getXmlStateForSaveingPreset(), "fresh.zvpreset", time));
+    edit (processor);
+    write ("edited.zip", ZvPresetArchive::build (processor.getXmlStateForSaveingPreset(), "edited.zvpreset", time));
+
+    const auto text = processor.getXmlStateForSaveingPreset().toString();
+    juce::MemoryBlock entry (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new juce::MemoryInputStream (entry, false), 0, "stored.zvpreset", time);
+    juce::MemoryBlock stored;
+    {
+        juce::MemoryOutputStream out (stored, false);
+        builder.writeToStream (out, nullptr);
+    }
+    write ("stored.zip", stored);
+}
+
+TEST (FuzzSeeds, WritesPastedTexts)
+{
+    const auto folder = seedFolder ("pasted_text");
+    if (folder == juce::File())
+        GTEST_SKIP() << "KERFMILL_FUZZ_SEED_DIR not set";
+
+    // What "Copy to Clipboard" puts there, fresh and edited, and the broken texts the reader's
+    // tests know.
+    KerfmillAudioProcessor processor;
+    ASSERT_TRUE (folder.getChildFile ("fresh.txt").replaceWithText (ZvStateClipboard::getStateText (processor)));
+    edit (processor);
+    ASSERT_TRUE (folder.getChildFile ("edited.txt").replaceWithText (ZvStateClipboard::getStateText (processor)));
+
+    int n = 0;
+    for (const auto& c : kerfmill::test::brokenXmlCases())
+        ASSERT_TRUE (folder.getChildFile ("broken-" + juce::String (n++) + ".txt").replaceWithData (c.bytes.data(), c.bytes.size()))
             << c.name;
 }

@@ -1,0 +1,132 @@
+#include "core/ZvPresetStore.h"
+#include "core/PluginProcessor.h"
+
+namespace
+{
+    /** What a save changes on the processor, to put back when the write fails. */
+    struct PresetIdentity
+    {
+        juce::String path, saveAsFolder;
+        juce::var name;
+
+        static PresetIdentity of (const KerfmillAudioProcessor& p)
+        {
+            return { p.currentPresetPath, p.lastSaveAsFolder, p.currentPresetName.getValue() };
+        }
+
+        void restore (KerfmillAudioProcessor& p) const
+        {
+            p.currentPresetPath = path;
+            p.lastSaveAsFolder = saveAsFolder;
+            p.currentPresetName = name;
+        }
+    };
+
+    ZvPresetStore::SaveResult finish (const juce::File& archive, const juce::Result& written)
+    {
+        ZvPresetStore::SaveResult result;
+        result.archive = archive;
+        result.outcome = written.wasOk() ? ZvPresetStore::SaveResult::Outcome::saved
+                                         : ZvPresetStore::SaveResult::Outcome::failed;
+        result.error = written.getErrorMessage();
+        return result;
+    }
+}
+
+ZvPresetStore::ZvPresetStore (KerfmillAudioProcessor& p) : processor (p) {}
+
+juce::File ZvPresetStore::getOverwritableCurrentPreset() const
+{
+    const auto& path = processor.currentPresetPath;
+
+    // The path comes from loaded state (a project, a pasted text): it must not steer a write
+    // onto a file that is no preset.
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+
+    const juce::File current (path);
+    if (! current.getFileExtension().equalsIgnoreCase (archiveExtension) || current.isDirectory())
+        return {};
+
+    if (! current.exists())
+        return current;
+
+    if (ZvPresetArchive::read (current, processor.stateTag).status == ZvPresetArchive::Status::ok)
+        return current;
+
+    return {};
+}
+
+ZvPresetStore::SaveResult ZvPresetStore::saveOverCurrent()
+{
+    // Checked again: the file may have changed while the question was open.
+    const auto archive = getOverwritableCurrentPreset();
+    if (archive == juce::File())
+    {
+        SaveResult result;
+        result.outcome = SaveResult::Outcome::needsNewName;
+        return result;
+    }
+
+    const auto previous = PresetIdentity::of (processor);
+    processor.currentPresetName = archive.getFileNameWithoutExtension();
+
+    const auto written = writeArchive (archive, archive.getFileNameWithoutExtension() + entryExtension);
+    if (written.failed())
+        previous.restore (processor);
+
+    return finish (archive, written);
+}
+
+ZvPresetStore::SaveResult ZvPresetStore::saveAs (const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isEmpty())
+        return {};
+
+    const auto entryFile = chosen.getFileExtension().equalsIgnoreCase (entryExtension)
+                               ? chosen
+                               : juce::File (chosen.getFullPathName() + entryExtension);
+    const auto archive = entryFile.withFileExtension (archiveExtension);
+    const auto folder = entryFile.getParentDirectory();
+
+    // The dialog warned about the name the user chose, not about the archive name made from it:
+    // an archive of that name is replaced only when it is a preset, never another kind of file.
+    if (archive.exists() && ZvPresetArchive::read (archive, processor.stateTag).status != ZvPresetArchive::Status::ok)
+        return finish (archive, juce::Result::fail ("A file of that name exists and is not a preset."));
+
+    if (const auto created = folder.createDirectory(); created.failed())
+        return finish (archive, created);
+
+    const auto previous = PresetIdentity::of (processor);
+
+    // While the state is built the current path names the entry's file: the saved state
+    // remembers that name; loading it from the menu puts the archive's path in its place.
+    processor.currentPresetPath = entryFile.getFullPathName();
+    processor.lastSaveAsFolder = folder.getFullPathName();
+    processor.currentPresetName = entryFile.getFileNameWithoutExtension();
+
+    const auto written = writeArchive (archive, entryFile.getFileName());
+    if (written.failed())
+        previous.restore (processor);
+    else
+        processor.currentPresetPath = archive.getFullPathName();
+
+    return finish (archive, written);
+}
+
+juce::Result ZvPresetStore::writeArchive (const juce::File& archive, const juce::String& entryName)
+{
+    const auto state = processor.getXmlStateForSaveingPreset();
+    return ZvPresetArchive::writeFile (archive, ZvPresetArchive::build (state, entryName, juce::Time::getCurrentTime()));
+}
+
+ZvPresetArchive::Status ZvPresetStore::load (const juce::File& archive)
+{
+    auto contents = ZvPresetArchive::read (archive, processor.stateTag);
+    if (contents.status != ZvPresetArchive::Status::ok)
+        return contents.status;
+
+    processor.loadStateFromXML (contents.state.get());
+    processor.currentPresetPath = archive.getFullPathName();
+    return contents.status;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/ZvPresetArchive.h"
+
+class KerfmillAudioProcessor;
+
+/** Saves the processor's state as preset files and loads them back: what "Save", "Save as..."
+    and choosing a preset do once the user has answered (the dialogs themselves are the
+    editor's). Keeps the processor's preset name, preset path and save-as folder in step.
+
+    A save either writes the whole archive or changes nothing: the archive is written beside the
+    target and moved over it when complete, and on failure the preset name, path and save-as
+    folder go back to what they were. A load that is refused leaves the state as it was.
+
+    Message thread. */
+class ZvPresetStore
+{
+public:
+    static constexpr const char* archiveExtension = ".zip";
+    static constexpr const char* entryExtension = ".zvpreset";
+
+    explicit ZvPresetStore (KerfmillAudioProcessor& processor);
+
+    /** The archive "Save" may write over: the current preset path when it is an absolute path
+        naming a ".zip" (any letter case) that is missing or opens as a preset archive. An empty
+        File when "Save" has to ask for a name instead (no current preset, another kind of file,
+        or a file that is no preset). */
+    juce::File getOverwritableCurrentPreset() const;
+
+    struct SaveResult
+    {
+        enum class Outcome
+        {
+            saved,
+            failed,          // nothing written; `error` says why, the old file is untouched
+            cancelled,       // no file chosen
+            needsNewName     // "Save" found no preset it may overwrite: ask for a name
+        };
+
+        Outcome outcome = Outcome::cancelled;
+        juce::File archive; // the archive written or attempted
+        juce::String error;
+    };
+
+    /** "Save" once the user agreed to overwrite: writes the state over the current preset,
+        whose name becomes the preset name. */
+    SaveResult saveOverCurrent();
+
+    /** "Save as..." with the file chosen in the dialog (an empty path means cancelled). A name
+        without the entry extension gets it appended ("kick" -> "kick.zvpreset"); the archive is
+        that name with the extension replaced by ".zip", and the entry keeps the name. The preset
+        name becomes the file name without its extension. An existing archive of that name is
+        replaced only when it opens as a preset; another file there fails the save untouched. */
+    SaveResult saveAs (const juce::File& chosen);
+
+    /** Loads a preset archive into the processor and makes it the current preset. Anything that
+        is not a readable preset changes nothing; the status says what was found. */
+    ZvPresetArchive::Status load (const juce::File& archive);
+
+private:
+    /** Builds the archive from the current state and writes it over `archive`. */
+    juce::Result writeArchive (const juce::File& archive, const juce::String& entryName);
+
+    KerfmillAudioProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvPresetStore)
+};

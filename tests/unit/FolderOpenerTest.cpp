@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include "core/ZvFolderOpener.h"
+#include "support/TestHelpers.h"
+
+using namespace kerfmill::test;
+using Outcome = ZvFolderOpener::Outcome;
+
+namespace
+{
+    struct FolderCase
+    {
+        const char* name;
+        // The path given, made from a fresh temporary folder.
+        std::function<juce::String (const juce::File& temp)> path;
+        Outcome expected;
+    };
+
+    void PrintTo (const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+    class OpenPresetFolder : public ::testing::TestWithParam<FolderCase>
+    {
+    };
+
+    juce::String makeFolder (const juce::File& temp, const char* name)
+    {
+        const auto folder = temp.getChildFile (name);
+        folder.createDirectory();
+        return folder.getFullPathName();
+    }
+}
+
+TEST_P (OpenPresetFolder, StartsTheFileBrowserWithTheFolderAsItsOneArgument)
+{
+    const auto& c = GetParam();
+    const auto temp = makeTempFolder ("opener");
+    const auto path = c.path (temp);
+
+    std::vector<juce::StringArray> launched;
+    ZvFolderOpener opener ([&launched] (const juce::StringArray& args) { launched.push_back (args); return true; });
+
+    EXPECT_EQ (opener.open (path), c.expected);
+
+    if (c.expected == Outcome::opened)
+    {
+        ASSERT_EQ (launched.size(), 1u);
+        EXPECT_EQ (launched[0], juce::StringArray (juce::String ("xdg-open"), path));
+    }
+    else
+    {
+        EXPECT_TRUE (launched.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    FolderOpener, OpenPresetFolder,
+    ::testing::Values (
+        FolderCase { "ExistingFolder", [] (const juce::File& t) { return makeFolder (t, "Presets"); }, Outcome::opened },
+        // Characters a shell would act on stay part of the one argument.
+        FolderCase { "FolderWithShellCharacters",
+                     [] (const juce::File& t) { return makeFolder (t, "My $(touch x); `id` 'n' \"q\" & | * presets"); },
+                     Outcome::opened },
+        FolderCase { "FolderNamedLikeAnOption", [] (const juce::File& t) { return makeFolder (t, "--help"); }, Outcome::opened },
+        FolderCase { "EmptySetting", [] (const juce::File&) { return juce::String(); }, Outcome::nothingToOpen },
+        FolderCase { "MissingFolder", [] (const juce::File& t) { return t.getChildFile ("gone").getFullPathName(); },
+                     Outcome::notFound },
+        FolderCase { "RegularFile",
+                     [] (const juce::File& t)
+                     {
+                         t.getChildFile ("preset.zip").create();
+                         return t.getChildFile ("preset.zip").getFullPathName();
+                     },
+                     Outcome::notFound },
+        FolderCase { "RelativePath", [] (const juce::File&) { return juce::String ("Presets"); }, Outcome::notFound },
+        FolderCase { "OptionInsteadOfAPath", [] (const juce::File&) { return juce::String ("--version"); }, Outcome::notFound }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (FolderOpener, ReportsALauncherThatCouldNotStart)
+{
+    ZvFolderOpener opener ([] (const juce::StringArray&) { return false; });
+    EXPECT_EQ (opener.open (makeTempFolder ("opener").getFullPathName()), Outcome::launchFailed);
+}
