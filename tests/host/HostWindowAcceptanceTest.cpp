@@ -279,21 +279,30 @@ namespace
         float scale = 1.0f;
     };
 
-    /** Settings that open the window at `scale` with the browser listing `folder`. */
-    void writeSettings (const juce::String& scale, const juce::File& folder)
+    /** Settings that open the window at `scale`, rendered through OpenGL or not, with the
+        browser listing `folder`. */
+    void writeSettings (const juce::String& scale, const juce::File& folder, bool openGL = false)
     {
         juce::StringPairArray values;
         values.set ("window_scalefactor", scale);
         values.set ("lastSamplePath", folder.getFullPathName());
+        values.set ("openglonoff", openGL ? "1" : "0");
         writeSettingsFile (values);
     }
 }
 
 //==============================================================================
-class HostSideWindow : public ::testing::TestWithParam<const char*> {};
+struct WindowCase
+{
+    const char* scale;
+    bool openGL;
+};
 
-// Every page of the window answers real clicks at both scales: the footer's pattern and output
-// pages, the slicer page's grid and strip, the tools call-out and the browser's side panel.
+class HostSideWindow : public ::testing::TestWithParam<WindowCase> {};
+
+// Every page of the window answers real clicks at both scales, and with the OpenGL renderer (a
+// software one on the virtual display): the footer's pattern and output pages, the slicer
+// page's grid and strip, the tools call-out and the browser's side panel.
 TEST_P (HostSideWindow, ClickThroughEveryPage)
 {
     if (runsElsewhereOnOwnDisplay())
@@ -302,14 +311,14 @@ TEST_P (HostSideWindow, ClickThroughEveryPage)
     const auto folder = makeTempFolder ("browsed");
     const auto first = writeBeat (folder.getChildFile ("a beat.wav"), 0.5f);
     const auto second = writeBeat (folder.getChildFile ("b beat.wav"), 0.8f);
-    writeSettings (GetParam(), folder);
+    writeSettings (GetParam().scale, folder, GetParam().openGL);
 
     PluginUnderTest host (false);
     ASSERT_TRUE (host.isLoaded());
     ASSERT_TRUE (host.user.isReady()) << "no X display with the XTest extension";
     ASSERT_TRUE (host.openWindow()) << "the window never showed its browser button";
 
-    const auto k = juce::String (GetParam()).getFloatValue();
+    const auto k = juce::String (GetParam().scale).getFloatValue();
     EXPECT_EQ (host.editor->getWidth(), juce::roundToInt (1176 * k));
     EXPECT_TRUE (near (host.colourAt (leftStrip), juce::Colour (sideStripColour)));
     EXPECT_TRUE (near (host.colourAt (slicerPage), juce::Colour (slicerPageColour)));
@@ -391,8 +400,9 @@ TEST_P (HostSideWindow, ClickThroughEveryPage)
     EXPECT_TRUE (host.audio->isOutputFinite());
 }
 
-INSTANTIATE_TEST_SUITE_P (Scales, HostSideWindow, ::testing::Values ("1", "2"),
-                          [] (const auto& info) { return "Scale" + std::string (info.param); });
+INSTANTIATE_TEST_SUITE_P (Scales, HostSideWindow,
+                          ::testing::Values (WindowCase { "1", false }, WindowCase { "2", false }, WindowCase { "1", true }),
+                          [] (const auto& info) { return "Scale" + std::string (info.param.scale) + (info.param.openGL ? "OpenGL" : ""); });
 
 //==============================================================================
 namespace
