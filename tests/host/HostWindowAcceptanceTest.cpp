@@ -69,6 +69,14 @@ namespace
     constexpr int browserRowX = 142, browserLoadX = 228;
     const Spot sidePanelDismiss { 265, 20 };
 
+    // The top bar (its slots are proportional like the rest of the window).
+    const Spot menuButton { 483, 15 }, undoButton { 929, 15 }, redoButton { 976, 15 };
+
+    // The main menu opens at the pointer; its rows light up under the pointer.
+    constexpr juce::uint32 menuBackground = 0xff242021, menuHighlight = 0xffeae8d3;
+    constexpr int menuSearchWidth = 800, menuSearchHeight = 1100, menuScanStep = 5, menuStripWidth = 40;
+    constexpr int initializeAllItem = 4; // Save, Save as..., Copy, Paste, Initialize All Param Values
+
     // Parameter indices as the host lists them.
     constexpr int onOffParam = 16, revParam = 32, volParam = 48, lockParam = 64;
     constexpr int dirParam = 80, limitParam = 88, snapParam = 89;
@@ -219,6 +227,80 @@ namespace
 
         void click (Spot spot) { user.click (onScreen (spot)); }
 
+        /** Opens the main menu with the top bar's Menu button and clicks its item `index`
+            (counted from 0, separators left out), found as a user finds it: the pointer moves
+            down the menu and each row that lights up is the next item. */
+        bool chooseMainMenuItem (int index)
+        {
+            click (menuButton);
+            const auto pointer = onScreen (menuButton);
+            const auto searchArea = juce::Rectangle<int> (pointer.x - menuSearchWidth / 2, pointer.y - 10, menuSearchWidth, menuSearchHeight);
+
+            juce::Rectangle<int> menu;
+            const auto found = pumpUntil ([&]
+            {
+                menu = boundsOfColour (user.grab (searchArea), juce::Colour (menuBackground)) + searchArea.getPosition();
+                return menu.getWidth() > menuStripWidth * 2;
+            }, waitMs);
+            if (! found)
+                return false;
+
+            // A strip at the items' left margin, clear of their text.
+            const auto strip = juce::Rectangle<int> (menu.getX() + 4, menu.getY(), menuStripWidth, menu.getHeight());
+            juce::Array<juce::Range<int>> rows;
+
+            for (auto y = menu.getY() + 2; y < menu.getBottom(); y += menuScanStep)
+            {
+                user.moveTo ({ strip.getCentreX(), y });
+                const auto lit = litRows (user.grab (strip));
+                if (! lit.isEmpty() && ! rows.contains (lit + strip.getY()))
+                    rows.add (lit + strip.getY());
+
+                if (rows.size() > index)
+                {
+                    user.click ({ strip.getCentreX(), rows[index].getStart() + rows[index].getLength() / 2 });
+                    return true;
+                }
+            }
+            return false;
+        }
+
+        /** The bounding box of the pixels of `colour` in `image`. */
+        static juce::Rectangle<int> boundsOfColour (const juce::Image& image, juce::Colour colour)
+        {
+            int left = image.getWidth(), top = image.getHeight(), right = 0, bottom = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                for (int x = 0; x < image.getWidth(); ++x)
+                {
+                    if (near (image.getPixelAt (x, y), colour, 2))
+                    {
+                        left = juce::jmin (left, x);
+                        top = juce::jmin (top, y);
+                        right = juce::jmax (right, x + 1);
+                        bottom = juce::jmax (bottom, y + 1);
+                    }
+                }
+            }
+            return right > left && bottom > top ? juce::Rectangle<int> (left, top, right - left, bottom - top) : juce::Rectangle<int>();
+        }
+
+        /** The rows of `strip` that show the menu's highlight across most of their width. */
+        static juce::Range<int> litRows (const juce::Image& strip)
+        {
+            juce::Range<int> lit;
+            for (int y = 0; y < strip.getHeight(); ++y)
+            {
+                int count = 0;
+                for (int x = 0; x < strip.getWidth(); ++x)
+                    count += near (strip.getPixelAt (x, y), juce::Colour (menuHighlight), 6) ? 1 : 0;
+
+                if (count * 10 >= strip.getWidth() * 6)
+                    lit = lit.isEmpty() ? juce::Range<int> (y, y + 1) : lit.getUnionWith (juce::Range<int> (y, y + 1));
+            }
+            return lit;
+        }
+
         //==============================================================================
         float param (int index) const { return plugin->getParameters()[index]->getValue(); }
 
@@ -352,6 +434,15 @@ TEST_P (HostSideWindow, ClickThroughEveryPage)
     host.click (backwardButton);
     EXPECT_TRUE (host.waitForParam (dirParam, 0.2f));
 
+    // The top bar's undo and redo take back the last edit and bring it back.
+    // The edit's undo step closes on the processor's timers some 60 to 100 ms after the edit; a
+    // loaded machine delays them, so the user waits a while before reaching for Undo.
+    pumpFor (1000);
+    host.click (undoButton);
+    EXPECT_TRUE (host.waitForParam (dirParam, 0.0f));
+    host.click (redoButton);
+    EXPECT_TRUE (host.waitForParam (dirParam, 0.2f));
+
     // Tools call-out over the grid: reset the on/off and reverse rows; the locked step keeps its
     // reverse switch.
     const auto pageBefore = host.grab (unitPage);
@@ -397,6 +488,14 @@ TEST_P (HostSideWindow, ClickThroughEveryPage)
     EXPECT_EQ (state->getDoubleAttribute ("grid_revstep2"), 1.0);
     EXPECT_EQ (state->getDoubleAttribute ("grid_lockstep2"), 1.0);
     EXPECT_EQ (state->getDoubleAttribute ("seq_dir"), 1.0);
+
+    // Main menu: "Initialize All Param Values" brings every parameter but the snapshot back.
+    ASSERT_TRUE (host.chooseMainMenuItem (initializeAllItem)) << "the main menu did not show its rows";
+    EXPECT_TRUE (host.waitForParam (limitParam, 0.0f));
+    EXPECT_TRUE (host.waitForParam (onOffParam + 4, 1.0f));
+    EXPECT_TRUE (host.waitForParam (dirParam, 0.0f));
+    EXPECT_FLOAT_EQ (host.param (snapParam), 2.0f / 23.0f);
+    EXPECT_TRUE (host.waitForStateAttribute ("presetName", "init*"));
     EXPECT_TRUE (host.audio->isOutputFinite());
 }
 

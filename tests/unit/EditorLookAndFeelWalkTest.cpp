@@ -7,6 +7,7 @@
 #include "editor/PatternButton.h"
 #include "editor/PatternChainerStepLed.h"
 #include "editor/SeqDirButton.h"
+#include "editor/ZvPluginMenuPanel.h"
 #include "editor/TooltipComponent.h"
 #include "lookandfeel/ZvCLAF_ArrangerOpenButton.h"
 #include "lookandfeel/ZvCLAF_BrowserButton.h"
@@ -32,6 +33,7 @@
 #include "lookandfeel/ZvCLAF_ParamNameLabel.h"
 #include "lookandfeel/ZvCLAF_PatternButton.h"
 #include "lookandfeel/ZvCLAF_PowerButton.h"
+#include "lookandfeel/ZvCLAF_PresetButton.h"
 #include "lookandfeel/ZvCLAF_RangeSlider.h"
 #include "lookandfeel/ZvCLAF_RndRstButton.h"
 #include "lookandfeel/ZvCLAF_SampleNameLabel.h"
@@ -167,6 +169,10 @@ namespace
             drawnBy<ZvCLAF_PanelSelButton> ("ZvCLAF_PanelSelButton", "the footer's MAIN and PATTERN buttons", 2, text ({ "MAIN", "PATTERN" })),
             drawnBy<ZvCLAF_SlicerMain> ("ZvCLAF_SlicerMain", "the side panel's own title and dismiss button", 2,
                   both (childOf<juce::SidePanel>, isWidget)),
+
+            // The top bar.
+            drawnBy<ZvCLAF_PresetButton> ("ZvCLAF_PresetButton", "the top bar's nine buttons", 9,
+                  both (is<juce::TextButton>, childOf<ZvPluginMenuPanel>)),
 
             // The output page.
             drawnBy<ZvCLAF_OutKnob> ("ZvCLAF_OutKnob", "the width, gain and level sliders", 3,
@@ -328,4 +334,22 @@ TEST (EditorLookAndFeel, EveryWidgetIsDrawnByTheLookAndFeelItsDesignNames)
     }
 
     walk.expectCounts();
+}
+
+// The main menu and its sub-menu draw with the menu handler's own look-and-feel, not the
+// window's default one.
+TEST (EditorLookAndFeel, MainMenuDrawsWithTheMenuHandlersLookAndFeel)
+{
+    MainPanelTestRig rig;
+    auto& editor = *rig.editor;
+    auto* modal = juce::ModalComponentManager::getInstance();
+
+    clickButton (editor.getMenuPanel().menuButton);
+    ASSERT_TRUE (pumpUntil ([modal] { return modal->getNumModalComponents() > 0; }));
+    auto* menuWindow = modal->getModalComponent (0);
+    EXPECT_EQ (&menuWindow->getLookAndFeel(), &editor.menuLookAndFeel);
+    EXPECT_NE (&menuWindow->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_TRUE (pumpUntil ([modal] { return modal->getNumModalComponents() == 0; }));
 }
