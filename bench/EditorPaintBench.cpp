@@ -1,11 +1,13 @@
 #include <benchmark/benchmark.h>
 #include "editor/Kerfmill_UnitPanel.h"
+#include "support/EditorTestHelpers.h"
 #include "support/PlayingSession.h"
 #include "views/Kerfmill_GridSeqMain.h"
 #include "views/PlaybackPosOverlay.h"
 #include "views/ZvSliceEditor.h"
 
 using kerfmill::test::PlayingSession;
+using kerfmill::test::RepaintRecorder;
 
 namespace
 {
@@ -15,31 +17,18 @@ namespace
     // Moving the step highlight repaints two LEDs: the one it leaves and the one it enters.
     constexpr int ledsPerStepChange = 2;
 
-    /** The window of a playing session at a scale, optionally on the desktop. */
+    /** The window of a playing session at a scale. */
     struct WindowScene
     {
-        WindowScene (float scale, bool onDesktop)
+        explicit WindowScene (float scale)
         {
             editor = session.openWindow (scale);
             if (editor == nullptr)
                 return;
 
-            if (onDesktop)
-            {
-                if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-                    return;
-                editor->addToDesktop (0);
-                editor->setVisible (true);
-            }
-
+            editor->setVisible (true);
             session.play (warmUpSeconds);
             ok = true;
-        }
-
-        ~WindowScene()
-        {
-            if (editor != nullptr && editor->isOnDesktop())
-                editor->removeFromDesktop();
         }
 
         PlayingSession session;
@@ -52,7 +41,7 @@ namespace
     slice markers set and the pattern playing. */
 static void EditorFullPaint (benchmark::State& state)
 {
-    WindowScene scene ((float) state.range (0) / 100.0f, false);
+    WindowScene scene ((float) state.range (0) / 100.0f);
     if (! scene.ok)
     {
         state.SkipWithError ("the session's loop did not load");
@@ -72,18 +61,19 @@ static void EditorFullPaint (benchmark::State& state)
 }
 BENCHMARK (EditorFullPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 
-/** One 16 ms animation tick of the window on the desktop while the pattern plays, at 100 % and
-    200 %: the audio of the tick is rendered untimed (it is the host's audio thread's work); then,
-    timed, what the window's timers do on the message thread: the step position reaches the LED
-    strip, the play lines follow the voices, the meters take their new levels, and the window
-    repaints what they invalidated. `us_per_item` is the tick's time per repainted LED, play line
-    or meter. */
+/** One 16 ms animation tick of the window while the pattern plays, at 100 % and 200 %: the audio
+    of the tick is rendered untimed (it is the host's audio thread's work); then, timed, what the
+    window's timers do on the message thread: the step position reaches the LED strip, the play
+    lines follow the voices, the meters take their new levels, and the window paints the areas
+    they invalidated, as its window peer would (into an image; the copy to the screen is left
+    out, since the X server takes it in its own time). `us_per_item` is the tick's time per
+    repainted LED, play line or meter. */
 static void EditorAnimationTick (benchmark::State& state)
 {
-    WindowScene scene ((float) state.range (0) / 100.0f, true);
+    WindowScene scene ((float) state.range (0) / 100.0f);
     if (! scene.ok)
     {
-        state.SkipWithError ("needs the loop loaded and a display (run under scripts/with-display.sh)");
+        state.SkipWithError ("the session's loop did not load");
         return;
     }
 
@@ -93,11 +83,11 @@ static void EditorAnimationTick (benchmark::State& state)
     auto& playLines = editor.getSliceEditor()->getPlaybackPosOverlay();
     auto& sequencer = session.processor.engine->getSequencer();
     std::array<ZvMeter*, 2> meters { &session.processor.meterLeft, &session.processor.meterRight };
-    auto* peer = editor.getPeer();
-    peer->performAnyPendingRepaintsNow();
+    auto& invalidated = RepaintRecorder::attachTo (editor);
+    juce::Image canvas (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
 
     const auto blocksPerTick = tickSeconds * PlayingSession::sampleRate / PlayingSession::blockSize;
-    double audioDue = 0.0, items = 0.0, timedSeconds = 0.0;
+    double audioDue = 0.0, items = 0.0, timedSeconds = 0.0, paintedPixels = 0.0;
 
     for (auto _ : state)
     {
@@ -108,6 +98,7 @@ static void EditorAnimationTick (benchmark::State& state)
         session.render (blocks, false);
         const auto highlightBefore = leds.getHighlight().getBounds();
         std::array<int, 2> litBefore { meters[0]->getLitSegments(), meters[1]->getLitSegments() };
+        invalidated.clear();
         state.ResumeTiming();
 
         const auto start = juce::Time::getHighResolutionTicks();
@@ -116,7 +107,19 @@ static void EditorAnimationTick (benchmark::State& state)
         playLines.timerCallback();
         for (auto* meter : meters)
             meter->timerCallback();
-        peer->performAnyPendingRepaintsNow();
+
+        if (invalidated.wholeComponent || ! invalidated.areas.isEmpty())
+        {
+            juce::Graphics g (canvas);
+            if (! invalidated.wholeComponent)
+            {
+                juce::RectangleList<int> region;
+                for (const auto& area : invalidated.areas)
+                    region.add (area);
+                g.reduceClipRegion (region);
+            }
+            editor.paintEntireComponent (g, false);
+        }
         timedSeconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
 
         state.PauseTiming();
@@ -124,10 +127,13 @@ static void EditorAnimationTick (benchmark::State& state)
         items += playLines.getLastRepaintedArea().getNumRectangles();
         for (size_t m = 0; m < meters.size(); ++m)
             items += meters[m]->getLitSegments() != litBefore[m] ? 1 : 0;
+        for (const auto& area : invalidated.areas)
+            paintedPixels += (double) area.getWidth() * area.getHeight();
         state.ResumeTiming();
     }
 
     state.counters["items_per_tick"] = items / (double) state.iterations();
+    state.counters["painted_share"] = paintedPixels / (double) state.iterations() / ((double) editor.getWidth() * editor.getHeight());
     state.counters["us_per_item"] = items > 0.0 ? microsecondsPerSecond * timedSeconds / items : 0.0;
 }
 BENCHMARK (EditorAnimationTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);

@@ -34,9 +34,10 @@ namespace
         return file;
     }
 
-    /** A slice editor in a window-sized parent, scaled to 200 %, with the long sample fully read
-        into its thumbnail and eight voices playing at scripted positions; the common
-        look-and-feel is the default, as in the plug-in's window. */
+    /** A slice editor in a window-sized parent at 200 %, laid out at twice its size as the
+        window lays it out, with the long sample fully read into its thumbnail and eight voices
+        playing at scripted positions; the common look-and-feel is the default, as in the
+        plug-in's window. */
     struct Scene
     {
         Scene()
@@ -44,9 +45,8 @@ namespace
             ZvCLAF_Base::makeDefault (&lookAndFeel);
             window.setSize (windowWidth * (int) renderScale, editorHeight * (int) renderScale);
             editor = std::make_unique<ZvSliceEditor> (0, sliceData, juce::Value(), [this] { return positions; });
-            editor->setTransform (juce::AffineTransform::scale (renderScale));
             window.addAndMakeVisible (*editor);
-            editor->setBounds (0, 0, editorWidth, editorHeight);
+            editor->setBounds (0, 0, editorWidth * (int) renderScale, editorHeight * (int) renderScale);
             editor->getAutoSliceCtrlPanel().getSliceSizeBox().setSelectedId (5);
             editor->getAutoSliceCtrlPanel().autoSlice();
 
@@ -75,7 +75,6 @@ namespace
         void paintAll (juce::Image& image)
         {
             juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (renderScale));
             editor->paintEntireComponent (g, true);
         }
 
@@ -138,37 +137,49 @@ static void SliceEditorZoomStepPaint (benchmark::State& state)
 BENCHMARK (SliceEditorZoomStepPaint)->Arg (2)->Arg (50)->Unit (benchmark::kMillisecond);
 
 // One 16 ms play-line tick at 200 % with eight voices moving: the overlay reads the positions,
-// invalidates the columns whose lines moved, and the window repaints only those.
+// invalidates the columns whose lines moved, and the window paints only those (into an image, as
+// its window peer would; the peer itself paints only once the X server has taken its previous
+// picture, which a loop without the message loop never lets happen).
 static void SliceEditorPlayLineTick (benchmark::State& state)
 {
     Scene scene;
-    if (! scene.ok || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    if (! scene.ok)
     {
-        state.SkipWithError ("needs the sample read and a display (run under scripts/with-display.sh)");
+        state.SkipWithError ("the thumbnail did not finish reading the sample");
         return;
     }
 
-    scene.window.addToDesktop (0);
-    scene.window.setVisible (true);
-    auto* peer = scene.window.getPeer();
     scene.setZoom ((double) state.range (0));
-    peer->performAnyPendingRepaintsNow();
-
     auto& overlay = scene.editor->getPlaybackPosOverlay();
-    double repaintedPixels = 0.0;
+    juce::Image canvas (juce::Image::RGB, scene.window.getWidth(), scene.window.getHeight(), false);
+    double repaintedPixels = 0.0, timedSeconds = 0.0;
 
     for (auto _ : state)
     {
         for (auto& p : scene.positions)
             p = std::fmod (p + positionStepPerTick, 1.0f);
 
+        const auto start = juce::Time::getHighResolutionTicks();
         overlay.timerCallback();
-        peer->performAnyPendingRepaintsNow();
+
+        juce::RectangleList<int> region;
+        for (const auto& area : overlay.getLastRepaintedArea())
+            region.add (scene.window.getLocalArea (&overlay, area));
+
+        if (! region.isEmpty())
+        {
+            juce::Graphics g (canvas);
+            g.reduceClipRegion (region);
+            scene.window.paintEntireComponent (g, false);
+        }
+        timedSeconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
 
         for (const auto& area : overlay.getLastRepaintedArea())
             repaintedPixels += (double) area.getWidth() * area.getHeight();
     }
 
     state.counters["repainted px/tick"] = benchmark::Counter (repaintedPixels / (double) state.iterations());
+    // Every voice's line moves each tick (at zoom 50 most of them move outside the view).
+    state.counters["us_per_play_line"] = 1.0e6 * timedSeconds / ((double) state.iterations() * numVoices);
 }
 BENCHMARK (SliceEditorPlayLineTick)->Arg (1)->Arg (50)->Unit (benchmark::kMicrosecond);

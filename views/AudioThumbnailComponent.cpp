@@ -13,6 +13,8 @@ namespace
     // Source samples per drawn column: more than a thumbnail point, so the framework's thumbnail
     // always draws from its points and never reads the file (it does at 512 or fewer).
     constexpr double minSamplesPerColumn = AudioThumbnailComponent::sourceSamplesPerThumbnailSample + 1;
+    // Width of the bands the waveform is drawn in (see paint).
+    constexpr int bandWidth = 32;
 }
 
 AudioThumbnailComponent::AudioThumbnailComponent (juce::AudioFormatManager& formatManager, juce::AudioThumbnailCache& cache)
@@ -51,16 +53,30 @@ void AudioThumbnailComponent::paint (juce::Graphics& g)
         // drawn over a time range long enough to hold a whole point (the file's only one).
         const auto columns = (int) juce::jlimit (1.0, (double) w, std::floor (totalSamples / minSamplesPerColumn));
         const auto endTime = length * juce::jmax (1.0, minSamplesPerColumn * columns / totalSamples);
+        const auto channelHeight = h / numChannels;
 
-        const juce::Graphics::ScopedSaveState saved (g);
-        if (columns < w)
-            g.addTransform (juce::AffineTransform::scale ((float) w / (float) columns, 1.0f));
+        // The play lines ask for thin columns far apart; the thumbnail builds every column within
+        // the bounds of what is to be painted, which then span the whole view. Drawn band by band,
+        // only the bands those columns touch are built.
+        const auto clip = g.getClipBounds().getIntersection (drawingArea);
+        const auto firstBand = (clip.getX() - drawingArea.getX()) / bandWidth * bandWidth;
+        const auto endBands = clip.getRight() - drawingArea.getX();
 
-        const auto band = h / numChannels;
-        g.setColour (colour.brighter (waveformBrightness));
+        for (int bandX = firstBand; bandX < endBands; bandX += bandWidth)
+        {
+            const juce::Rectangle<int> band (drawingArea.getX() + bandX, drawingArea.getY(), juce::jmin (bandWidth, w - bandX), h);
+            if (! g.clipRegionIntersects (band))
+                continue;
 
-        for (int channel = 0, y = 0, remaining = h; channel < numChannels; ++channel, y += band, remaining -= band)
-            thumbnail.drawChannel (g, { 0, y, columns, juce::jmin (remaining, band) }, 0.0, endTime, channel, verticalZoom);
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (band);
+            if (columns < w)
+                g.addTransform (juce::AffineTransform::scale ((float) w / (float) columns, 1.0f));
+
+            g.setColour (colour.brighter (waveformBrightness));
+            for (int channel = 0, y = 0, remaining = h; channel < numChannels; ++channel, y += channelHeight, remaining -= channelHeight)
+                thumbnail.drawChannel (g, { 0, y, columns, juce::jmin (remaining, channelHeight) }, 0.0, endTime, channel, verticalZoom);
+        }
         return;
     }
 

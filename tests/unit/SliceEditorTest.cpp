@@ -210,6 +210,58 @@ TEST (SliceEditor, StereoFileDrawsTwoBandsUpperFirst)
     EXPECT_EQ (image.getPixelAt (100, 100), waveformBackground);
 }
 
+// The play lines repaint thin columns far apart: painted alone, each column shows exactly what a
+// paint of the whole view shows there, whether the view stretches the thumbnail's points across
+// its width (a short file) or draws one column per pixel (a long one).
+TEST (SliceEditor, ScatteredColumnsPaintAsInAWholePaint)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    juce::AudioThumbnailCache cache (1);
+    constexpr int width = 600, height = 80;
+    const juce::Colour untouched (0xffff00ff);
+
+    for (const auto seconds : { 0.05, 3.0 })
+    {
+        AudioThumbnailComponent view (formats, cache);
+        view.setSize (width, height);
+        juce::Random random (7);
+        view.setSource (kerfmill::test::writeWav (testFolder ("columns").getChildFile ("noise.wav"), 44100.0, 1,
+                                                  (int) (44100.0 * seconds), [&] (int, int) { return random.nextFloat() * 2.0f - 1.0f; }),
+                        44100.0);
+        ASSERT_TRUE (kerfmill::test::pumpUntil ([&] { return view.getThumbnail().isFullyLoaded(); }));
+
+        // Full-scale noise: every column of the whole view is waveform from top to bottom.
+        const auto whole = kerfmill::test::renderComponent (view);
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ (whole.getPixelAt (x, height / 2), waveformColour) << seconds << " s at " << x;
+
+        juce::Image part (juce::Image::RGB, width, height, true);
+        part.clear (part.getBounds(), untouched);
+        const std::initializer_list<int> columns { 3, 100, 101, 333, 599 };
+        {
+            juce::RectangleList<int> region;
+            for (const auto x : columns)
+                region.add ({ x, 0, 1, height });
+            juce::Graphics g (part);
+            g.reduceClipRegion (region);
+            view.paintEntireComponent (g, false);
+        }
+
+        // Alike to the last bit of the edges' smoothing, which depends on how much is filled at once.
+        const auto alike = [] (juce::Colour a, juce::Colour b)
+        {
+            return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
+                && std::abs (a.getBlue() - b.getBlue()) <= 2;
+        };
+        for (const auto x : columns)
+            for (int y = 0; y < height; ++y)
+                ASSERT_TRUE (alike (part.getPixelAt (x, y), whole.getPixelAt (x, y)))
+                    << seconds << " s at " << x << ", " << y << ": " << part.getPixelAt (x, y).toString() << " vs " << whole.getPixelAt (x, y).toString();
+        EXPECT_EQ (part.getPixelAt (200, height / 2), untouched) << "painted outside the columns";
+    }
+}
+
 TEST (SliceEditor, BadFilesKeepThePreviousWaveform)
 {
     const auto folder = testFolder ("bad-files");
