@@ -38,6 +38,8 @@ namespace
     const Spot backwardButton { 127, 409 };
     const Spot toolsButton { 1081, 409 };
     const Spot tooltipLine { 900, 515 };
+    const Spot zoomFactor { 544, 202 };
+    const Area waveformScrollBar { 17, 180, 1142, 9 };
     // Below the window at 200 % on a 2560 × 1440 screen.
     const juce::Point<int> outsideTheWindow { 2500, 1400 };
 
@@ -478,6 +480,12 @@ TEST_P (HostSideWindow, ClickThroughEveryPage)
     EXPECT_TRUE (pumpUntil ([&] { return near (host.colourAt (leftStrip), juce::Colour (sideStripColour)); }, waitMs))
         << "the left strip did not come back";
     EXPECT_TRUE (host.waitForWaveform());
+
+    // Typing: a zoom factor entered in its box zooms the waveform (its scroll bar's thumb shrinks).
+    const auto scrollBarBefore = host.grab (waveformScrollBar);
+    host.click (zoomFactor);
+    host.user.typeLine ("5");
+    EXPECT_TRUE (host.waitForChange (waveformScrollBar, scrollBarBefore, 100)) << "the typed zoom factor did not arrive";
 
     // Everything done through the window is in the state the host saves.
     const auto state = savePluginState (*host.plugin);

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace kerfmill::test
 {
@@ -107,6 +108,29 @@ namespace kerfmill::test
 
         pressButton (false);
         pumpFor (afterEventMs);
+    }
+
+    void ScreenUser::pressKey (unsigned long keySymbol)
+    {
+        if (! isReady())
+            return;
+
+        const auto code = XKeysymToKeycode (display, (KeySym) keySymbol);
+        if (code == 0)
+            return;
+
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        XFlush (display);
+        pumpFor (afterEventMs);
+    }
+
+    void ScreenUser::typeLine (const juce::String& text)
+    {
+        // Latin-1 characters have key symbols of their own code.
+        for (const auto c : text)
+            pressKey ((unsigned long) c);
+        pressKey (XK_Return);
     }
 
     juce::Image ScreenUser::grab (juce::Rectangle<int> area) const

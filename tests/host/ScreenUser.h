@@ -32,6 +32,10 @@ namespace kerfmill::test
         /** Press at `from`, move in `steps` steps, release at `to`. */
         void drag (juce::Point<int> from, juce::Point<int> to, int steps = 8);
 
+        /** Types `text` (digits, letters, a few signs) on the keyboard, then Return; the keys go to
+            whichever window has the keyboard focus. */
+        void typeLine (const juce::String& text);
+
         /** The pixels of a screen area (clipped to the screen); an empty image when the server
             cannot give them. */
         juce::Image grab (juce::Rectangle<int> screenArea) const;
@@ -43,6 +47,7 @@ namespace kerfmill::test
 
     private:
         void pressButton (bool isDown);
+        void pressKey (unsigned long keySymbol);
 
         Display* display = nullptr;
         bool hasXTest = false;
