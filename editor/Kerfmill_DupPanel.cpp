@@ -6,9 +6,6 @@ namespace
     constexpr size_t panelColour = 22;
     constexpr size_t textColour = 0;
 
-    constexpr float columnInsetPerWidth = 0.08f;
-    constexpr float columnEndPerHeight = 0.95f;
-    constexpr float columnGapPerBand = 0.51f;
     constexpr float columnTopPerHeight = 0.29f;
     constexpr float labelPerColumn = 0.13f;
     constexpr float labelGapPerLabel = 0.38f;
@@ -60,15 +57,8 @@ void Kerfmill_DupPanel::resize_guiBounds()
     if (! layOutFrame())
         return;
 
-    const auto m = frameBounds.getX();
-    const auto fw = frameBounds.getWidth();
-    const auto th = titleBounds.getHeight();
-
-    const auto x0 = juce::roundToInt (m + columnInsetPerWidth * fw);
-    const auto cw = juce::roundToInt (juce::jmax (fw - 2.0f * columnInsetPerWidth * fw, 0.0f));
-    const auto Y = (int) (columnEndPerHeight * (float) getHeight());
-    const auto y0Exact = m + th + juce::jmax (columnGapPerBand * th, 1.0f);
-    const auto A = juce::roundToInt (juce::jmax ((float) Y - y0Exact, 0.0f));
+    const auto column = computeColumn();
+    const auto x0 = column.x0, cw = column.width, A = column.height;
     const auto top = (int) (columnTopPerHeight * (float) getHeight());
     const auto L = (int) (labelPerColumn * (float) A);
     const auto G = juce::jmax (1, (int) (labelGapPerLabel * (float) L));

@@ -11,10 +11,7 @@ namespace
     constexpr float knobInsetPerGridWidth = 0.07f;
     constexpr float knobGapPerGridHeight = 0.08f;
     constexpr float knobPerHeight = 0.1f;
-    constexpr float buttonGapPerGridHeight = 0.09f;
-    constexpr float buttonsEndPerHeight = 0.94f;
-    constexpr float buttonInsetPerGridWidth = 0.05f;
-    constexpr float buttonPerWidth = 0.45f;
+    constexpr ZvRndSetallRotDup_Base::ButtonPairFractions buttonPair { 0.09f, 0.94f, 0.05f, 0.45f };
     constexpr int lastRowOfFirstColumn = 4;
 }
 
@@ -80,12 +77,5 @@ void Kerfmill_RndPanel::resize_guiBounds()
     const auto knobY = lastRow.getBottom() + juce::jmax (1, (int) (knobGapPerGridHeight * (float) grid.height));
     amountArea = { grid.x0 + e1, knobY, juce::jmax (grid.width - 2 * e1, 0), (int) (knobPerHeight * (float) getHeight()) };
 
-    const auto yb = amountArea.getBottom() + juce::jmax (1, (int) (buttonGapPerGridHeight * (float) grid.height));
-    const auto Y = (int) (buttonsEndPerHeight * (float) getHeight());
-    const auto e = (int) (buttonInsetPerGridWidth * (float) grid.width);
-    const auto bw = (int) (buttonPerWidth * (float) (grid.width - 2 * e));
-    const auto y = juce::jmin (Y, yb);
-    const auto h = juce::jmax (Y - yb, 0);
-    buttonAreas[0] = { grid.x0 + e, y, bw, h };
-    buttonAreas[1] = { grid.x0 + grid.width - e - bw, y, bw, h };
+    buttonAreas = layOutButtonPair (amountArea.getBottom(), grid, buttonPair);
 }

@@ -6,10 +6,7 @@ namespace
     constexpr size_t panelColour = 21;
     constexpr size_t textColour = 0;
 
-    constexpr float buttonGapPerGridHeight = 0.13f;
-    constexpr float buttonsEndPerHeight = 0.91f;
-    constexpr float buttonInsetPerGridWidth = 0.1f;
-    constexpr float buttonPerWidth = 0.45f;
+    constexpr ZvRndSetallRotDup_Base::ButtonPairFractions buttonPair { 0.13f, 0.91f, 0.1f, 0.45f };
 }
 
 Kerfmill_RotPanel::Kerfmill_RotPanel() : targetLabels (getRowLabels())
@@ -62,12 +59,5 @@ void Kerfmill_RotPanel::resize_guiBounds()
     const auto grid = computeSwitchGrid();
     switchAreas = grid.rows;
 
-    const auto yb = grid.top + grid.height + juce::jmax (1, (int) (buttonGapPerGridHeight * (float) grid.height));
-    const auto Y = (int) (buttonsEndPerHeight * (float) getHeight());
-    const auto e = (int) (buttonInsetPerGridWidth * (float) grid.width);
-    const auto bw = (int) (buttonPerWidth * (float) (grid.width - 2 * e));
-    const auto y = juce::jmin (Y, yb);
-    const auto h = juce::jmax (Y - yb, 0);
-    buttonAreas[0] = { grid.x0 + e, y, bw, h };
-    buttonAreas[1] = { grid.x0 + grid.width - e - bw, y, bw, h };
+    buttonAreas = layOutButtonPair (grid.top + grid.height, grid, buttonPair);
 }

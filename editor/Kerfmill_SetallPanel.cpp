@@ -8,9 +8,6 @@ namespace
     constexpr juce::uint32 valueOutline = 0xffcccccc;
 
     // Shared with the duplicate panel's column.
-    constexpr float columnInsetPerWidth = 0.08f;
-    constexpr float columnEndPerHeight = 0.95f;
-    constexpr float columnGapPerBand = 0.51f;
     constexpr float labelPerColumn = 0.1f;
     constexpr float labelGapPerLabel = 0.38f;
     constexpr float controlPerColumn = 0.16f;
@@ -78,16 +75,8 @@ void Kerfmill_SetallPanel::resize_guiBounds()
     if (! layOutFrame())
         return;
 
-    const auto m = frameBounds.getX();
-    const auto fw = frameBounds.getWidth();
-    const auto th = titleBounds.getHeight();
-
-    const auto x0 = juce::roundToInt (m + columnInsetPerWidth * fw);
-    const auto cw = juce::roundToInt (juce::jmax (fw - 2.0f * columnInsetPerWidth * fw, 0.0f));
-    const auto Y = (int) (columnEndPerHeight * (float) getHeight());
-    const auto y0Exact = m + th + juce::jmax (columnGapPerBand * th, 1.0f);
-    const auto y0 = juce::roundToInt (juce::jmin ((float) Y, y0Exact));
-    const auto A = juce::roundToInt (juce::jmax ((float) Y - y0Exact, 0.0f));
+    const auto column = computeColumn();
+    const auto x0 = column.x0, cw = column.width, y0 = column.top, A = column.height;
     const auto L = (int) (labelPerColumn * (float) A);
     const auto G = juce::jmax (1, (int) (labelGapPerLabel * (float) L));
     const auto R = (int) (controlPerColumn * (float) A);

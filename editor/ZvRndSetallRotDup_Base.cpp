@@ -39,6 +39,11 @@ namespace
     constexpr float gridEndPerHeight = 0.69f;
     constexpr float rowPerGridHeight = 0.19f;
     constexpr int rowsPerColumn = 5;
+
+    // The control column of the set-all and duplicate panels.
+    constexpr float columnInsetPerWidth = 0.08f;
+    constexpr float columnEndPerHeight = 0.95f;
+    constexpr float columnGapPerBand = 0.51f;
 }
 
 ZvRndSetallRotDup_Base::ZvRndSetallRotDup_Base() = default;
@@ -91,6 +96,34 @@ ZvRndSetallRotDup_Base::SwitchGrid ZvRndSetallRotDup_Base::computeSwitchGrid() c
     }
 
     return grid;
+}
+
+ZvRndSetallRotDup_Base::Column ZvRndSetallRotDup_Base::computeColumn() const
+{
+    const auto m = frameBounds.getX();
+    const auto fw = frameBounds.getWidth();
+    const auto th = titleBounds.getHeight();
+
+    Column column;
+    column.x0 = juce::roundToInt (m + columnInsetPerWidth * fw);
+    column.width = juce::roundToInt (juce::jmax (fw - 2.0f * columnInsetPerWidth * fw, 0.0f));
+    const auto end = (int) (columnEndPerHeight * (float) getHeight());
+    const auto y0 = m + th + juce::jmax (columnGapPerBand * th, 1.0f);
+    column.top = juce::roundToInt (juce::jmin ((float) end, y0));
+    column.height = juce::roundToInt (juce::jmax ((float) end - y0, 0.0f));
+    return column;
+}
+
+std::array<juce::Rectangle<int>, 2> ZvRndSetallRotDup_Base::layOutButtonPair (int above, const SwitchGrid& grid,
+                                                                              const ButtonPairFractions& fractions) const
+{
+    const auto yb = above + juce::jmax (1, (int) (fractions.gapPerGridHeight * (float) grid.height));
+    const auto Y = (int) (fractions.endPerHeight * (float) getHeight());
+    const auto e = (int) (fractions.insetPerGridWidth * (float) grid.width);
+    const auto bw = (int) (fractions.buttonPerWidth * (float) (grid.width - 2 * e));
+    const auto y = juce::jmin (Y, yb);
+    const auto h = juce::jmax (Y - yb, 0);
+    return { juce::Rectangle<int> { grid.x0 + e, y, bw, h }, juce::Rectangle<int> { grid.x0 + grid.width - e - bw, y, bw, h } };
 }
 
 //==============================================================================

@@ -28,6 +28,15 @@ public:
     /** The row labels of the switches and of the set-all list, rows 0..9. */
     static const juce::StringArray& getRowLabels();
 
+    /** Where the randomise and rotate panels put their two buttons, as fractions. */
+    struct ButtonPairFractions
+    {
+        float gapPerGridHeight;   // below what is above them
+        float endPerHeight;       // where they end, of the panel's height
+        float insetPerGridWidth;  // from the grid's sides
+        float buttonPerWidth;     // each, of the grid's width less the insets
+    };
+
 protected:
     /** The area the ten switches of the randomise and rotate panels share, and their rows. */
     struct SwitchGrid
@@ -42,6 +51,21 @@ protected:
 
     /** The switch grid of the randomise and rotate panels, from the frame of the last layout. */
     SwitchGrid computeSwitchGrid() const;
+
+    /** The column the set-all and duplicate panels stack their controls in. */
+    struct Column
+    {
+        int x0 = 0, width = 0;
+        int top = 0, height = 0;
+    };
+
+    /** The column of the set-all and duplicate panels, from the frame of the last layout. */
+    Column computeColumn() const;
+
+    /** The two buttons side by side below `above` (the bottom of what lies above them), across
+        the width of `grid`. */
+    std::array<juce::Rectangle<int>, 2> layOutButtonPair (int above, const SwitchGrid& grid,
+                                                          const ButtonPairFractions& fractions) const;
 
     void setUpToolButton (juce::TextButton& button, const juce::String& text, juce::Colour panelColour,
                           juce::LookAndFeel& look);

@@ -1,4 +1,5 @@
 #include "lookandfeel/ZvCLAF_BrowserButton.h"
+#include "lookandfeel/ZvButtonFaces.h"
 
 namespace
 {
@@ -8,23 +9,7 @@ namespace
 void ZvCLAF_BrowserButton::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                  bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    const auto bounds = button.getLocalBounds();
-
-    g.setColour (button.findColour (shouldDrawButtonAsDown ? juce::TextButton::buttonOnColourId
-                                                           : juce::TextButton::buttonColourId));
-    g.fillRect (bounds);
-
-    if (shouldDrawButtonAsHighlighted)
-    {
-        g.setColour (juce::Colour (hoverTint));
-        g.fillRect (bounds);
-    }
-
-    if (button.getToggleState())
-    {
-        g.setColour (juce::Colour (toggleFrameColour));
-        g.drawRect (bounds, juce::jmax (1, (int) (toggleFrameFactor * (float) bounds.getHeight())));
-    }
+    ZvButtonFaces::drawFlatFace (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 }
 
 void ZvCLAF_BrowserButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)

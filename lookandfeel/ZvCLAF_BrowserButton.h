@@ -2,15 +2,12 @@
 
 #include "lookandfeel/ZvCLAF_Base.h"
 
-/** The button that opens the file browser: a flat fill in the button's colour (its on colour
-    while pressed), a faint white tint while the mouse is over it, a green frame while its toggle
-    state is on, and centred "Bold" text. Message thread. */
+/** The button that opens the file browser: the flat face of ZvButtonFaces (the button's colour,
+    its on colour while pressed, a faint white tint while the mouse is over it, a green frame while
+    its toggle state is on) and centred "Bold" text. Message thread. */
 class ZvCLAF_BrowserButton : public ZvCLAF_Base
 {
 public:
-    static constexpr juce::uint32 hoverTint = 0x1fffffff;
-    static constexpr juce::uint32 toggleFrameColour = 0xff539388;
-    static constexpr float toggleFrameFactor = 0.17f;
     static constexpr float textHeightFactor = 0.49f;
     static constexpr float textDropFactor = 0.03f;
 

@@ -1,14 +1,10 @@
 #include "lookandfeel/ZvCLAF_LimBypButton.h"
+#include "lookandfeel/ZvButtonFaces.h"
 #include "lookandfeel/ZvIconPaths.h"
 
 namespace
 {
     const juce::Colour surroundColour { 0xff626a6a };
-    const juce::Colour frameColour { 0xff050505 };
-    constexpr float edgeBrighten = 0.4f;
-    constexpr float hoverBrighten = 0.35f;
-    constexpr juce::uint8 hoverAlpha = 0x80;
-    constexpr float bevelWidth = 1.0f;
 
     constexpr float textPointPerHeight = 0.61f;
     constexpr float iconColumnPerWidth = 0.2f;
@@ -25,23 +21,7 @@ void ZvCLAF_LimBypButton::drawButtonBackground (juce::Graphics& g, juce::Button&
     innerArea = buttonBounds.reduced (juce::jmax (minimumMargin, marginPerHeight * buttonBounds.getHeight()));
 
     g.fillAll (surroundColour);
-    g.setColour (frameColour);
-    g.fillRoundedRectangle (buttonBounds, cornerSize);
-
-    const auto face = button.findColour (button.getToggleState() ? juce::TextButton::buttonOnColourId
-                                                                 : juce::TextButton::buttonColourId);
-
-    // The face drawn over a lighter copy of itself, shifted in by a pixel: a light top and left edge.
-    g.setColour (face.brighter (edgeBrighten));
-    g.fillRoundedRectangle (innerArea, cornerSize);
-    g.setColour (face);
-    g.fillRoundedRectangle (innerArea.withTrimmedLeft (bevelWidth).withTrimmedTop (bevelWidth), cornerSize);
-
-    if (shouldDrawButtonAsHighlighted)
-    {
-        g.setColour (face.brighter (hoverBrighten).withAlpha (hoverAlpha));
-        g.fillRoundedRectangle (innerArea, cornerSize);
-    }
+    ZvButtonFaces::drawBevelledFace (g, button, buttonBounds, innerArea, cornerSize, shouldDrawButtonAsHighlighted);
 }
 
 void ZvCLAF_LimBypButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)

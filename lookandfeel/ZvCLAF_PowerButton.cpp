@@ -1,13 +1,9 @@
 #include "lookandfeel/ZvCLAF_PowerButton.h"
+#include "lookandfeel/ZvButtonFaces.h"
 #include "lookandfeel/ZvIconPaths.h"
 
 namespace
 {
-    const juce::Colour frameColour { 0xff050505 };
-    constexpr float edgeBrighten = 0.4f;
-    constexpr float hoverBrighten = 0.35f;
-    constexpr juce::uint8 hoverAlpha = 0x80;
-    constexpr float bevelWidth = 1.0f;
     constexpr float iconMarginPerHeight = 0.1f;
 }
 
@@ -18,21 +14,7 @@ void ZvCLAF_PowerButton::drawButtonBackground (juce::Graphics& g, juce::Button& 
     frameArea = buttonBounds;
     innerArea = frameArea.reduced (juce::jmax (1.0f, marginPerHeight * buttonBounds.getHeight()));
 
-    g.setColour (frameColour);
-    g.fillRoundedRectangle (frameArea, cornerSize);
-
-    const auto face = button.findColour (button.getToggleState() ? juce::TextButton::buttonOnColourId
-                                                                 : juce::TextButton::buttonColourId);
-    g.setColour (face.brighter (edgeBrighten));
-    g.fillRoundedRectangle (innerArea, cornerSize);
-    g.setColour (face);
-    g.fillRoundedRectangle (innerArea.withTrimmedLeft (bevelWidth).withTrimmedTop (bevelWidth), cornerSize);
-
-    if (shouldDrawButtonAsHighlighted)
-    {
-        g.setColour (face.brighter (hoverBrighten).withAlpha (hoverAlpha));
-        g.fillRoundedRectangle (innerArea, cornerSize);
-    }
+    ZvButtonFaces::drawBevelledFace (g, button, frameArea, innerArea, cornerSize, shouldDrawButtonAsHighlighted);
 }
 
 void ZvCLAF_PowerButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)

@@ -1,4 +1,5 @@
 #include "lookandfeel/ZvCLAF_PresetButton.h"
+#include "lookandfeel/ZvButtonFaces.h"
 #include "lookandfeel/ZvIconPaths.h"
 
 namespace
@@ -30,24 +31,7 @@ namespace
 void ZvCLAF_PresetButton::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                 bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    const auto bounds = button.getLocalBounds();
-
-    // The toggle state never chooses the fill: only being held down does.
-    g.setColour (button.findColour (shouldDrawButtonAsDown ? juce::TextButton::buttonOnColourId
-                                                           : juce::TextButton::buttonColourId));
-    g.fillRect (bounds);
-
-    if (shouldDrawButtonAsHighlighted)
-    {
-        g.setColour (juce::Colour (hoverTint));
-        g.fillRect (bounds);
-    }
-
-    if (button.getToggleState())
-    {
-        g.setColour (juce::Colour (toggleFrameColour));
-        g.drawRect (bounds, juce::jmax (1, (int) (toggleFrameFactor * (float) bounds.getHeight())));
-    }
+    ZvButtonFaces::drawFlatFace (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 }
 
 juce::Rectangle<float> ZvCLAF_PresetButton::getIconArea (const juce::String& buttonText, int width, int height)

@@ -2,9 +2,9 @@
 
 #include "lookandfeel/ZvCLAF_Base.h"
 
-/** The top bar's text buttons: a flat fill in the button's colour (its on colour while held
-    down), a faint white tint while the mouse is over it, a green frame while its toggle state
-    is on. The texts "<", ">", "Undo" and "Redo" are drawn as icons (left and right arrow, undo
+/** The top bar's text buttons: the flat face of ZvButtonFaces (the button's colour, its on
+    colour while held down, a faint white tint while the mouse is over it, a green frame while its
+    toggle state is on). The texts "<", ">", "Undo" and "Redo" are drawn as icons (left and right arrow, undo
     and redo arrow); any other text as one centred line in the "Bold" face at 0.75 of the
     button height, squeezed down to 0.3 of its width before it is cut.
 
@@ -13,9 +13,6 @@
 class ZvCLAF_PresetButton : public ZvCLAF_Base
 {
 public:
-    static constexpr juce::uint32 hoverTint = 0x1fffffff;
-    static constexpr juce::uint32 toggleFrameColour = 0xff539388;
-    static constexpr float toggleFrameFactor = 0.17f;
     static constexpr float textPointHeightFactor = 0.75f;
     static constexpr float minimumHorizontalScale = 0.3f;
     static constexpr float arrowMarginFactor = 0.2f;
