@@ -1,11 +1,6 @@
 #include "support/EditorTestHelpers.h"
 #include <cstdlib>
 
-#if JUCE_LINUX
- #include <dlfcn.h>
- #include <link.h>
-#endif
-
 namespace kerfmill::test
 {
     juce::File getSnapshotFolder()
@@ -61,21 +56,6 @@ namespace kerfmill::test
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(),
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                 juce::Time::currentTimeMillis());
-    }
-
-    void keepGraphicsDriversLoaded()
-    {
-       #if JUCE_LINUX
-        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*) -> int
-                         {
-                             const juce::String name (info->dlpi_name);
-                             // A second reference that is never released keeps the module mapped.
-                             if (name.contains ("_dri.so") || name.contains ("libLLVM") || name.contains ("libgallium"))
-                                 dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                             return 0;
-                         },
-                         nullptr);
-       #endif
     }
 
     int countPixelsNotOf (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)

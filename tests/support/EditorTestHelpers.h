@@ -45,12 +45,6 @@ namespace kerfmill::test
         mouse change. */
     void moveMouseOver (juce::Component& component, juce::Point<int> position);
 
-    /** Keeps the graphics drivers that OpenGL loaded in memory until the process ends. The
-        system's GL libraries keep some memory per display to the end and unload their driver
-        at exit; kept loaded, the driver can be named in a leak report, so the sanitizer's
-        suppressions for system libraries apply to it. Call once a GL context runs. */
-    void keepGraphicsDriversLoaded();
-
     /** The first top-level window on the desktop of class T (a chooser, an alert, a menu's
         window), or nullptr. */
     template <typename T>

@@ -1,6 +1,11 @@
 #include "support/TestHelpers.h"
 #include <cstdlib>
 
+#if JUCE_LINUX
+ #include <dlfcn.h>
+ #include <link.h>
+#endif
+
 namespace kerfmill::test
 {
     namespace
@@ -160,5 +165,23 @@ namespace kerfmill::test
         if (sampleRate != nullptr)
             *sampleRate = reader->sampleRate;
         return buffer;
+    }
+
+    void keepGraphicsDriversLoaded()
+    {
+       #if JUCE_LINUX
+        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*) -> int
+                         {
+                             const juce::String name (info->dlpi_name);
+                             // A second reference that is never released keeps the module mapped.
+                             // The GL libraries themselves too: a host loads them with a plug-in and
+                             // would unload them with it.
+                             if (name.contains ("_dri.so") || name.contains ("libLLVM") || name.contains ("libgallium")
+                                 || name.contains ("libGL") || name.contains ("libglapi"))
+                                 dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                             return 0;
+                         },
+                         nullptr);
+       #endif
     }
 }

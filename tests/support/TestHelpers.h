@@ -48,6 +48,12 @@ namespace kerfmill::test
     juce::File writeClaimingWav (const juce::File& file, juce::uint32 sampleRate, juce::uint16 numChannels,
                                  juce::uint16 bitsPerSample, juce::uint32 claimedDataBytes);
 
+    /** Keeps the graphics drivers that OpenGL loaded in memory until the process ends. The
+        system's GL libraries keep some memory per display to the end and unload their driver
+        at exit; kept loaded, the driver can be named in a leak report, so the sanitizer's
+        suppressions for system libraries apply to it. Call once a GL context runs. */
+    void keepGraphicsDriversLoaded();
+
     /** Reads a whole audio file into a buffer. */
     juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate = nullptr);
 }
