@@ -382,6 +382,12 @@ struct WindowCase
     bool openGL;
 };
 
+// Names the case in test output instead of printing its bytes.
+void PrintTo (const WindowCase& c, std::ostream* os)
+{
+    *os << "scale " << c.scale << (c.openGL ? ", OpenGL" : "");
+}
+
 class HostSideWindow : public ::testing::TestWithParam<WindowCase> {};
 
 // Every page of the window answers real clicks at both scales, and with the OpenGL renderer (a

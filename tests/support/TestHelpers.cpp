@@ -4,6 +4,7 @@
 #if JUCE_LINUX
  #include <dlfcn.h>
  #include <link.h>
+ #include <X11/Xlib.h>
 #endif
 
 namespace kerfmill::test
@@ -182,6 +183,13 @@ namespace kerfmill::test
                              return 0;
                          },
                          nullptr);
+       #endif
+    }
+
+    void surviveXErrorsLikeAHost()
+    {
+       #if JUCE_LINUX
+        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
        #endif
     }
 }

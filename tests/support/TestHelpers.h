@@ -10,6 +10,12 @@ namespace kerfmill::test
         user's settings or presets. Called once before anything else runs. */
     void isolateUserFolders();
 
+    /** Survives X errors as a real host does: windows that the window manager or a closing
+        editor has already destroyed can still be queried by the framework (a race, harmless),
+        and Xlib's default handler would end the process. A console program of the framework
+        installs no handler of its own. Called once before the framework starts. */
+    void surviveXErrorsLikeAHost();
+
     /** The temporary home folder set up by isolateUserFolders. */
     juce::File getTestHome();
 
