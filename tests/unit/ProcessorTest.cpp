@@ -113,13 +113,23 @@ TEST_F (ProcessorTest, BurstOfChangesUndoesInOneStep)
     pumpFor (200);
     processor->undoManager.beginNewTransaction();
 
+    // Changes 10 ms apart, each within the closing delay of the one before, ending away from the
+    // default: the parameter state may record only the last of them. A machine too busy
+    // to keep them that close proves nothing either way.
+    auto longestGapMs = 0.0;
+    auto last = juce::Time::getMillisecondCounterHiRes();
     for (int v = 1; v <= 10; ++v)
     {
-        processor->setValueToValueTree (ParamIndex::volStep, 0.1f * (float) v);
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        longestGapMs = juce::jmax (longestGapMs, now - last);
+        last = now;
+        processor->setValueToValueTree (ParamIndex::volStep, 0.05f * (float) v);
         pumpFor (10);
     }
+    if (longestGapMs >= KerfmillAudioProcessor::undoTransactionDelayMs * 0.8)
+        GTEST_SKIP() << "changes came " << longestGapMs << " ms apart on this busy machine";
 
-    // The parameter state flushes into its tree on its own timer; then timer 0 closes the group.
+    // The parameter state flushes into its tree on its own timer; then the undo timer closes the group.
     pumpFor (300);
     ASSERT_TRUE (processor->undoManager.canUndo());
     processor->undoManager.undo();
