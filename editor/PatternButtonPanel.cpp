@@ -26,29 +26,18 @@ namespace
 
 PatternButtonPanel::PatternButtonPanel (juce::AudioProcessorValueTreeState& state)
 {
-    const auto& colours = theme->colours;
-
     for (int k = 0; k < numButtons; ++k)
     {
         auto& button = buttons[(size_t) k];
         addAndMakeVisible (button);
-        button.setRadioGroupId (radioGroup);
+        setUpRadioButton (button, *patternButtonLookAndFeel, *theme, tooltipText);
         button.setButtonText (juce::String (k + 1));
-        button.setLookAndFeel (patternButtonLookAndFeel);
-        button.setClickingTogglesState (true);
-        button.setTooltip (tooltipText);
-        button.setColour (juce::TextButton::buttonOnColourId, colours[0].brighter (onBrighten));
-        button.setColour (juce::TextButton::buttonColourId, colours[13]);
-        button.setColour (juce::TextButton::textColourOffId, colours[0].darker (textOffDarken));
-        button.setColour (juce::TextButton::textColourOnId, colours[13]);
         button.snapshotIndex = k;
         button.setConnectedEdges (connectedEdgesFor (k));
         button.onClick = [this, k] { selectSnapshot (k); };
     }
 
-    snapSlider.setName ("Snap Button");
-    snapSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    snapSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, hiddenTextBoxSize, hiddenTextBoxSize);
+    setUpSelectionSlider (snapSlider);
     snapSlider.onValueChange = [this] { followSnapSlider(); };
     snapAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "ptrn_snap", snapSlider);
 
@@ -56,6 +45,27 @@ PatternButtonPanel::PatternButtonPanel (juce::AudioProcessorValueTreeState& stat
     buttons[(size_t) currentIndex].setToggleState (true, juce::dontSendNotification);
 
     setOpaque (true);
+}
+
+void PatternButtonPanel::setUpRadioButton (juce::TextButton& button, juce::LookAndFeel& look,
+                                           const Kerfmill_Theme& theme, const juce::String& tooltip)
+{
+    const auto& colours = theme.colours;
+    button.setRadioGroupId (radioGroup);
+    button.setLookAndFeel (&look);
+    button.setClickingTogglesState (true);
+    button.setTooltip (tooltip);
+    button.setColour (juce::TextButton::buttonOnColourId, colours[0].brighter (onBrighten));
+    button.setColour (juce::TextButton::buttonColourId, colours[13]);
+    button.setColour (juce::TextButton::textColourOffId, colours[0].darker (textOffDarken));
+    button.setColour (juce::TextButton::textColourOnId, colours[13]);
+}
+
+void PatternButtonPanel::setUpSelectionSlider (juce::Slider& slider)
+{
+    slider.setName ("Snap Button");
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, hiddenTextBoxSize, hiddenTextBoxSize);
 }
 
 PatternButtonPanel::~PatternButtonPanel()

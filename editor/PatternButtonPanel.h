@@ -31,6 +31,15 @@ public:
     /** The click action of button k: selects snapshot k unless it is already selected. */
     void selectSnapshot (int snapshot);
 
+    /** Sets up a button of one of the pattern page's radio groups (the snapshot buttons and the
+        chainer's section buttons, which look and behave alike): its look-and-feel, radio group,
+        toggling on click, tooltip and colours. */
+    static void setUpRadioButton (juce::TextButton& button, juce::LookAndFeel& look, const Kerfmill_Theme& theme,
+                                  const juce::String& tooltip);
+
+    /** Sets up the hidden slider that carries a radio group's selection. */
+    static void setUpSelectionSlider (juce::Slider& slider);
+
     int getCurrentIndex() const noexcept { return currentIndex; }
     PatternButton& getButton (int index) { return buttons[(size_t) index]; }
     const juce::RectangleList<int>& getButtonCells() const noexcept { return buttonCells; }

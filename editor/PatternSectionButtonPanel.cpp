@@ -1,11 +1,9 @@
 #include "editor/PatternSectionButtonPanel.h"
 #include "editor/Kerfmill_Footer_PatternPanel.h"
+#include "editor/PatternButtonPanel.h"
 
 namespace
 {
-    constexpr int hiddenTextBoxSize = 20;
-    constexpr float onBrighten = 0.1f;
-    constexpr float textOffDarken = 0.35f;
     const juce::String tooltipText = "Chainer Step Section  :  changes step sections of pattern chainer";
     const juce::StringArray sectionTexts { "1 - 16", "17 - 32", "33 - 48", "49 - 64" };
 }
@@ -13,7 +11,6 @@ namespace
 PatternSectionButtonPanel::PatternSectionButtonPanel()
 {
     using B = juce::Button;
-    const auto& colours = theme->colours;
     const int connectedEdges[numSections] { B::ConnectedOnBottom, B::ConnectedOnTop | B::ConnectedOnBottom,
                                             B::ConnectedOnTop | B::ConnectedOnBottom, B::ConnectedOnTop };
 
@@ -21,24 +18,15 @@ PatternSectionButtonPanel::PatternSectionButtonPanel()
     {
         auto& button = sectionButtons[(size_t) k];
         addAndMakeVisible (button);
-        button.setRadioGroupId (radioGroup);
+        PatternButtonPanel::setUpRadioButton (button, *patternButtonLookAndFeel, *theme, tooltipText);
         // The look draws buttons of this name with larger text.
         button.setName ("section");
         button.setButtonText (sectionTexts[k]);
-        button.setLookAndFeel (patternButtonLookAndFeel);
-        button.setClickingTogglesState (true);
-        button.setTooltip (tooltipText);
-        button.setColour (juce::TextButton::buttonOnColourId, colours[0].brighter (onBrighten));
-        button.setColour (juce::TextButton::buttonColourId, colours[13]);
-        button.setColour (juce::TextButton::textColourOffId, colours[0].darker (textOffDarken));
-        button.setColour (juce::TextButton::textColourOnId, colours[13]);
         button.onClick = [this, k] { selectSection (k); };
         button.setConnectedEdges (connectedEdges[k]);
     }
 
-    snapSlider.setName ("Snap Button");
-    snapSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    snapSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, hiddenTextBoxSize, hiddenTextBoxSize);
+    PatternButtonPanel::setUpSelectionSlider (snapSlider);
     snapSlider.onValueChange = [this]
     {
         if (juce::jlimit (0, numSections - 1, (int) snapSlider.getValue()) != currentSection)

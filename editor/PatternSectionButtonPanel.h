@@ -12,7 +12,6 @@ class PatternSectionButtonPanel : public Kerfmill_GuiBase
 {
 public:
     static constexpr int numSections = 4;
-    static constexpr int radioGroup = 1000;
     static constexpr float cellHeightPerHeight = 0.246f;
 
     PatternSectionButtonPanel();

@@ -4,15 +4,13 @@
 #include "editor/Kerfmill_UnitPanel.h"
 #include "editor/PluginEditor.h"
 #include "editor/UndoStepScope.h"
+#include "lookandfeel/ZvKnobStyle.h"
 
 namespace
 {
     constexpr size_t lightColour = 0;
     constexpr size_t darkColour = 13;
 
-    constexpr int textBoxSize = 20;
-    constexpr float knobArcStart = 1.3f * juce::MathConstants<float>::pi;
-    constexpr float knobArcEnd = 2.7f * juce::MathConstants<float>::pi;
     constexpr double knobInterval = 0.01;
     constexpr juce::uint32 knobOutline = 0xff505050;
     constexpr juce::uint32 knobText = 0xff202020;
@@ -183,10 +181,7 @@ void SeqCtrlPanel::setUpKnob (juce::Slider& knob)
 {
     const auto& colours = theme->colours;
     knob.setLookAndFeel (knobLookAndFeel);
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, textBoxSize, textBoxSize);
-    knob.setRotaryParameters (knobArcStart, knobArcEnd, true);
-    knob.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    applyRotaryKnobStyle (knob);
     knob.setRange (0.0, 1.0, knobInterval);
     knob.setColour (juce::Slider::backgroundColourId, colours[lightColour]);
     knob.setColour (juce::Slider::trackColourId, colours[darkColour]);

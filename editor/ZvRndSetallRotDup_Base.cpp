@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/UndoStepScope.h"
 #include "lookandfeel/ZvCLAF_Base.h"
+#include "lookandfeel/ZvKnobStyle.h"
 
 namespace
 {
@@ -12,9 +13,6 @@ namespace
     constexpr size_t whiteColour = 23;
     constexpr float pressedTextDarkening = 0.6f;
 
-    constexpr int textBoxSize = 20;
-    constexpr float knobArcStart = 1.3f * juce::MathConstants<float>::pi;
-    constexpr float knobArcEnd = 2.7f * juce::MathConstants<float>::pi;
     constexpr juce::uint32 listBackground = 0x00505050;
     constexpr juce::uint32 listOutline = 0xffcccccc;
 
@@ -191,10 +189,7 @@ void ZvRndSetallRotDup_Base::setUpKnob (juce::Slider& knob, juce::LookAndFeel& l
 {
     addAndMakeVisible (knob);
     knob.setLookAndFeel (&look);
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, textBoxSize, textBoxSize);
-    knob.setRotaryParameters (knobArcStart, knobArcEnd, true);
-    knob.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    applyRotaryKnobStyle (knob);
     knob.setColour (juce::Slider::backgroundColourId, juce::Colours::transparentBlack);
     knob.setColour (juce::Slider::trackColourId, getThemeColour (darkColour));
     knob.setColour (juce::Slider::textBoxTextColourId, getThemeColour (whiteColour));

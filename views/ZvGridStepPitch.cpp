@@ -1,10 +1,8 @@
 #include "views/ZvGridStepPitch.h"
+#include "lookandfeel/ZvKnobStyle.h"
 
 namespace
 {
-    constexpr int textBoxSize = 20;
-    constexpr float rotaryStart = 1.3f * juce::MathConstants<float>::pi;
-    constexpr float rotaryEnd = 2.7f * juce::MathConstants<float>::pi;
     // The knob draws the index against a table of 97 positions: keep its values inside it.
     constexpr double maxPitchIndex = 96.0;
     const juce::Colour textBoxOutline { 0xffaaaaaa };
@@ -20,13 +18,10 @@ ZvGridStepPitch::ZvGridStepPitch()
     {
         addAndMakeVisible (knob);
         knob.setLookAndFeel (&stepLaf.get());
-        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, textBoxSize, textBoxSize);
-        knob.setRotaryParameters (rotaryStart, rotaryEnd, true);
+        applyRotaryKnobStyle (knob);
         knob.setRange (0.0, maxPitchIndex, 1.0);
         knob.setValue ((double) ZvCLAF_StepPitchKnob::unchangedPitchIndex, juce::dontSendNotification);
         knob.setDoubleClickReturnValue (true, (double) ZvCLAF_StepPitchKnob::unchangedPitchIndex);
-        knob.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
         knob.setColour (juce::Slider::backgroundColourId, getThemeColour (themeBackground));
         knob.setColour (juce::Slider::textBoxOutlineColourId, textBoxOutline);
         knob.setColour (juce::Slider::textBoxTextColourId, getThemeColour (themeText).brighter (textBrightening));
