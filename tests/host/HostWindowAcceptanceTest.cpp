@@ -2,6 +2,7 @@
 // positions taken from the window's layout, results checked through what a host sees (its
 // parameters, its saved state, the audio) and through pixels of the screen.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "HostAudioThread.h"
 #include "HostSupport.h"
@@ -77,6 +78,7 @@ namespace
     // The main menu opens at the pointer; its rows light up under the pointer.
     constexpr juce::uint32 menuBackground = 0xff242021, menuHighlight = 0xffeae8d3;
     constexpr int menuSearchWidth = 800, menuSearchHeight = 1100, menuScanStep = 5, menuStripWidth = 40;
+    constexpr int rowLightWaitMs = 400;
     constexpr int initializeAllItem = 4; // Save, Save as..., Copy, Paste, Initialize All Param Values
 
     // Parameter indices as the host lists them.
@@ -234,14 +236,16 @@ namespace
             down the menu and each row that lights up is the next item. */
         bool chooseMainMenuItem (int index)
         {
-            click (menuButton);
             const auto pointer = onScreen (menuButton);
             const auto searchArea = juce::Rectangle<int> (pointer.x - menuSearchWidth / 2, pointer.y - 10, menuSearchWidth, menuSearchHeight);
+            // The window has dark areas of its own: only pixels that turn the menu's colour count.
+            const auto beforeMenu = user.grab (searchArea);
+            click (menuButton);
 
             juce::Rectangle<int> menu;
             const auto found = pumpUntil ([&]
             {
-                menu = boundsOfColour (user.grab (searchArea), juce::Colour (menuBackground)) + searchArea.getPosition();
+                menu = boundsOfNewColour (beforeMenu, user.grab (searchArea), juce::Colour (menuBackground)) + searchArea.getPosition();
                 return menu.getWidth() > menuStripWidth * 2;
             }, waitMs);
             if (! found)
@@ -253,10 +257,17 @@ namespace
 
             for (auto y = menu.getY() + 2; y < menu.getBottom(); y += menuScanStep)
             {
+                // The row under the pointer lights up once the menu has repainted, which a loaded
+                // machine (or the software GL renderer) can take a while to do; a separator never
+                // lights up.
                 user.moveTo ({ strip.getCentreX(), y });
-                const auto lit = litRows (user.grab (strip));
-                if (! lit.isEmpty() && ! rows.contains (lit + strip.getY()))
-                    rows.add (lit + strip.getY());
+                juce::Range<int> lit;
+                const auto underPointer = [&] { return lit.contains (y - strip.getY()); };
+                pumpUntil ([&] { lit = litRows (user.grab (strip)); return underPointer(); }, rowLightWaitMs);
+                const auto row = lit + strip.getY();
+                const auto known = std::any_of (rows.begin(), rows.end(), [&] (auto r) { return r.intersects (row); });
+                if (underPointer() && ! known)
+                    rows.add (row);
 
                 if (rows.size() > index)
                 {
@@ -267,15 +278,16 @@ namespace
             return false;
         }
 
-        /** The bounding box of the pixels of `colour` in `image`. */
-        static juce::Rectangle<int> boundsOfColour (const juce::Image& image, juce::Colour colour)
+        /** The bounding box of the pixels of `colour` in `image` that were of another colour in
+            `before` (an image of the same area). */
+        static juce::Rectangle<int> boundsOfNewColour (const juce::Image& before, const juce::Image& image, juce::Colour colour)
         {
             int left = image.getWidth(), top = image.getHeight(), right = 0, bottom = 0;
             for (int y = 0; y < image.getHeight(); ++y)
             {
                 for (int x = 0; x < image.getWidth(); ++x)
                 {
-                    if (near (image.getPixelAt (x, y), colour, 2))
+                    if (near (image.getPixelAt (x, y), colour, 2) && ! near (before.getPixelAt (x, y), colour, 2))
                     {
                         left = juce::jmin (left, x);
                         top = juce::jmin (top, y);
