@@ -7,6 +7,7 @@
 #include "editor/Kerfmill_MainPanel.h"
 #include "editor/Kerfmill_Theme.h"
 #include "editor/MissingSampleChooser.h"
+#include "editor/QueuedWindowEventPump.h"
 #include "editor/SideWood.h"
 #include "editor/TooltipComponent.h"
 #include "editor/ZvPluginMenuPanel.h"
@@ -246,6 +247,9 @@ private:
     const int baseHeight = baseHeightValue;
     const float aspectRatio = 2.218868f;
     juce::OpenGLContext openGLContext;
+    // The OpenGL renderer's thread shares the window system connection: it can leave a click's
+    // events queued where the run loop does not see them.
+    QueuedWindowEventPump windowEventPump;
 
     std::unique_ptr<Kerfmill_MainPanel> mainPanel;
     std::unique_ptr<Kerfmill_FooterPanelMain> footerPanel;
