@@ -5,6 +5,7 @@
 #include "editor/Kerfmill_UnitPanel.h"
 #include "editor/SampleFileCheck.h"
 #include "editor/SnapshotCopyMenu.h"
+#include "editor/UndoStepScope.h"
 #include "views/ZvSliceEditor.h"
 
 namespace
@@ -688,6 +689,8 @@ void KerfmillAudioProcessorEditor::reportSaveResult (const ZvPresetStore::SaveRe
 void KerfmillAudioProcessorEditor::initializeAllParameters()
 {
     {
+        // It changes nothing but host parameters, so one undo step brings everything back.
+        const UndoStepScope undoStep (processorRef);
         const juce::ScopedLock lock (processorRef.paramLock);
         const auto& defaults = processorRef.paramProfile.paramDefaults;
 
