@@ -6,6 +6,7 @@
 #include "editor/SampleFileCheck.h"
 #include "editor/SnapshotCopyMenu.h"
 #include "editor/UndoStepScope.h"
+#include "editor/WindowSizeMemory.h"
 #include "views/ZvSliceEditor.h"
 
 namespace
@@ -156,7 +157,7 @@ const juce::StringArray& KerfmillAudioProcessorEditor::getSampleExtensions()
 
 juce::Point<int> KerfmillAudioProcessorEditor::getSizeForScale (float scale)
 {
-    return { scaled (baseWidthValue, scale), scaled (baseHeightValue, scale) };
+    return WindowSizeMemory::getSizeForScale ({ baseWidthValue, baseHeightValue }, scale);
 }
 
 //==============================================================================
@@ -238,7 +239,9 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
     if (processorRef.isOpenGLOn)
         setOpenGLRenderingEngine();
 
-    const auto size = getSizeForScale (processorRef.windowScaleFactor);
+    const auto size = WindowSizeMemory::getOpeningSize ({ baseWidth, baseHeight },
+                                                        { processorRef.windowWidth, processorRef.windowHeight },
+                                                        processorRef.windowScaleFactor);
     setSize (size.x, size.y);
     setOpaque (true);
 }
@@ -383,7 +386,8 @@ void KerfmillAudioProcessorEditor::timerCallback (int timerId)
                 settings.windowHeight = getHeight();
             }
 
-            const auto scale = (float) getWidth() / (float) baseWidth;
+            const auto scale = WindowSizeMemory::getScaleToStore ({ baseWidth, baseHeight }, { getWidth(), getHeight() },
+                                                                  settings.windowScaleFactor);
             if (settings.windowScaleFactor != scale) // also true for a factor that is not a number
                 settings.windowScaleFactor = scale;
 
