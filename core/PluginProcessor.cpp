@@ -614,6 +614,7 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
 
     isInitialLoad = false;
     isLoadingState = false;
+    startFreshUndoHistory();
 
     if (samplePath.isNotEmpty())
     {
@@ -627,6 +628,17 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
 
         MultiTimer::startTimer (sampleCheckTimer, sampleCheckDelayMs);
     }
+}
+
+void KerfmillAudioProcessor::startFreshUndoHistory()
+{
+    // An undo step across a load could bring back only the host parameters, not the slices,
+    // snapshots and sample the load replaced, and steps from before it would write old values
+    // over the loaded ones. The parameter state records the loaded values in its tree on its
+    // own timer: flush them first, so that they are recorded now and forgotten with the rest.
+    parameterState->copyState();
+    undoManager.clearUndoHistory();
+    sliceData.sliceUndoManager.clearUndoHistory();
 }
 
 void KerfmillAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -82,7 +82,8 @@ public:
 
     /** Restores the state from an element with the state tag (any letter case); anything else
         is ignored. Values are taken as they come and brought into range where they are used; a
-        non-finite number counts as missing. Message thread. */
+        non-finite number counts as missing. A state that loads starts a fresh undo history (host
+        restore, preset, paste alike). Message thread. */
     void loadStateFromXML (juce::XmlElement* xml);
 
     /** A new element with the state tag, filled by saveStateToXML. Message thread. */
@@ -150,6 +151,8 @@ private:
     /** The state tree of a pattern snapshot, or an invalid tree when there is none. */
     juce::ValueTree getSnapshotStateTree (int snapshot) const;
     void restartEditTimers();
+    /** Forgets the undo histories of the parameters and the slice model. Message thread. */
+    void startFreshUndoHistory();
     StepToolContext makeStepToolContext() const;
     /** The sample file a stored path names, or an empty File for a path that is not absolute. */
     static juce::File sampleFileFromPath (const juce::String& path);

@@ -5,6 +5,8 @@
 #include "editor/Kerfmill_UnitPanel.h"
 #include "editor/SampleFileCheck.h"
 #include "editor/SnapshotCopyMenu.h"
+#include "editor/UndoStepScope.h"
+#include "editor/WindowSizeMemory.h"
 #include "views/ZvSliceEditor.h"
 
 namespace
@@ -155,7 +157,7 @@ const juce::StringArray& KerfmillAudioProcessorEditor::getSampleExtensions()
 
 juce::Point<int> KerfmillAudioProcessorEditor::getSizeForScale (float scale)
 {
-    return { scaled (baseWidthValue, scale), scaled (baseHeightValue, scale) };
+    return WindowSizeMemory::getSizeForScale ({ baseWidthValue, baseHeightValue }, scale);
 }
 
 //==============================================================================
@@ -237,7 +239,9 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
     if (processorRef.isOpenGLOn)
         setOpenGLRenderingEngine();
 
-    const auto size = getSizeForScale (processorRef.windowScaleFactor);
+    const auto size = WindowSizeMemory::getOpeningSize ({ baseWidth, baseHeight },
+                                                        { processorRef.windowWidth, processorRef.windowHeight },
+                                                        processorRef.windowScaleFactor);
     setSize (size.x, size.y);
     setOpaque (true);
 }
@@ -382,7 +386,8 @@ void KerfmillAudioProcessorEditor::timerCallback (int timerId)
                 settings.windowHeight = getHeight();
             }
 
-            const auto scale = (float) getWidth() / (float) baseWidth;
+            const auto scale = WindowSizeMemory::getScaleToStore ({ baseWidth, baseHeight }, { getWidth(), getHeight() },
+                                                                  settings.windowScaleFactor);
             if (settings.windowScaleFactor != scale) // also true for a factor that is not a number
                 settings.windowScaleFactor = scale;
 
@@ -688,6 +693,8 @@ void KerfmillAudioProcessorEditor::reportSaveResult (const ZvPresetStore::SaveRe
 void KerfmillAudioProcessorEditor::initializeAllParameters()
 {
     {
+        // It changes nothing but host parameters, so one undo step brings everything back.
+        const UndoStepScope undoStep (processorRef);
         const juce::ScopedLock lock (processorRef.paramLock);
         const auto& defaults = processorRef.paramProfile.paramDefaults;
 

@@ -52,6 +52,8 @@ namespace
     constexpr float subMenuArrowFactor = 0.6f;
     constexpr float subMenuArrowThickness = 2.0f;
     constexpr int itemTextRightGap = 3;
+    constexpr int itemBorder = 1;
+    constexpr int maxItemMargin = 5;
     constexpr float shortcutHeightFactor = 0.75f;
     constexpr float shortcutHorizontalScale = 0.95f;
     constexpr float shortcutDropFactor = 0.03f;
@@ -60,7 +62,6 @@ namespace
     constexpr int separatorHeightDivisor = 10;
     constexpr int fallbackSeparatorHeight = 10;
     constexpr float itemHeightPerFontHeight = 1.3f;
-    constexpr float maxFontPerStandardHeight = 1.0f / 1.2f;
 
     constexpr float sliderPopupFontFactor = 0.28f;
 
@@ -328,7 +329,7 @@ void ZvCLAF_Base::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     }
 
     const auto colour = textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);
-    const auto r = area.reduced (1);
+    const auto r = area.reduced (itemBorder);
 
     if (isActive && isHighlighted)
     {
@@ -341,15 +342,11 @@ void ZvCLAF_Base::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
         g.setColour (colour.withMultipliedAlpha (isActive ? 1.0f : inactiveItemAlpha));
     }
 
-    const int margin = juce::jmin (5, area.getWidth() / 20);
+    const int margin = juce::jmin (maxItemMargin, area.getWidth() / 20);
     const int contentX = r.getX() + margin;
     const int contentWidth = juce::jmax (0, r.getWidth() - 2 * margin);
 
-    auto font = getFont (semiBoldFace, (float) (int) (menuItemFontFactor * (float) area.getHeight()));
-
-    if (font.getHeight() > (float) r.getHeight())
-        font.setHeight ((float) r.getHeight());
-
+    const auto font = getPopupMenuItemFont (area.getHeight());
     g.setFont (font);
 
     const juce::Rectangle<int> iconArea (contentX, r.getY(),
@@ -372,7 +369,7 @@ void ZvCLAF_Base::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
 
     if (hasSubMenu)
     {
-        const float arrowHeight = subMenuArrowFactor * getPopupMenuFont().getAscent();
+        const float arrowHeight = getSubMenuArrowHeight();
         const int arrowWidth = juce::jmin (remainingWidth, (int) arrowHeight);
         const auto x = (float) (contentX + contentWidth - arrowWidth);
         const auto y = (float) (r.getY() + r.getHeight() / 2);
@@ -420,23 +417,32 @@ void ZvCLAF_Base::getIdealPopupMenuItemSize (const juce::String& text, bool isSe
         return;
     }
 
-    auto font = getPopupMenuFont();
+    idealHeight = standardMenuItemHeight < 1 ? juce::roundToInt (itemHeightPerFontHeight * getPopupMenuFont().getHeight())
+                                             : standardMenuItemHeight;
 
-    if (standardMenuItemHeight < 1)
-    {
-        idealHeight = juce::roundToInt (itemHeightPerFontHeight * font.getHeight());
-    }
-    else
-    {
-        const float maxFontHeight = (float) standardMenuItemHeight * maxFontPerStandardHeight;
+    // Measured in the font the item is drawn in. Besides its text the item takes its border,
+    // margins, tick area, text gap and (not known here) a sub-menu arrow: at least the room of
+    // two item heights, and never less than those parts need.
+    const auto textWidth = (int) std::ceil (getPopupMenuItemFont (idealHeight).getStringWidthFloat (text));
+    const auto partsWidth = 2 * itemBorder + 2 * maxItemMargin + juce::jmax (0, idealHeight - 2 * itemBorder)
+                            + (int) getSubMenuArrowHeight() + itemTextRightGap;
+    idealWidth = textWidth + juce::jmax (2 * idealHeight, partsWidth);
+}
 
-        if (font.getHeight() > maxFontHeight)
-            font.setHeight (maxFontHeight);
+juce::Font ZvCLAF_Base::getPopupMenuItemFont (int itemHeight)
+{
+    const auto textHeight = juce::jmax (0, itemHeight - 2 * itemBorder);
+    auto font = getFont (semiBoldFace, (float) (int) (menuItemFontFactor * (float) itemHeight));
 
-        idealHeight = standardMenuItemHeight;
-    }
+    if (font.getHeight() > (float) textHeight)
+        font.setHeight ((float) textHeight);
 
-    idealWidth = (int) std::ceil (font.getStringWidthFloat (text)) + 2 * idealHeight;
+    return font;
+}
+
+float ZvCLAF_Base::getSubMenuArrowHeight()
+{
+    return subMenuArrowFactor * getPopupMenuFont().getAscent();
 }
 
 //==============================================================================

@@ -87,5 +87,11 @@ public:
                                    juce::Image& cachedShadow) override;
 
 private:
+    /** The font of a menu item's text, for an item `itemHeight` pixels high. Drawing and the
+        ideal size share it, so an item is as wide as its text drawn. */
+    static juce::Font getPopupMenuItemFont (int itemHeight);
+    /** Height of the sub-menu arrow, which takes as many pixels of the item's width. */
+    float getSubMenuArrowHeight();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvCLAF_Base)
 };

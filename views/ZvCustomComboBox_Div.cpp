@@ -12,8 +12,11 @@ ZvCustomComboBox_Div::~ZvCustomComboBox_Div() = default;
 
 void ZvCustomComboBox_Div::showPopup()
 {
+    if (ZvStepPickerPanel::isShowing (callOut))
+        return;
+
     auto panel = std::make_unique<StepDivPanel> (*this);
     auto& panelRef = *panel;
     ZvStepPickerPanel::launch (*this, std::move (panel), panelRef, popupMarginOfWidth, popupHeightOfWidth,
-                               theme->colours[0], popupOutline);
+                               theme->colours[0], popupOutline, callOut);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Kerfmill_Theme.h"
+#include "views/ZvStepPickerPanel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A step's division box. In place of a drop-down menu it opens a call-out grid of the eight
@@ -22,6 +23,7 @@ public:
 
 private:
     juce::SharedResourcePointer<Kerfmill_Theme> theme;
+    ZvStepPickerPanel::OpenCallOut callOut;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvCustomComboBox_Div)
 };

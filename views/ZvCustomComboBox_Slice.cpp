@@ -12,10 +12,13 @@ ZvCustomComboBox_Slice::~ZvCustomComboBox_Slice() = default;
 
 void ZvCustomComboBox_Slice::showPopup()
 {
+    if (ZvStepPickerPanel::isShowing (callOut))
+        return;
+
     auto panel = std::make_unique<StepSlicePanel> (*this);
     auto& panelRef = *panel;
     ZvStepPickerPanel::launch (*this, std::move (panel), panelRef, popupMarginOfWidth, popupHeightOfWidth,
-                               theme->colours[0], popupOutline);
+                               theme->colours[0], popupOutline, callOut);
 }
 
 void ZvCustomComboBox_Slice::mouseDown (const juce::MouseEvent& e)

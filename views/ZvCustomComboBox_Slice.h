@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Kerfmill_Theme.h"
+#include "views/ZvStepPickerPanel.h"
 #include "lookandfeel/ZvCLAF_Base.h"
 
 /** A step's slice box. In place of a drop-down menu it opens a call-out grid of slice buttons
@@ -27,6 +28,7 @@ public:
 
 private:
     juce::SharedResourcePointer<Kerfmill_Theme> theme;
+    ZvStepPickerPanel::OpenCallOut callOut;
     // Held for the pickers' pop-ups; the editor decides the default look-and-feel.
     juce::SharedResourcePointer<ZvCLAF_Base> baseLaf;
 

@@ -13,10 +13,13 @@ ZvCustomComboBox_Wave::~ZvCustomComboBox_Wave() = default;
 
 void ZvCustomComboBox_Wave::showPopup()
 {
+    if (ZvStepPickerPanel::isShowing (callOut))
+        return;
+
     auto wrapper = std::make_unique<WavePanelViewPort> (*this);
     auto& panel = wrapper->getPanel();
     ZvStepPickerPanel::launch (*this, std::move (wrapper), panel, popupMarginOfWidth, popupHeightOfWidth,
-                               theme->colours[0].darker (popupDarkening), popupOutline);
+                               theme->colours[0].darker (popupDarkening), popupOutline, callOut);
 }
 
 void ZvCustomComboBox_Wave::timerCallback()

@@ -75,8 +75,15 @@ void ZvStepPickerPanel::chooseItem (int index)
         callOut->dismiss();
 }
 
+bool ZvStepPickerPanel::isShowing (const OpenCallOut& callOut)
+{
+    // A dismissed call-out hides at once and is deleted a little later.
+    return callOut != nullptr && callOut->isVisible();
+}
+
 void ZvStepPickerPanel::launch (juce::ComboBox& box, std::unique_ptr<juce::Component> content, ZvStepPickerPanel& panel,
-                                float marginOfWidth, float heightOfWidth, juce::Colour background, juce::Colour outline)
+                                float marginOfWidth, float heightOfWidth, juce::Colour background, juce::Colour outline,
+                                OpenCallOut& callOut)
 {
     auto* editor = box.findParentComponentOfClass<KerfmillAudioProcessorEditor>();
     if (editor == nullptr)
@@ -91,7 +98,8 @@ void ZvStepPickerPanel::launch (juce::ComboBox& box, std::unique_ptr<juce::Compo
     content->setSize (width, (int) ((float) width * heightOfWidth));
 
     const auto target = editor->getLocalArea (&box, box.getLocalBounds());
-    auto& callOut = juce::CallOutBox::launchAsynchronously (std::move (content), target, editor);
-    callOut.setColour (juce::BubbleComponent::backgroundColourId, background);
-    callOut.setColour (juce::BubbleComponent::outlineColourId, outline);
+    auto& launched = juce::CallOutBox::launchAsynchronously (std::move (content), target, editor);
+    launched.setColour (juce::BubbleComponent::backgroundColourId, background);
+    launched.setColour (juce::BubbleComponent::outlineColourId, outline);
+    callOut = &launched;
 }

@@ -45,13 +45,24 @@ public:
     int getNumButtons() const noexcept { return buttons.size(); }
     juce::TextButton* getButton (int index) const noexcept { return buttons[index]; }
 
+    /** The call-out a picker box has opened; it clears itself when the call-out is deleted. */
+    using OpenCallOut = juce::Component::SafePointer<juce::CallOutBox>;
+
+    /** True while the call-out is on screen: from its launch until it is dismissed. A box opens
+        one call-out at a time. The framework queues showPopup on each press, so two presses
+        before the message loop runs (or one that reaches the box past the open call-out) ask
+        twice; the second call-out would cover the first, which stays open with a stale
+        selection once a choice is made in the other. */
+    static bool isShowing (const OpenCallOut& callOut);
+
     /** Opens `content` (this panel, or a wrapper around it) in a call-out box that points at
         `box` inside the editor window that holds the box, sized from the window's width: a
         margin of `marginOfWidth` on each side, a height of `heightOfWidth` times the width
-        left. Shows the box's selection on `panel` first. Without an editor among the box's
-        ancestors nothing opens and `content` is discarded. */
+        left, and keeps it in `callOut`. Shows the box's selection on `panel` first. Without an
+        editor among the box's ancestors nothing opens and `content` is discarded. */
     static void launch (juce::ComboBox& box, std::unique_ptr<juce::Component> content, ZvStepPickerPanel& panel,
-                        float marginOfWidth, float heightOfWidth, juce::Colour background, juce::Colour outline);
+                        float marginOfWidth, float heightOfWidth, juce::Colour background, juce::Colour outline,
+                        OpenCallOut& callOut);
 
 private:
     void chooseItem (int index);

@@ -349,18 +349,13 @@ TEST_F (CommonLookAndFeel, AlertBoxDrawsTheGradientItsIconAndUnfilledButtons)
 //==============================================================================
 TEST_F (CommonLookAndFeel, IdealPopupMenuItemSizes)
 {
-    const juce::Font saira (ZvCLAF_Base::createEmbeddedTypeface ("Medium"));
-    const auto widthIn = [&saira] (float fontHeight, const juce::String& text)
-    {
-        return (int) std::ceil (saira.withHeight (fontHeight).getStringWidthFloat (text));
-    };
-
+    // Widths of text items: PopupMenuItemsAreWideEnoughForTheirTextAsDrawn.
+    constexpr int anyWidth = -1;
     struct Case { const char* text; bool isSeparator; int standardHeight; int width; int height; };
     const Case cases[] = {
-        { "Load Preset", false, 0, widthIn (17.0f, "Load Preset") + 2 * 22, 22 },
-        { "Load Preset", false, -3, widthIn (17.0f, "Load Preset") + 2 * 22, 22 },
-        { "Load Preset", false, 24, widthIn (17.0f, "Load Preset") + 2 * 24, 24 },
-        { "Load Preset", false, 12, widthIn (10.0f, "Load Preset") + 2 * 12, 12 },
+        { "Load Preset", false, 0, anyWidth, 22 },
+        { "Load Preset", false, -3, anyWidth, 22 },
+        { "Load Preset", false, 24, anyWidth, 24 },
         { "", false, 30, 60, 30 },
         { "", true, 0, 50, 10 },
         { "", true, 25, 50, 2 },
@@ -370,8 +365,64 @@ TEST_F (CommonLookAndFeel, IdealPopupMenuItemSizes)
     {
         int width = -1, height = -1;
         lookAndFeel.getIdealPopupMenuItemSize (c.text, c.isSeparator, c.standardHeight, width, height);
-        EXPECT_EQ (width, c.width) << c.text << " separator " << c.isSeparator << " standard " << c.standardHeight;
+        if (c.width != anyWidth)
+            EXPECT_EQ (width, c.width) << c.text << " separator " << c.isSeparator << " standard " << c.standardHeight;
         EXPECT_EQ (height, c.height) << c.text << " separator " << c.isSeparator << " standard " << c.standardHeight;
+    }
+}
+
+TEST_F (CommonLookAndFeel, PopupMenuItemsAreWideEnoughForTheirTextAsDrawn)
+{
+    // An item drawn at its ideal size shows its text exactly as an item with room to spare does:
+    // not squeezed, not cut, and clear of the sub-menu arrow. Standard heights of the menus at
+    // 50 %, 100 % and 200 % (the snapshot copy menu's 11, 23 and 47) and of none given.
+    const auto draw = [this] (const juce::String& text, int width, int height)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        const auto white = juce::Colours::white;
+        lookAndFeel.drawPopupMenuItem (g, { 0, 0, width, height }, false, true, false, false, true, text, {}, nullptr, &white);
+        return image;
+    };
+    const auto hasInk = [] (const juce::Image& image, int x)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                return true;
+        return false;
+    };
+
+    for (const juce::String text : { "Copy pattern 16 & paste it to", "Pattern 24", "Use Corner Resizer" })
+    {
+        for (const int standardHeight : { 0, 11, 17, 23, 47 })
+        {
+            SCOPED_TRACE (text + " at standard height " + juce::String (standardHeight));
+            int width = 0, height = 0;
+            lookAndFeel.getIdealPopupMenuItemSize (text, false, standardHeight, width, height);
+
+            // Three times as wide: the arrow sits beyond twice the width, the text well before.
+            const auto roomy = draw (text, 3 * width, height);
+            int roomyLeft = 0, textRight = 2 * width - 1;
+            while (roomyLeft < textRight && ! hasInk (roomy, roomyLeft))
+                ++roomyLeft;
+            while (textRight > roomyLeft && ! hasInk (roomy, textRight))
+                --textRight;
+            ASSERT_GT (textRight, roomyLeft);
+
+            // A narrow item's margin is narrower: compare from the first inked column on.
+            const auto ideal = draw (text, width, height);
+            int idealLeft = 0;
+            while (idealLeft < width && ! hasInk (ideal, idealLeft))
+                ++idealLeft;
+            const auto textWidth = textRight - roomyLeft + 1;
+            ASSERT_LE (idealLeft + textWidth, width);
+
+            int differing = 0;
+            for (int x = 0; x < textWidth; ++x)
+                for (int y = 0; y < height; ++y)
+                    differing += ideal.getPixelAt (idealLeft + x, y) != roomy.getPixelAt (roomyLeft + x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0);
+        }
     }
 }
 

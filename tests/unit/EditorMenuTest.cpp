@@ -215,6 +215,26 @@ TEST_F (EditorMenu, InitializeAllParamValuesKeepsTheSnapshotAndForgetsThePreset)
     EXPECT_TRUE (boxes.empty());
 }
 
+TEST_F (EditorMenu, InitializeAllParamValuesIsOneUndoStepThatBringsEverythingBack)
+{
+    processor->setValueToValueTree (ParamIndex::sliceStep + 4, 7.0f);
+    ASSERT_TRUE (pumpUntil ([this] { return processor->undoManager.canUndo(); }));
+    pumpFor (200); // the edit's step closes
+
+    // An edit whose step is still open, as while a host automates: it stays a step of its own.
+    processor->setValueToValueTree (ParamIndex::outGain, 9.0f);
+    std::vector<float> before;
+    for (int i = 0; i < ParamIndex::numParams; ++i)
+        before.push_back (plainValue (*processor, i));
+
+    editor->menuItemSelected (Ids::initializeAllParams);
+    pumpFor (200);
+    ASSERT_TRUE (processor->undoManager.undo());
+    pumpFor (50);
+    for (int i = 0; i < ParamIndex::numParams; ++i)
+        EXPECT_EQ (plainValue (*processor, i), before[(size_t) i]) << processor->stateParamIds[i];
+}
+
 TEST_F (EditorMenu, SystemClipboardCarriesTheStateToAnotherWindowAndProseChangesNothing)
 {
     processor->setValueToValueTree (ParamIndex::sliceStep + 2, 11.0f);

@@ -143,30 +143,54 @@ TEST (EditorSizing, StoredScaleResizeItemsAndDraggedSize)
     for (const auto& item : items)
     {
         auto processor = makeProcessor();
-        Editor editor (*processor, processor->meterLeft, processor->meterRight);
-        editor.applyResizeItem (item.index);
-        EXPECT_EQ (sizeOf (editor), item.size) << item.index;
-        EXPECT_EQ (processor->windowScaleFactor, item.storedScale) << item.index;
-        if (item.storedScale != 1.0f)
-            EXPECT_EQ (storedValue ("window_scalefactor").getFloatValue(), item.storedScale) << "written at once";
+        {
+            Editor editor (*processor, processor->meterLeft, processor->meterRight);
+            editor.applyResizeItem (item.index);
+            EXPECT_EQ (sizeOf (editor), item.size) << item.index;
+            EXPECT_EQ (processor->windowScaleFactor, item.storedScale) << item.index;
+            if (item.storedScale != 1.0f)
+                EXPECT_EQ (storedValue ("window_scalefactor").getFloatValue(), item.storedScale) << "written at once";
+
+            // The remembering of the new size keeps the item's factor.
+            pumpFor (KerfmillAudioProcessorEditor::windowSizeDelayMs + 200);
+            EXPECT_EQ (processor->windowScaleFactor, item.storedScale) << item.index;
+            EXPECT_EQ (storedValue ("window_scalefactor").getFloatValue(), item.storedScale) << item.index;
+        }
+        Editor reopened (*processor, processor->meterLeft, processor->meterRight);
+        EXPECT_EQ (sizeOf (reopened), item.size) << item.index << " reopened";
     }
 
-    // A size dragged with the corner is stored 300 ms after the last change and opens the next
-    // window at the scale it implies.
+    // A size dragged with the corner is stored 300 ms after the last change, with the scale it
+    // implies, and the next window opens at that size (widths whose scale times the base width
+    // falls just short of them among them).
+    struct Dragged { int width; juce::Point<int> size; };
+    for (const auto& dragged : { Dragged { 705, { 705, 318 } }, Dragged { 707, { 707, 319 } }, Dragged { 851, { 851, 384 } } })
     {
         auto processor = makeProcessor();
         {
             Editor editor (*processor, processor->meterLeft, processor->meterRight);
             pumpFor (400);
-            dragCorner (editor, 705 - 1176, -300);
-            EXPECT_EQ (sizeOf (editor), juce::Point<int> (705, 318)) << "the aspect ratio holds";
-            ASSERT_TRUE (pumpUntil ([&] { return processor->windowWidth == 705; }, 2000));
-            EXPECT_EQ (processor->windowHeight, 318);
-            EXPECT_NEAR (processor->windowScaleFactor, 705.0f / 1176.0f, 1.0e-6f);
-            EXPECT_EQ (storedValue ("window_width"), "705");
+            dragCorner (editor, dragged.width - 1176, -300);
+            EXPECT_EQ (sizeOf (editor), dragged.size) << "the aspect ratio holds";
+            ASSERT_TRUE (pumpUntil ([&] { return processor->windowWidth == dragged.width; }, 2000));
+            EXPECT_EQ (processor->windowHeight, dragged.size.y);
+            EXPECT_NEAR (processor->windowScaleFactor, (float) dragged.width / 1176.0f, 1.0e-6f);
+            EXPECT_EQ (storedValue ("window_width"), juce::String (dragged.width));
         }
         Editor reopened (*processor, processor->meterLeft, processor->meterRight);
-        EXPECT_EQ (sizeOf (reopened), juce::Point<int> (705, 317));
+        EXPECT_EQ (sizeOf (reopened), dragged.size);
+    }
+
+    // Stored width and height that another scale gives (the window was sized by a "Resize" item
+    // with the corner resizer off) leave the opening to the stored scale.
+    {
+        juce::StringPairArray settings;
+        settings.set ("window_scalefactor", "1.5");
+        settings.set ("window_width", "707");
+        settings.set ("window_height", "319");
+        auto processor = makeProcessor (settings);
+        Editor editor (*processor, processor->meterLeft, processor->meterRight);
+        EXPECT_EQ (sizeOf (editor), juce::Point<int> (1764, 795));
     }
 
     // With the corner resizer off, a size change is not remembered.

@@ -23,6 +23,15 @@ namespace
         return dynamic_cast<ZvStepPickerPanel*> (content);
     }
 
+    int countOpenCallOuts (juce::Component& editor)
+    {
+        int open = 0;
+        for (auto* child : editor.getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (child); box != nullptr && box->isVisible())
+                ++open;
+        return open;
+    }
+
     int onButton (const ZvStepPickerPanel& panel)
     {
         for (int i = 0; i < panel.getNumButtons(); ++i)
@@ -100,6 +109,41 @@ TEST (GridPickers, ACallOutClosedWithoutAChoiceOpensAgainOnTheNextClick)
 
     click (row, GridRig::cellCentre (row, 0));
     EXPECT_NE (rig.waitForCallOut(), nullptr);
+}
+
+TEST (GridPickers, PressesWhileACallOutIsPendingOrOpenOpenNoSecondOne)
+{
+    EditorGridRig rig;
+    rig.grid->shapeRow.setBounds (0, 0, 1000, 60);
+    rig.grid->divRow.setBounds (0, 0, 1000, 60);
+
+    const std::pair<const char*, ZvGridCompBase*> rows[] = { { "slice", &rig.grid->sliceRow },
+                                                             { "shape", &rig.grid->shapeRow },
+                                                             { "division", &rig.grid->divRow } };
+    for (const auto& [name, row] : rows)
+    {
+        SCOPED_TRACE (name);
+        const auto cell = GridRig::cellCentre (*row, 2);
+
+        // Two presses before the message loop runs, then one while the call-out is open.
+        click (*row, cell);
+        click (*row, cell);
+        auto* callOut = rig.waitForCallOut();
+        ASSERT_NE (callOut, nullptr);
+        click (*row, cell);
+        pumpFor (50);
+        EXPECT_EQ (countOpenCallOuts (*rig.editor), 1);
+
+        clickButton (*findPanel (*callOut)->getButton (5));
+        EXPECT_TRUE (pumpUntil ([&] { return rig.findCallOut() == nullptr; }));
+        EXPECT_EQ (dynamic_cast<juce::ComboBox*> (row->getStepControl (2))->getSelectedItemIndex(), 5);
+
+        // The next press opens it again.
+        click (*row, cell);
+        ASSERT_NE (rig.waitForCallOut(), nullptr);
+        rig.findCallOut()->dismiss();
+        ASSERT_TRUE (pumpUntil ([&] { return rig.findCallOut() == nullptr; }));
+    }
 }
 
 TEST (GridPickers, APickerOutsideAnEditorOpensNothing)

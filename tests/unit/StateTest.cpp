@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "core/BoundedXmlReader.h"
 #include "core/PluginProcessor.h"
+#include "core/ZvPresetStore.h"
+#include "core/ZvStateClipboard.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
 #include <sys/stat.h>
@@ -47,6 +49,14 @@ namespace
         p.setValueToValueTree (ParamIndex::seqDir, 2.0f);
         p.setValueToValueTree (ParamIndex::outGain, 6.5f);
         p.setValueToValueTree (ParamIndex::grooveAmount, 0.3f);
+    }
+
+    /** Sets a parameter as a user would and waits until its undo step has closed. */
+    void editAndLetTheStepClose (KerfmillAudioProcessor& p, int index, float value)
+    {
+        p.setValueToValueTree (index, value);
+        ASSERT_TRUE (pumpUntil ([&] { return p.undoManager.canUndo(); }));
+        pumpFor (2 * KerfmillAudioProcessor::undoTransactionDelayMs + 100);
     }
 }
 
@@ -464,4 +474,43 @@ TEST (State, TextBetweenSnapshotChildrenIsNotASnapshot)
     const auto saved = target.getXmlStateForSaveingPreset();
     ASSERT_EQ (saved.getNumChildElements(), StepData::numSnapshots);
     EXPECT_EQ (saved.getChildElement (3)->getIntAttribute ("seq_dir"), 5);
+}
+
+TEST (State, EveryWayOfReplacingTheStateStartsAFreshUndoHistory)
+{
+    KerfmillAudioProcessor source;
+    makeDistinctive (source);
+    const auto block = saveBlock (source);
+    const auto text = ZvStateClipboard::getStateText (source);
+    const auto archive = makeTempFolder ("undo-after-load").getChildFile ("loaded.zip");
+    ASSERT_TRUE (ZvPresetArchive::writeFile (archive, ZvPresetArchive::build (source.getXmlStateForSaveingPreset(),
+                                                                              "loaded.zvpreset", juce::Time::getCurrentTime())).wasOk());
+
+    using Load = std::function<void (KerfmillAudioProcessor&)>;
+    const std::pair<const char*, Load> loads[] = {
+        { "host restore", [&] (KerfmillAudioProcessor& p) { p.setStateInformation (block.getData(), (int) block.getSize()); } },
+        { "preset", [&] (KerfmillAudioProcessor& p) { ZvPresetStore (p).load (archive); } },
+        { "paste", [&] (KerfmillAudioProcessor& p) { ZvStateClipboard::pasteState (p, text); } },
+    };
+
+    for (const auto& [name, load] : loads)
+    {
+        SCOPED_TRACE (name);
+        KerfmillAudioProcessor target;
+        editAndLetTheStepClose (target, ParamIndex::volStep + 1, 0.5f);
+
+        load (target);
+        pumpFor (300); // the parameter state writes its values into its tree on its own timer
+        EXPECT_FALSE (target.undoManager.canUndo());
+        EXPECT_FALSE (target.sliceData.sliceUndoManager.canUndo());
+
+        // The user's own edit after the load is undone, and nothing further back is reached.
+        editAndLetTheStepClose (target, ParamIndex::sliceStep + 1, 20.0f);
+        ASSERT_TRUE (target.undoManager.undo());
+        pumpFor (50);
+        EXPECT_FALSE (target.undoManager.undo());
+        pumpFor (50);
+        for (int i = 0; i < ParamIndex::numParams; ++i)
+            EXPECT_FLOAT_EQ (plainValue (target, i), plainValue (source, i)) << target.stateParamIds[i];
+    }
 }

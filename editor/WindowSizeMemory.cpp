@@ -1,0 +1,28 @@
+#include "editor/WindowSizeMemory.h"
+
+juce::Point<int> WindowSizeMemory::getSizeForScale (juce::Point<int> base, float scale)
+{
+    return { (int) ((float) base.x * scale), (int) ((float) base.y * scale) };
+}
+
+juce::Point<int> WindowSizeMemory::getOpeningSize (juce::Point<int> base, juce::Point<int> storedSize, float storedScale)
+{
+    // Written this way round, a scale that is not a number never takes the stored size.
+    const auto isNear = [storedScale] (int stored, int baseLength)
+    {
+        return std::abs ((double) stored - (double) baseLength * (double) storedScale) < 1.0;
+    };
+
+    if (isNear (storedSize.x, base.x) && isNear (storedSize.y, base.y))
+        return storedSize;
+
+    return getSizeForScale (base, storedScale);
+}
+
+float WindowSizeMemory::getScaleToStore (juce::Point<int> base, juce::Point<int> size, float storedScale)
+{
+    if (std::isfinite (storedScale) && size == getSizeForScale (base, storedScale))
+        return storedScale;
+
+    return (float) size.x / (float) base.x;
+}
