@@ -134,7 +134,7 @@ TEST (HostileSnapshots, SelectingEverySnapshotWithTheWindowOpenKeepsTheMessageTh
     EXPECT_TRUE (host.notFinite.empty()) << "parameter " << host.notFinite.front() << " reported a value that is not finite";
 }
 
-TEST (HostileSnapshots, ANumberThatIsNotOneFromTheHostLeavesEveryControlFinite)
+TEST (HostileSnapshots, NaNFromTheHostLeavesEveryParameterAndControlFinite)
 {
     KerfmillAudioProcessor processor;
     KerfmillAudioProcessorEditor editor (processor, processor.meterLeft, processor.meterRight);
