@@ -39,6 +39,30 @@ namespace
         { "ptrn_snap", "Pattern Snap", 0.0f, 23.0f, 1.0f, 0.0f },
         { "dummy", "Dummy", 0.0f, 1.0f, 1.0f, 0.0f },
     };
+
+    /** A parameter range that snaps as the framework's does, except that NaN counts as a
+        missing value, 0, brought into the range. The framework's snapping passes NaN through,
+        so a NaN handed to a parameter (by a host, or from damaged state) would stay in it, and
+        a slider bound to it would never settle: NaN never equals the value it holds, so each
+        update of the slider asks for another. Every parameter and every attached control snaps
+        through this function. */
+    juce::NormalisableRange<float> makeRange (float start, float end, float interval)
+    {
+        auto snap = [interval] (float rangeStart, float rangeEnd, float value)
+        {
+            if (std::isnan (value))
+                value = 0.0f;
+
+            if (interval > 0.0f)
+                value = rangeStart + interval * std::floor ((value - rangeStart) / interval + 0.5f);
+
+            return (value <= rangeStart || rangeEnd <= rangeStart) ? rangeStart : (value >= rangeEnd ? rangeEnd : value);
+        };
+
+        juce::NormalisableRange<float> range (start, end, nullptr, nullptr, std::move (snap));
+        range.interval = interval;
+        return range;
+    }
 }
 
 void Kerfmill_ParamProfile::makeMyParamProfiles()
@@ -73,7 +97,7 @@ void Kerfmill_ParamProfile::makeMyParamProfiles()
         {
             paramIds.set (row, lane.idPrefix + juce::String (n));
             paramNames.set (row, lane.namePrefix + juce::String (n).paddedLeft ('0', 2));
-            paramRanges[(size_t) row] = { lane.start, lane.end, lane.interval };
+            paramRanges[(size_t) row] = makeRange (lane.start, lane.end, lane.interval);
             paramDefaults[(size_t) row] = lane.defaultValue;
         }
     }
@@ -82,7 +106,7 @@ void Kerfmill_ParamProfile::makeMyParamProfiles()
     {
         paramIds.set (row, fixed.id);
         paramNames.set (row, fixed.name);
-        paramRanges[(size_t) row] = { fixed.start, fixed.end, fixed.interval };
+        paramRanges[(size_t) row] = makeRange (fixed.start, fixed.end, fixed.interval);
         paramDefaults[(size_t) row] = fixed.defaultValue;
         ++row;
     }

@@ -350,7 +350,8 @@ void KerfmillAudioProcessor::recallSnapshot (int snapshot)
         if (index < 0 || index == snapshotSpeedIndex)
             continue;
 
-        setValueToValueTree (index, (float) NumberText::toDouble (tree.getProperty (ids[i]).toString()));
+        // Read as the pattern store reads it: a number that is not finite counts as missing.
+        setValueToValueTree (index, (float) StepData::readNumber (tree, ids[i]));
     }
 }
 

@@ -52,6 +52,8 @@ juce::String PluginSettingState::getDefaultPresetLocation()
 
 juce::PropertiesFile::Options PluginSettingState::makeStorageOptions() const
 {
+    // These options name the file where the framework's properties file would keep it;
+    // SettingsFile reads and writes it, bounded.
     juce::PropertiesFile::Options options;
     options.applicationName = pluginName;
     options.filenameSuffix = "ini";
@@ -77,12 +79,17 @@ juce::File PluginSettingState::getSettingsFile() const
     return makeStorageOptions().getDefaultFile();
 }
 
+SettingsFile& PluginSettingState::getUserSettings()
+{
+    if (userSettings == nullptr)
+        userSettings = std::make_unique<SettingsFile> (getSettingsFile());
+
+    return *userSettings;
+}
+
 void PluginSettingState::readSettingFile()
 {
-    appProperties.setStorageParameters (makeStorageOptions());
-    auto* settings = appProperties.getUserSettings();
-    if (settings == nullptr)
-        return;
+    auto* settings = &getUserSettings();
 
     const auto stored = settings->getValue (Keys::presetLocation);
     presetLocation = stored.isNotEmpty() ? stored : getDefaultPresetLocation();
@@ -109,11 +116,9 @@ void PluginSettingState::readSettingFile()
 
 void PluginSettingState::updateAndSaveSettingFile()
 {
-    auto* settings = appProperties.getUserSettings();
-    if (settings == nullptr)
-        return;
+    auto* settings = &getUserSettings();
 
-    // PropertiesFile only marks itself dirty when a value differs from what it holds, so
+    // The settings only mark themselves changed when a value differs from what they hold, so
     // saveIfNeeded writes the file only after a real change.
     settings->setValue (Keys::presetLocation, presetLocation.toString());
     settings->setValue (Keys::presetLocationBrindle, presetLocationBrindle);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SettingsFile.h"
 #include "core/ZvMidiLearnHandler.h"
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -17,7 +18,8 @@ public:
     PluginSettingState();
     ~PluginSettingState() override;
 
-    /** Reads the settings file once; the processor calls it while it is built. */
+    /** Reads the settings file once; the processor calls it while it is built. A file that
+        cannot be read safely counts as absent (SettingsFile). */
     void readSettingFile();
 
     /** Writes every key from its member and saves the file when any value changed. */
@@ -31,7 +33,8 @@ public:
 
     static juce::String getDefaultPresetLocation();
 
-    juce::ApplicationProperties appProperties;
+    // The settings file's values, read when first needed (normally by readSettingFile).
+    std::unique_ptr<SettingsFile> userSettings;
     // Set on the audio thread by the first block; only ever read there.
     bool firstBlockDone = false;
     bool isOpenGLOn = false;
@@ -56,6 +59,7 @@ public:
 
 private:
     juce::PropertiesFile::Options makeStorageOptions() const;
+    SettingsFile& getUserSettings();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSettingState)
 };

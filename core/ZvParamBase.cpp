@@ -18,7 +18,9 @@ juce::RangedAudioParameter* ZvValueTreeHandler::getParameterByIndex (int index)
 void ZvValueTreeHandler::setValueToValueTree (int index, float plainValue)
 {
     auto* param = getParameterByIndex (index);
-    if (param == nullptr)
+
+    // NaN is no value: it would reach the host and every control bound to the parameter.
+    if (param == nullptr || std::isnan (plainValue))
         return;
 
     const auto& range = param->getNormalisableRange();

@@ -14,8 +14,9 @@ public:
 
     virtual juce::AudioProcessorValueTreeState& getValueTreeState() = 0;
 
-    /** Sets host parameter `index` (0..90) to a plain value and notifies the host and the
-        parameter state's listeners on the calling thread. Message thread. */
+    /** Sets host parameter `index` (0..90) to a plain value, brought into the parameter's
+        range, and notifies the host and the parameter state's listeners on the calling thread.
+        NaN changes nothing. Message thread. */
     void setValueToValueTree (int index, float plainValue);
 
     /** Stores the parameter's current value, normalised to 0..1, in `result`. Reads the live

@@ -41,14 +41,6 @@ namespace
                                    (juce::int64) std::numeric_limits<int>::max(), result);
     }
 
-    /** Reads a property's text as a double; a missing property or a non-finite number counts
-        as missing and gives 0. */
-    double textToDouble (const juce::String& text) noexcept
-    {
-        const auto value = NumberText::toDouble (text);
-        return std::isfinite (value) ? value : 0.0;
-    }
-
     /** A double narrowed to float and truncated to int, saturating at the int range. */
     int truncateViaFloat (double value) noexcept
     {
@@ -156,13 +148,13 @@ void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
     data.state = tree;
 
     auto readInt = [&tree] (const juce::String& id) { return textToInt (propertyText (tree, id)); };
-    auto readDouble = [&tree] (const juce::String& id) { return textToDouble (propertyText (tree, id)); };
+    auto readDouble = [&tree] (const juce::String& id) { return readNumber (tree, juce::Identifier (id)); };
 
     data.seqDir.store (juce::jlimit (0, numDirections - 1, readInt ("seq_dir")), relaxed);
     data.seqStart.store (juce::jlimit (0, maxStepIndex, readInt ("seq_strt")), relaxed);
     data.seqSize.store (juce::jlimit (0, maxStepIndex, readInt ("seq_size")), relaxed);
     data.seqSpeed.store (juce::jlimit (0, numSpeeds - 1, readInt ("seq_spd")), relaxed);
-    data.grooveAmount.store (readDouble ("groove_amt"), relaxed);
+    data.grooveAmount.store (juce::jlimit (0.0, maxGroove, readDouble ("groove_amt")), relaxed);
     data.accentAmount.store (readDouble ("acc_amt"), relaxed);
 
     for (int n = 1; n <= numSteps; ++n)
@@ -186,6 +178,12 @@ void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
         data.decStep[s].store (readDouble ("grid_decstep" + step), relaxed);
         data.volStep[s].store (juce::jlimit (0.0, maxLevel, readDouble ("grid_volstep" + step)), relaxed);
     }
+}
+
+double StepData::readNumber (const juce::ValueTree& tree, const juce::Identifier& id)
+{
+    const auto value = NumberText::toDouble (tree.getProperty (id).toString());
+    return std::isfinite (value) ? value : 0.0;
 }
 
 int StepData::countLeadingSlices() const noexcept

@@ -40,6 +40,7 @@ public:
     static constexpr int numDivisions = 8;
     static constexpr int noSlice = 35;
     static constexpr double maxLevel = 2.0;
+    static constexpr double maxGroove = 1.0;
 
     /** One pattern snapshot. Defaults as the engine builds them. */
     struct Data
@@ -84,10 +85,16 @@ public:
     /** Makes `tree` the state of `snapshot` (shared, not copied) and fills the snapshot's
         fields from its properties. Values outside what the sequencer can play are brought into
         range in the fields (direction 0..5, start and size 0..15, speed 0..3, division outside
-        0..7 becomes 0, slice below 0 becomes 35, level 0..2); a non-finite number counts as
-        missing. The tree keeps what was loaded. Message thread; an index outside 0..23 is
-        ignored. */
+        0..7 becomes 0, slice below 0 becomes 35, level 0..2, groove 0..1); a non-finite number
+        counts as missing. The tree keeps what was loaded. Message thread; an index outside
+        0..23 is ignored. */
     void loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree);
+
+    /** Property `id` of a snapshot tree as a number, the way every reader of snapshot values
+        takes it (these fields, the recall into the host parameters): a missing property or a
+        number that is not finite reads as 0. Snapshot trees come from loaded state, so the text
+        may be anything. Message thread. */
+    static double readNumber (const juce::ValueTree& tree, const juce::Identifier& id);
 
     /** Sets property `mapIndex` (an id of Kerfmill_ParamMaps) of snapshot `snapshot`'s tree,
         without undo. On the message thread the pending writes are applied first and this one

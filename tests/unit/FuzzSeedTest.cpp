@@ -3,6 +3,7 @@
 #include "core/ZvPresetArchive.h"
 #include "core/ZvStateClipboard.h"
 #include "support/BrokenXmlCases.h"
+#include "support/HostileSnapshots.h"
 
 // Writes the seed corpora of the fuzz targets into $KERFMILL_FUZZ_SEED_DIR/<target> (skipped
 // when the variable is not set), so each fuzzer starts from well-formed input and from the
@@ -57,6 +58,13 @@ TEST (FuzzSeeds, WritesStateBlocks)
     framed.append ("\x01", 1);
     framed.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
     ASSERT_TRUE (folder.getChildFile ("text.bin").replaceWithData (framed.getData(), framed.getSize()));
+
+    // Every snapshot value a number no control produces, the second snapshot selected.
+    auto hostile = processor.getXmlStateForSaveingPreset();
+    kerfmill::test::fillSnapshotsWithHostileNumbers (hostile);
+    hostile.setAttribute ("ptrn_snap", 1);
+    juce::AudioProcessor::copyXmlToBinary (hostile, block);
+    ASSERT_TRUE (folder.getChildFile ("hostile.bin").replaceWithData (block.getData(), block.getSize()));
 }
 
 TEST (FuzzSeeds, WritesXmlTexts)

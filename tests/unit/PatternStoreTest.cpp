@@ -126,7 +126,9 @@ const LoadCase loadCases[] = {
     LoadCase { "NegativeSliceIsNone", "grid_slicestep1", -2, [] (const StepData::Data& d) -> double { return d.sliceStep[0].load(); }, 35 },
     LoadCase { "LevelClamped", "grid_volstep6", 5.0, [] (const StepData::Data& d) -> double { return d.volStep[5].load(); }, 2.0 },
     LoadCase { "InfiniteLevelCountsAsMissing", "grid_volstep6", infinity, [] (const StepData::Data& d) -> double { return d.volStep[5].load(); }, 0.0 },
-    LoadCase { "NanGrooveCountsAsMissing", "groove_amt", notANumber, [] (const StepData::Data& d) -> double { return d.grooveAmount.load(); }, 0.0 }
+    LoadCase { "NanGrooveCountsAsMissing", "groove_amt", notANumber, [] (const StepData::Data& d) -> double { return d.grooveAmount.load(); }, 0.0 },
+    LoadCase { "HugeGrooveClamped", "groove_amt", "1e300", [] (const StepData::Data& d) -> double { return d.grooveAmount.load(); }, 1.0 },
+    LoadCase { "NegativeGrooveClamped", "groove_amt", "-1e300", [] (const StepData::Data& d) -> double { return d.grooveAmount.load(); }, 0.0 }
 };
 
 INSTANTIATE_TEST_SUITE_P (Rows, PatternStoreLoad, ::testing::ValuesIn (loadCases),

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "core/PlatformPaths.h"
+#include "engine/AudioFileLoader.h"
+#include "support/HangWatchdog.h"
 #include "support/TestHelpers.h"
+#include <sys/stat.h>
 
 namespace
 {
@@ -109,4 +112,52 @@ TEST_F (SettingsTest, WritesOnlyWhenSomethingChanged)
     EXPECT_EQ (reread.getIntValue ("window_height"), 318);
     EXPECT_DOUBLE_EQ (reread.getDoubleValue ("window_scalefactor"), 8.0);
     EXPECT_EQ (reread.getValue ("lastSamplePath"), "/some/folder");
+}
+
+TEST_F (SettingsTest, UnreadableFilesCountAsAbsentAndTheNextChangeReplacesThem)
+{
+    const juce::String opening ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                "  <VALUE name=\"window_scalefactor\" val=\"1.5\"/>\n");
+    const auto nested = [] (const juce::String& open, const juce::String& close, int depth)
+    {
+        return juce::String::repeatedString (open, depth) + juce::String::repeatedString (close, depth);
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<bool (const juce::File&)> make;
+    };
+
+    const Case cases[] = {
+        { "nested 100,000 deep (2.4 MB)", [&] (const juce::File& f)
+          { return f.replaceWithText (opening + nested ("<VALUE name=\"x\">", "</VALUE>", 100000) + "</PROPERTIES>\n"); } },
+        { "nested 100,000 deep within the size cap", [&] (const juce::File& f)
+          { return f.replaceWithText (opening + nested ("<a>", "</a>", 100000) + "</PROPERTIES>\n"); } },
+        { "well-formed but over the size cap", [&] (const juce::File& f)
+          { return f.replaceWithText (opening + "  <VALUE name=\"padding\" val=\"" + juce::String::repeatedString ("x", 2 * 1024 * 1024)
+                                      + "\"/>\n</PROPERTIES>\n"); } },
+        { "a FIFO", [] (const juce::File& f) { return mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        settingsFile().deleteFile();
+        settingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (c.make (settingsFile())) << c.name;
+
+        {
+            const kerfmill::test::HangWatchdog watchdog (juce::String ("loading with a settings file ") + c.name, 60000);
+            KerfmillAudioProcessor processor;
+            EXPECT_FLOAT_EQ (processor.windowScaleFactor, 1.0f) << c.name;
+            EXPECT_EQ (processor.windowWidth, 705) << c.name;
+
+            processor.windowScaleFactor = 2.0f;
+            processor.updateAndSaveSettingFile();
+        }
+
+        EXPECT_TRUE (AudioFileLoader::isRegularFile (settingsFile())) << c.name;
+        KerfmillAudioProcessor reread;
+        EXPECT_FLOAT_EQ (reread.windowScaleFactor, 2.0f) << c.name;
+    }
 }
