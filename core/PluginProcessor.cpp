@@ -517,9 +517,10 @@ void KerfmillAudioProcessor::saveStateToXML (juce::XmlElement& xml)
     xml.setAttribute ("monomode", (double) uiState.getProperty (monoModeId, 0.0));
     xml.setAttribute ("samplepath", currentSamplePath.toString());
 
+    const auto points = sliceData.readPoints();
     for (int n = 1; n <= numSlicePoints; ++n)
-        xml.setAttribute (SliceData::sliceId (n), (double) sliceData.slicePoints.getProperty (SliceData::sliceId (n)));
-    xml.setAttribute (SliceData::sliceEndId, (double) sliceData.slicePoints.getProperty (SliceData::sliceEndId));
+        xml.setAttribute (SliceData::sliceId (n), points.starts[(size_t) n - 1]);
+    xml.setAttribute (SliceData::sliceEndId, points.end);
 
     for (int i = 0; i < ParamIndex::numParams; ++i)
         xml.setAttribute (stateParamIds[i], (double) parameterState->getRawParameterValue (stateParamIds[i])->load());
@@ -571,9 +572,9 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     if (samplePath.isNotEmpty())
         currentSamplePath = samplePath;
 
-    for (int n = 1; n <= numSlicePoints; ++n)
-        sliceData.slicePoints.setProperty (SliceData::sliceId (n), readNumber (*xml, SliceData::sliceId (n), SliceData::emptySlot), nullptr);
-    sliceData.slicePoints.setProperty (SliceData::sliceEndId, readNumber (*xml, SliceData::sliceEndId, SliceData::defaultEnd), nullptr);
+    // Counted as a replacement: an open window makes its markers again from these points
+    // instead of writing its own back over them.
+    sliceData.replacePoints (SliceData::readPoints (*xml));
 
     // The snapshot selection first: the engine makes it current, so the values below land in it.
     setValueToValueTree (ParamIndex::patternSnap, (float) readNumber (*xml, stateParamIds[ParamIndex::patternSnap], 0.0));

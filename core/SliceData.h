@@ -1,21 +1,105 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <array>
+#include <atomic>
+#include <optional>
 
 /** The slice model of the loaded sample: a "SlicePoints" tree with 32 slice starts and an end
     point, as fractions 0..1 of the sample (-1 marks an empty slot), with its own undo history.
-    Message thread; the engine mirrors it for the audio thread. */
-struct SliceData
+    The engine mirrors it for the audio thread.
+
+    One reading rule serves every reader (the window's markers, the engine's mirror, the state
+    reader): the -1 mark is an empty slot, a value that is missing or not finite counts as
+    missing (an empty slot, or the default end), and any other value is held to 0..1. The end
+    point has no empty mark: there -1 counts as missing too.
+
+    A loaded state replaces the points with replacePoints(), on whatever thread the host loads
+    it. The window writes its markers back only through writePoints(), which refuses to write
+    over a replacement the window has not read yet; listeners hear of each replacement on the
+    message thread. */
+struct SliceData : private juce::AsyncUpdater
 {
     static constexpr int maxSlices = 32;
     static constexpr double emptySlot = -1.0;
     static constexpr double defaultEnd = 1.0;
 
+    using Starts = std::array<double, maxSlices>;
+
+    /** The points as the reading rule gives them. */
+    struct Points
+    {
+        Starts starts;                     // "slice" k at k - 1: emptySlot or 0..1
+        double end = defaultEnd;           // 0..1
+        juce::uint32 replacementCount = 0; // the model's replacement count when it was read
+    };
+
+    /** Hears, on the message thread, that a loaded state has replaced the points. */
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void slicePointsReplaced() = 0;
+    };
+
     SliceData();
+    ~SliceData() override;
 
     static juce::Identifier sliceId (int oneBasedIndex) { return "slice" + juce::String (oneBasedIndex); }
     static inline const juce::Identifier sliceEndId { "sliceEnd" };
 
+    //==============================================================================
+    /** A stored value as a number: text is read as text (without the framework's exponent
+        overflow, see NumberText), so text that is no number reads as 0; nullptr (no such
+        property) gives NaN, which the rules below count as missing. */
+    static double numberOf (const juce::var* stored);
+
+    /** A slice start by the reading rule: emptySlot for the -1 mark and for a missing or
+        non-finite value, anything else held to 0..1. */
+    static double readSlicePoint (double stored) noexcept;
+
+    /** The end point by the reading rule: defaultEnd for a missing or non-finite value and for
+        the -1 mark, anything else held to 0..1. */
+    static double readEndPoint (double stored) noexcept;
+
+    /** The slice attributes of a state element (slice1..slice32, sliceEnd) by the reading rule. */
+    static Points readPoints (const juce::XmlElement& state);
+
+    /** The model's points by the reading rule, with the replacement count they belong to. Any
+        thread but the audio thread. */
+    Points readPoints() const;
+
+    //==============================================================================
+    /** Replaces every point (without undo) and counts the replacement; listeners hear of it
+        on the message thread. Any thread but the audio thread. */
+    void replacePoints (const Points& points);
+
+    /** Writes the starts and, when given, the end point (without undo), unless the points were
+        replaced after the read whose count is `replacementSeen`: then nothing is written and
+        the result is false. Only values that differ from the stored ones notify the tree's
+        listeners. Message thread. */
+    bool writePoints (const Starts& starts, std::optional<double> end, juce::uint32 replacementSeen);
+
+    /** How many times a loaded state has replaced the points. Any thread. */
+    juce::uint32 getReplacementCount() const noexcept { return replacementCount.load (std::memory_order_acquire); }
+
+    /** Message thread. */
+    void addListener (Listener* listener) { listeners.addIfNotAlreadyThere (listener); }
+    void removeListener (Listener* listener) { listeners.removeFirstMatchingValue (listener); }
+
     juce::UndoManager sliceUndoManager;
     juce::ValueTree slicePoints { "SlicePoints" };
+
+private:
+    void handleAsyncUpdate() override;
+    void setPoints (const Starts& starts, std::optional<double> end);
+
+    // Held while the points are written, and while they are read together with the count:
+    // a replacement from the host's thread and the window's write-back never interleave, and
+    // a reader sees one whole state. The tree's listeners (the engine's mirror) only store
+    // atomics meanwhile.
+    juce::CriticalSection writeLock;
+    std::atomic<juce::uint32> replacementCount { 0 };
+    juce::Array<Listener*> listeners;   // message thread
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliceData)
 };

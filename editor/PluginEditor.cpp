@@ -366,12 +366,7 @@ void KerfmillAudioProcessorEditor::timerCallback (int timerId)
         case sliceMarkerTimer:
             // A pasted state or a loaded preset has replaced the slice points: the markers follow.
             if (auto* sliceEditor = getSliceEditor())
-            {
-                auto& overlay = sliceEditor->getSlicePointsOverlay();
-                overlay.clearMarkers();
-                overlay.initialize();
-                overlay.resized();
-            }
+                sliceEditor->getSlicePointsOverlay().rebuildFromModel();
             break;
 
         case windowSizeTimer:

@@ -153,8 +153,8 @@ public:
     KerfmillAudioProcessor& getProcessor() const noexcept { return processorRef; }
 
     /** The voices' play positions as fractions of the sample, one entry per voice of the engine
-        (at most 8): 0 for an idle voice while the transport plays, -1 for every voice while it
-        does not. Reads the engine's atomics without a lock; captures the processor only. */
+        (at most 8): -1 for an idle voice, and for every voice while the transport is stopped.
+        Reads the engine's atomics without a lock; captures the processor only. */
     const std::function<std::vector<float>()> getPlayPositions;
 
     //==============================================================================

@@ -311,16 +311,12 @@ void Kerfmill_MainEngine::storeVoicePositions (bool playing) noexcept
 
     const auto length = sampleLength.load (std::memory_order_relaxed);
 
+    // An idle voice reports no position: 0 would be a place in the sample, and draw a line there.
     synth.visitSlicerVoices ([&] (int i, const SlicerVoice* voice)
     {
-        float value = 0.0f;
-        if (voice != nullptr && voice->isVoiceActive() && length > 0.0)
-        {
-            const auto position = (voice->isKeyDown() || voice->getEnvelopeLevel() > 0.0f)
-                                      ? voice->getLastRenderedPosition()
-                                      : 0.0;
-            value = (float) (position / length);
-        }
+        const auto sounding = voice != nullptr && voice->isVoiceActive() && length > 0.0
+                              && (voice->isKeyDown() || voice->getEnvelopeLevel() > 0.0f);
+        const auto value = sounding ? (float) (voice->getLastRenderedPosition() / length) : noPosition;
         voicePlayPositions[(size_t) i].store (value, std::memory_order_relaxed);
     });
 }

@@ -65,7 +65,8 @@ public:
     /** Samples of the loaded sample at the engine's rate; 0 before any load. Any thread. */
     double getSampleLength() const noexcept { return sampleLength.load (std::memory_order_relaxed); }
 
-    /** Voice positions as fractions of the sample, -1 while stopped. Any thread. */
+    /** Voice positions as fractions of the sample: -1 (noPosition) for a voice that is idle,
+        and for every voice while the transport is stopped. Any thread. */
     std::vector<float> getPlayPositions() const;
 
     /** The note events the sequencer wrote for the last block. Audio thread (or tests). */
@@ -79,6 +80,9 @@ public:
     /** Written on the message thread (loadingNewSample), read when a load starts. */
     juce::File newSampleFile;
     std::atomic<bool> sampleLoadPending { false };
+
+    /** Written by the audio thread after each rendered block, read by the window's timer; each
+        entry stands alone, so relaxed loads and stores suffice. */
     std::array<std::atomic<float>, numVoices> voicePlayPositions;
 
 private:

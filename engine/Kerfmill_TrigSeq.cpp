@@ -700,14 +700,12 @@ void Kerfmill_TrigSeq::writeSliceModelEntry (const juce::ValueTree& tree, const 
     if (found == sliceIndexByName.end())
         return;
 
+    // The slice model's own reading rule: the engine, the window and the state reader agree on
+    // what every stored value means.
+    static_assert (StepData::emptySlot == SliceData::emptySlot && StepData::defaultEndPoint == SliceData::defaultEnd);
     const auto index = found->second;
-    const auto* stored = tree.getPropertyPointer (property);
-    const auto value = stored != nullptr ? stored->toString().getDoubleValue() : 0.0;
-    const auto missing = stored == nullptr || ! std::isfinite (value);
-
-    // A removed or non-finite point counts as missing: an empty slot, or the default end.
-    const auto position = missing ? (index == StepData::endPointIndex ? StepData::defaultEndPoint : StepData::emptySlot)
-                                  : value;
+    const auto stored = SliceData::numberOf (tree.getPropertyPointer (property));
+    const auto position = index == StepData::endPointIndex ? SliceData::readEndPoint (stored) : SliceData::readSlicePoint (stored);
 
     store.slicePositions[(size_t) index].store (position, relaxed);
     numSlices.store (store.countLeadingSlices(), relaxed);

@@ -114,7 +114,8 @@ void SliceMarker::resized()
     textArea = { 0, 0, getWidth(), head - (int) (textGapPerHead * (float) head) };
 
     // Dragging keeps the whole height on its row and at least half the width on screen, so the
-    // marker's centre stays over the waveform.
-    const auto halfWidth = juce::roundToInt (0.5f * w);
+    // marker's centre stays over the waveform. Half an odd width is rounded up: rounded down
+    // (or to even, as roundToInt does with 6.5) the centre could reach half a pixel off the edge.
+    const auto halfWidth = (getWidth() + 1) / 2;
     constrainer.setMinimumOnscreenAmounts (h, halfWidth, h, halfWidth);
 }

@@ -1,5 +1,5 @@
 #include "views/SlicePointsOverlay.h"
-#include "views/ComponentCentreXComparator.h"
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
@@ -11,34 +11,28 @@ namespace
     // Far beyond any window: marker positions outside 0..1 land off screen, never overflow an int.
     constexpr double maxMarkerOffset = 1 << 24;
 
-    /** A property of the model as a number: its text read as a number. Absent, non-numeric text
-        reads as 0 (as the text rule gives); a value that is not finite reads as `missing`. */
-    double readNumber (const juce::ValueTree& tree, const juce::Identifier& id, double missing)
-    {
-        const auto* stored = tree.getPropertyPointer (id);
-        if (stored == nullptr)
-            return missing;
-
-        const auto value = stored->toString().getDoubleValue();
-        return std::isfinite (value) ? value : missing;
-    }
-
-    /** Left to right by pixel centre; markers on one column by position, so fresh markers that
-        have no bounds yet still come out in order. */
+    /** By stored position, so the model is written in order whatever the pixels show (a marker
+        being dragged has moved on screen but keeps its position until it is released). The
+        sort is stable: markers on one position keep their order, the end marker last. */
     struct MarkerOrder
     {
         static int compareElements (const SliceMarker* a, const SliceMarker* b) noexcept
         {
-            if (const auto byCentre = ComponentCentreXComparator::compareElements (a, b); byCentre != 0)
-                return byCentre;
             return a->getPosition() < b->getPosition() ? -1 : (b->getPosition() < a->getPosition() ? 1 : 0);
         }
     };
 }
 
-SlicePointsOverlay::SlicePointsOverlay (SliceData& data) : sliceModel (data) {}
+SlicePointsOverlay::SlicePointsOverlay (SliceData& data) : sliceModel (data)
+{
+    sliceModel.addListener (this);
+}
 
-SlicePointsOverlay::~SlicePointsOverlay() = default;
+SlicePointsOverlay::~SlicePointsOverlay()
+{
+    watchWindow (nullptr);
+    sliceModel.removeListener (this);
+}
 
 int SlicePointsOverlay::markerX (double position, int width, int markerWidth) noexcept
 {
@@ -53,25 +47,16 @@ SliceMarker& SlicePointsOverlay::addMarker (const juce::String& name, double pos
     return *marker;
 }
 
-void SlicePointsOverlay::setSliceProperty (int oneBasedIndex, double value)
-{
-    sliceModel.slicePoints.setProperty (SliceData::sliceId (oneBasedIndex), value, nullptr);
-}
-
 void SlicePointsOverlay::initialize()
 {
-    const auto& tree = sliceModel.slicePoints;
+    const auto points = sliceModel.readPoints();
+    shownReplacement = points.replacementCount;
 
     for (int k = 1; k <= SliceData::maxSlices; ++k)
-        if (const auto position = readNumber (tree, SliceData::sliceId (k), SliceData::emptySlot); position >= 0.0)
+        if (const auto position = points.starts[(size_t) k - 1]; position != SliceData::emptySlot)
             addMarker (juce::String (k), position);
 
-    // A negative end point would sort to the far left and be written back as slice 1, where a
-    // negative value means an empty slot: such an end point counts as missing.
-    auto end = readNumber (tree, SliceData::sliceEndId, SliceData::defaultEnd);
-    if (end < 0.0)
-        end = SliceData::defaultEnd;
-    addMarker (SliceMarker::endMarkerName, end);
+    addMarker (SliceMarker::endMarkerName, points.end);
 }
 
 void SlicePointsOverlay::clearMarkers()
@@ -79,52 +64,128 @@ void SlicePointsOverlay::clearMarkers()
     markers.clear();
 }
 
-void SlicePointsOverlay::updateSliceData()
+void SlicePointsOverlay::rebuildFromModel()
 {
-    const auto n = markers.size();
-
-    if (n < 2)
-    {
-        for (int k = 1; k <= SliceData::maxSlices; ++k)
-            setSliceProperty (k, SliceData::emptySlot);
-        return;
-    }
-
-    const auto numSlicePoints = juce::jmin (n - 1, SliceData::maxSlices);
-    for (int i = 0; i < numSlicePoints; ++i)
-    {
-        auto* marker = markers.getUnchecked (i);
-        marker->setName (juce::String (i + 1));
-        marker->repaint();
-        setSliceProperty (i + 1, marker->getPosition());
-    }
-
-    auto* end = markers.getLast();
-    end->setName (SliceMarker::endMarkerName);
-    end->repaint();
-    sliceModel.slicePoints.setProperty (SliceData::sliceEndId, end->getPosition(), nullptr);
-
-    for (int k = numSlicePoints + 1; k <= SliceData::maxSlices; ++k)
-        setSliceProperty (k, SliceData::emptySlot);
+    clearMarkers();
+    initialize();
+    resized();
 }
 
-void SlicePointsOverlay::resized()
+void SlicePointsOverlay::slicePointsReplaced()
+{
+    // A layout pass may have caught up with the replacement already.
+    if (sliceModel.getReplacementCount() != shownReplacement)
+        rebuildFromModel();
+}
+
+void SlicePointsOverlay::sortMarkers()
 {
     if (markers.size() > 1)
     {
         MarkerOrder order;
         markers.sort (order, true);
     }
+}
 
+bool SlicePointsOverlay::writeModel()
+{
+    const auto n = markers.size();
+    const auto numSlicePoints = n < 2 ? 0 : juce::jmin (n - 1, SliceData::maxSlices);
+
+    SliceData::Starts starts;
+    starts.fill (SliceData::emptySlot);
+    for (int i = 0; i < numSlicePoints; ++i)
+        starts[(size_t) i] = markers.getUnchecked (i)->getPosition();
+
+    // A lone end marker leaves the stored end point as it is.
+    const auto end = n < 2 ? std::nullopt : std::optional<double> (markers.getLast()->getPosition());
+
+    if (! sliceModel.writePoints (starts, end, shownReplacement))
+        return false;
+
+    if (n >= 2)
+    {
+        for (int i = 0; i < numSlicePoints; ++i)
+        {
+            auto* marker = markers.getUnchecked (i);
+            marker->setName (juce::String (i + 1));
+            marker->repaint();
+        }
+
+        markers.getLast()->setName (SliceMarker::endMarkerName);
+        markers.getLast()->repaint();
+    }
+
+    return true;
+}
+
+void SlicePointsOverlay::updateSliceData()
+{
+    // The markers were made before a loaded state replaced the points: they are made again from
+    // those points rather than written over them. Each retry reads a newer replacement.
+    while (! writeModel())
+    {
+        clearMarkers();
+        initialize();
+        sortMarkers();
+    }
+}
+
+int SlicePointsOverlay::computeMarkerWidth() const
+{
+    const auto* sizer = window != nullptr ? window : getTopLevelComponent();
+    return juce::jmax (minimumMarkerWidth, (int) (markerWidthPerWindowWidth * (float) sizer->getWidth()));
+}
+
+void SlicePointsOverlay::resized()
+{
+    sortMarkers();
     updateSliceData();
 
     lastBounds = getLocalBounds();
-    const auto* window = getTopLevelComponent();
-    const auto width = juce::jmax (minimumMarkerWidth, (int) (markerWidthPerWindowWidth * (float) window->getWidth()));
+    const auto width = computeMarkerWidth();
     markerBounds = { 0, markerTop, width, juce::jmax (0, getHeight() - markerTop) };
 
     for (auto* marker : markers)
         marker->setBounds (markerBounds.withX (markerX (marker->getPosition(), getWidth(), width)));
+}
+
+void SlicePointsOverlay::parentHierarchyChanged()
+{
+    // The plug-in's window, not a host's frame around it: a frame takes its new size only after
+    // the window has laid itself out.
+    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        watchWindow (editor);
+    else
+        watchWindow (getTopLevelComponent() != this ? getTopLevelComponent() : nullptr);
+}
+
+void SlicePointsOverlay::watchWindow (juce::Component* newWindow)
+{
+    if (newWindow == window)
+        return;
+
+    if (window != nullptr)
+        window->removeComponentListener (this);
+
+    window = newWindow;
+
+    if (window != nullptr)
+        window->addComponentListener (this);
+}
+
+void SlicePointsOverlay::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    // A window resize normally lays this overlay out too; one that leaves the overlay's size as
+    // it was would leave the markers at the old width.
+    if (wasResized && computeMarkerWidth() != markerBounds.getWidth())
+        resized();
+}
+
+void SlicePointsOverlay::componentBeingDeleted (juce::Component& component)
+{
+    if (&component == window)
+        watchWindow (nullptr);
 }
 
 void SlicePointsOverlay::mouseDown (const juce::MouseEvent& e)
@@ -136,7 +197,7 @@ void SlicePointsOverlay::mouseDown (const juce::MouseEvent& e)
     if (n >= maxMarkersByHand || getWidth() <= 0)
         return;
 
-    const auto position = (double) ((float) juce::roundToInt (e.position.x) / (float) getWidth());
+    const auto position = juce::jlimit (0.0, 1.0, (double) ((float) juce::roundToInt (e.position.x) / (float) getWidth()));
     auto& marker = addMarker (juce::String (n + 1), position);
     marker.setBounds (markerBounds.withX (markerX (position, lastBounds.getWidth(), markerBounds.getWidth())));
 
@@ -162,17 +223,16 @@ void SlicePointsOverlay::autoSlice (int count)
         addMarker (juce::String (k + 1), k * step);
     addMarker (juce::String (count + 1), end);
 
-    sliceModel.slicePoints.setProperty (SliceData::sliceEndId, end, nullptr);
     resized();
 }
 
 void SlicePointsOverlay::deleteAllSlicePoints()
 {
-    markers.clear();
-    for (int k = 1; k <= SliceData::maxSlices; ++k)
-        setSliceProperty (k, SliceData::emptySlot);
-
-    initialize();
+    // Only the end marker stays, where the model has its end point; the layout pass then
+    // empties every slice slot.
+    const auto end = sliceModel.readPoints().end;
+    clearMarkers();
+    addMarker (SliceMarker::endMarkerName, end);
     resized();
 }
 
@@ -182,9 +242,8 @@ void SlicePointsOverlay::removeMarker (SliceMarker& marker)
     if (markers.size() < 2 || index < 0 || index == markers.size() - 1)
         return;
 
-    // The list is in name order after every layout pass, so the marker's place is its number.
+    // The layout pass closes the gap in the model.
     markers.remove (index);
-    setSliceProperty (index + 1, SliceData::emptySlot);
     resized();
 }
 
@@ -192,7 +251,7 @@ void SlicePointsOverlay::commitMarkerPosition (SliceMarker& marker)
 {
     // An overlay without width has no pixel to take a position from: the marker keeps its own.
     if (getWidth() > 0)
-        marker.setPosition ((double) (((float) marker.getX() + 0.5f * (float) marker.getWidth()) / (float) getWidth()));
+        marker.setPosition (juce::jlimit (0.0, 1.0, (double) (((float) marker.getX() + 0.5f * (float) marker.getWidth()) / (float) getWidth())));
 
     resized();
 }

@@ -6,14 +6,18 @@
 
 /** The marker layer over the waveform: the editing face of the slice model. It owns one
     SliceMarker per slice point plus the end marker (the right-most one), keeps them numbered
-    left to right, and after every change rewrites the "SlicePoints" tree of SliceData from them
-    (without undo), which the sequencer hears synchronously. A popup click on empty space adds a
-    marker. Message thread.
+    left to right by position, and after every change rewrites the "SlicePoints" tree of
+    SliceData from them (without undo), which the sequencer hears synchronously. A popup click
+    on empty space adds a marker. Message thread.
 
-    The model is untrusted (host state, presets): values that are not finite count as missing,
-    and an end point that is missing or negative counts as the default end, so the rewrite never
-    turns the end point into an empty slot. Markers outside 0..1 keep their positions. */
-class SlicePointsOverlay : public juce::Component
+    The markers read the model by its reading rule (SliceData), and every position a marker
+    commits is held to 0..1. When a loaded state replaces the points (on any thread), the
+    markers are made again from them: at once when the model tells of it, and before any
+    layout pass could write the old markers over the new points. The marker width follows the
+    plug-in's window, whatever resizes it. */
+class SlicePointsOverlay : public juce::Component,
+                           private SliceData::Listener,
+                           private juce::ComponentListener
 {
 public:
     /** Markers a user can reach by hand (31 slice points and the end marker); reading the model
@@ -23,20 +27,27 @@ public:
     explicit SlicePointsOverlay (SliceData& sliceData);
     ~SlicePointsOverlay() override;
 
-    /** Adds markers for the model's current points: one per "slice" property at or above 0 and
+    /** Adds markers for the model's current points: one per slice point that is not empty and
         always the end marker. Leaves existing markers alone (callers clear them first). The next
         layout pass sorts, renumbers and places them. */
     void initialize();
 
-    /** Deletes every marker and empties the list (the editor does this before initialize() when
-        it rebuilds the markers after a preset or clipboard load). */
+    /** Deletes every marker and empties the list. */
     void clearMarkers();
 
-    /** Names the markers by their place in the list and writes the model from them. */
+    /** Deletes every marker, makes them again from the model and runs a layout pass. */
+    void rebuildFromModel();
+
+    /** Names the markers by their place in the list and writes the model from them. When a
+        loaded state has replaced the points since the markers were made, the markers are made
+        again from those points (sorted) and written instead. */
     void updateSliceData();
 
-    /** The layout pass: sorts the markers left to right, rewrites the model and places them. */
+    /** The layout pass: sorts the markers by position, rewrites the model and places them. */
     void resized() override;
+
+    /** Finds the window whose width sets the marker width. */
+    void parentHierarchyChanged() override;
 
     /** Adds a marker on a popup click (the right button). */
     void mouseDown (const juce::MouseEvent&) override;
@@ -52,11 +63,12 @@ public:
     /** Removes `marker` (deleting it) unless it is the end marker or the only marker. */
     void removeMarker (SliceMarker& marker);
 
-    /** Takes a released marker's pixel centre as its new position and runs a layout pass. */
+    /** Takes a released marker's pixel centre, held to 0..1, as its new position and runs a
+        layout pass. */
     void commitMarkerPosition (SliceMarker& marker);
 
     //==============================================================================
-    /** The markers in list order (left to right after each layout pass). */
+    /** The markers in list order (by position after each layout pass). */
     const juce::OwnedArray<SliceMarker>& getMarkers() const noexcept { return markers; }
 
     /** The marker width of the last layout pass: 1.6 % of the window's width, at least 10. */
@@ -68,10 +80,21 @@ public:
 
 private:
     SliceMarker& addMarker (const juce::String& name, double position);
-    void setSliceProperty (int oneBasedIndex, double value);
+    void sortMarkers();
+    bool writeModel();
+    int computeMarkerWidth() const;
+    void watchWindow (juce::Component* newWindow);
+
+    void slicePointsReplaced() override;
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+    void componentBeingDeleted (juce::Component&) override;
 
     juce::OwnedArray<SliceMarker> markers;
     SliceData& sliceModel;
+    juce::uint32 shownReplacement = 0;   // the model's replacement count the markers were made from
+    // The plug-in's window (or the top-level component outside one): the marker width follows
+    // its width, also when a resize leaves this overlay's own size as it was.
+    juce::Component* window = nullptr;
     juce::Rectangle<int> markerBounds;   // y, width and height of the markers at the last layout pass
     juce::Rectangle<int> lastBounds;     // this overlay's local bounds at the last layout pass
 

@@ -125,3 +125,44 @@ TEST (HostSideEditor, OpensAndClosesManyTimes)
     plugin->releaseResources();
     plugin.reset();
 }
+
+// Hosts restore state with the window open for their presets, A/B comparison and undo.
+TEST (HostSideEditor, AStateRestoredWithTheWindowOpenOutlivesTheNextResize)
+{
+    getSettingsFile().deleteFile();
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    const auto initial = savePluginState (*plugin);
+    ASSERT_NE (initial, nullptr);
+
+    const auto stateWithSlices = [&] (int numSlices)
+    {
+        juce::XmlElement state (*initial);
+        for (int n = 1; n <= 32; ++n)
+            state.setAttribute ("slice" + juce::String (n), n <= numSlices ? (double) (n - 1) / numSlices : -1.0);
+        return makeHostBlock (state);
+    };
+
+    const auto sixteen = stateWithSlices (16);
+    plugin->setStateInformation (sixteen.getData(), (int) sixteen.getSize());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    {
+        HostWindow window (*editor);
+        pumpFor (300);
+
+        const auto five = stateWithSlices (5);
+        plugin->setStateInformation (five.getData(), (int) five.getSize());
+        editor->setSize (editor->getWidth() * 3 / 2, editor->getHeight() * 3 / 2);
+        pumpFor (300);
+
+        const auto saved = savePluginState (*plugin);
+        ASSERT_NE (saved, nullptr);
+        for (int n = 1; n <= 16; ++n)
+            EXPECT_DOUBLE_EQ (saved->getDoubleAttribute ("slice" + juce::String (n)), n <= 5 ? (n - 1) / 5.0 : -1.0) << "slice" << n;
+    }
+
+    editor.reset();
+    plugin.reset();
+}

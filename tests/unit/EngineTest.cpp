@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "core/PluginProcessor.h"
 #include "engine/Kerfmill_MainEngine.h"
 #include "support/ScriptedPlayHead.h"
@@ -225,19 +226,42 @@ TEST_F (EngineTest, HostSpecificAlignmentWaitsForTheBeatWindow)
     EXPECT_FALSE (startedFlag);
 }
 
-TEST_F (EngineTest, VoicePositionsAreMinusOneWhileStoppedAndZeroWhenIdle)
+TEST_F (EngineTest, VoicePositionsAreMinusOneWhileStoppedAndForIdleVoices)
 {
+    const auto allIdle = [this]
+    {
+        const auto positions = engine->getPlayPositions();
+        return std::all_of (positions.begin(), positions.end(), [] (float p) { return p == Kerfmill_MainEngine::noPosition; });
+    };
+
     prepare (48000.0, 512);
-    load (writeWav (folder.getChildFile ("pos.wav"), 48000.0, 1, 4800, rampSample));
+    load (writeWav (folder.getChildFile ("pos.wav"), 48000.0, 1, 48000, rampSample));
 
     render (512);
-    for (auto p : engine->getPlayPositions())
-        EXPECT_FLOAT_EQ (p, -1.0f);
+    EXPECT_TRUE (allIdle()) << "stopped";
 
     playHead.playing = true;
     render (512); // every step is "no slice": no voice plays
-    for (auto p : engine->getPlayPositions())
-        EXPECT_FLOAT_EQ (p, 0.0f);
+    EXPECT_TRUE (allIdle()) << "playing, nothing sounds";
+
+    // A sounding voice reports its place; once the slices are gone ("Delete All") and the notes
+    // have ended, every voice is idle again and none reports the sample's start.
+    sliceData.slicePoints.setProperty (SliceData::sliceId (1), 0.0, nullptr);
+    for (int s = 0; s < 16; ++s)
+        engine->parameterChanged ("grid_slicestep" + juce::String (s + 1), 0.0f);
+    const auto anySounds = [this]
+    {
+        const auto positions = engine->getPlayPositions();
+        return std::any_of (positions.begin(), positions.end(), [] (float p) { return p > 0.0f && p < 1.0f; });
+    };
+    for (int b = 0; b < 100 && ! anySounds(); ++b)
+        render (512);
+    EXPECT_TRUE (anySounds());
+
+    sliceData.slicePoints.setProperty (SliceData::sliceId (1), SliceData::emptySlot, nullptr);
+    for (int b = 0; b < 100 && ! allIdle(); ++b)
+        render (512);
+    EXPECT_TRUE (allIdle()) << "playing after the slices are gone";
 }
 
 TEST_F (EngineTest, IdsOutsideTheSequencerMapChangeNothing)

@@ -2,6 +2,7 @@
 #include "unit/MainPanelTestRig.h"
 #include "views/Kerfmill_GridSeqMain.h"
 #include "views/ZvSliceEditor.h"
+#include <thread>
 
 using namespace kerfmill::test;
 
@@ -15,6 +16,47 @@ namespace
     bool isNear (juce::Colour a, juce::Colour b, int tolerance = 6)
     {
         return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    }
+
+    /** A host's frame around the plug-in's window: like the framework's plug-in wrappers, it
+        takes the window's new size only after the window has laid itself out. */
+    class HostFrame : public juce::Component
+    {
+    public:
+        explicit HostFrame (juce::Component& window)
+        {
+            addAndMakeVisible (window);
+            setSize (window.getWidth(), window.getHeight());
+        }
+
+        void childBoundsChanged (juce::Component* child) override { setSize (child->getWidth(), child->getHeight()); }
+    };
+
+    /** A host block holding the processor's state with `numSlices` equal slices. */
+    juce::MemoryBlock makeStateWithSlices (KerfmillAudioProcessor& processor, int numSlices)
+    {
+        auto state = processor.getXmlStateForSaveingPreset();
+        for (int n = 1; n <= SliceData::maxSlices; ++n)
+            state.setAttribute (SliceData::sliceId (n), n <= numSlices ? (double) (n - 1) / numSlices : SliceData::emptySlot);
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        return block;
+    }
+
+    /** The slice points of the state the host would save now, up to the first empty slot. */
+    int countSavedSlices (KerfmillAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        if (state == nullptr)
+            return -1;
+
+        int count = 0;
+        while (count < SliceData::maxSlices && state->getDoubleAttribute (SliceData::sliceId (count + 1)) != SliceData::emptySlot)
+            ++count;
+        return count;
     }
 }
 
@@ -154,4 +196,71 @@ TEST (MainPanel, WindowLoadsSamplesIntoTheSliceEditorAndRebuildsItsMarkersAfterA
 
     auto& overlay = sliceEditor->getSlicePointsOverlay();
     EXPECT_TRUE (pumpUntil ([&] { return overlay.getMarkers().size() == 4; })); // three points and the end
+}
+
+TEST (MainPanel, AStateRestoredWithTheWindowOpenOutlivesTheWindowsNextLayout)
+{
+    struct Case
+    {
+        const char* what;
+        bool onHostThread;       // restored on a thread of the host's, not the message thread
+        bool layoutAtOnce;       // the window is resized before any message is handled
+    };
+
+    const Case cases[] = {
+        { "message thread, resized at once", false, true },
+        { "message thread, resized later", false, false },
+        { "host thread, resized at once", true, true },
+        { "host thread, resized later", true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        MainPanelTestRig rig;
+        auto& processor = *rig.processor;
+        auto* sliceEditor = rig.editor->getSliceEditor();
+        ASSERT_NE (sliceEditor, nullptr);
+        const auto& markers = sliceEditor->getSlicePointsOverlay().getMarkers();
+
+        // 16 slices made in the window.
+        auto& autoSlice = sliceEditor->getAutoSliceCtrlPanel();
+        autoSlice.getSliceSizeBox().setSelectedId (5);
+        clickButton (autoSlice.getSliceButton());
+        ASSERT_EQ (countSavedSlices (processor), 16) << c.what;
+
+        // The host restores a state with 5 (its preset, A/B comparison or undo).
+        const auto five = makeStateWithSlices (processor, 5);
+        const auto restore = [&] { processor.setStateInformation (five.getData(), (int) five.getSize()); };
+        if (c.onHostThread)
+            std::thread (restore).join();
+        else
+            restore();
+
+        if (! c.layoutAtOnce)
+        {
+            pumpFor (50);
+            EXPECT_EQ (markers.size(), 6) << c.what << ": the window shows the restored points without a layout";
+        }
+
+        rig.editor->setSize (1400, 631);
+        pumpFor (50);
+        EXPECT_EQ (countSavedSlices (processor), 5) << c.what;
+        EXPECT_EQ (markers.size(), 6) << c.what;
+        EXPECT_EQ (markers.getLast()->getName(), "E") << c.what;
+    }
+}
+
+TEST (MainPanel, SliceMarkersFollowEveryResizeOfTheWindowInsideAHostFrame)
+{
+    MainPanelTestRig rig;
+    HostFrame frame (*rig.editor);
+    const auto& markers = rig.editor->getSliceEditor()->getSlicePointsOverlay().getMarkers();
+
+    struct Case { int resizeItem; int markerWidth; };
+    for (const auto& c : { Case { 15, 37 }, Case { 5, 18 }, Case { 0, 10 }, Case { 15, 37 } }) // 200, 100, 50, 200 %
+    {
+        rig.editor->applyResizeItem (c.resizeItem);
+        ASSERT_EQ (frame.getWidth(), rig.editor->getWidth());
+        EXPECT_EQ (markers.getLast()->getWidth(), c.markerWidth) << "item " << c.resizeItem;
+    }
 }

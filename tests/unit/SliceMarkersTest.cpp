@@ -104,14 +104,15 @@ TEST (SliceMarkers, HostileModelShowsMarkersAndNeverCorruptsTheEndPoint)
         Markers expected;
     };
 
-    // Values that are not finite count as missing, text reads as a number, positions outside
-    // 0..1 stay where they are; a negative or missing end point is the default end.
+    // Values that are not finite count as missing, text reads as a number, -1 is an empty slot
+    // (the default end for the end point), and every other value is held to 0..1.
     const std::vector<Case> cases {
         { "not finite", { { slice (1), notANumber }, { slice (2), infinity }, { slice (3), 0.4 }, { end(), notANumber } }, { { "1", 0.4 }, { "E", 1.0 } } },
         { "text", { { slice (1), "abc" }, { slice (2), "0.7" }, { end(), "0.9" } }, { { "1", 0.0 }, { "2", 0.7 }, { "E", 0.9 } } },
-        { "outside 0..1", { { slice (1), 1.5 }, { slice (2), -3.0 }, { slice (3), 0.5 } }, { { "1", 0.5 }, { "2", 1.0 }, { "E", 1.5 } } },
-        { "negative end", { { slice (1), 0.5 }, { end(), -1.0 } }, { { "1", 0.5 }, { "E", 1.0 } } },
-        { "huge", { { slice (1), 1.0e300 }, { end(), 0.5 } }, { { "1", 0.5 }, { "E", 1.0e300 } } },
+        { "outside 0..1", { { slice (1), 1.5 }, { slice (2), -3.0 }, { slice (3), 0.5 } }, { { "1", 0.0 }, { "2", 0.5 }, { "3", 1.0 }, { "E", 1.0 } } },
+        { "the empty mark and just below 0", { { slice (1), -1.0 }, { slice (2), -0.0002 } }, { { "1", 0.0 }, { "E", 1.0 } } },
+        { "empty end", { { slice (1), 0.5 }, { end(), -1.0 } }, { { "1", 0.5 }, { "E", 1.0 } } },
+        { "huge", { { slice (1), 1.0e300 }, { end(), 0.5 } }, { { "1", 0.5 }, { "E", 1.0 } } },
         { "end at a slice point", { { slice (1), 0.5 }, { end(), 0.5 } }, { { "1", 0.5 }, { "E", 0.5 } } },
     };
 
@@ -165,6 +166,62 @@ TEST (SliceMarkers, DragKeepsTheCentreOverTheWaveformAndTheMarkerOnItsRow)
     rig.dragMarker ("1", -5000.0f, -300.0f);
     EXPECT_EQ (rig.markers().front().second, 0.0);
     EXPECT_GE (rig.overlay().getMarkers().getFirst()->getY(), 0);
+}
+
+TEST (SliceMarkers, AMarkerDraggedToTheLeftEdgeNeverStoresANegativePoint)
+{
+    // Window widths giving odd marker widths (13, 17, 21, 37), where half a marker is no whole
+    // pixel, and the base width (18).
+    for (const auto windowWidth : { 813, 1063, 1313, 2313, 1176 })
+    {
+        const auto context = "window width " + std::to_string (windowWidth);
+        SliceEditorRig rig ({}, windowWidth);
+        rig.loadModel ({ { slice (1), 0.2 }, { slice (2), 0.5 } });
+
+        // The centre stops on the waveform's first pixel (at 0, or half a pixel in).
+        rig.dragMarker ("2", -5000.0f);
+        const auto first = rig.slice (1);
+        EXPECT_GE (first, 0.0) << context;
+        EXPECT_LT (first, 0.001) << context;
+        expectMarkersAndTree (rig, { { "1", first }, { "2", 0.2 }, { "E", 1.0 } }, context);
+
+        // Reopening the window reads every slice back.
+        rig.overlay().rebuildFromModel();
+        expectMarkersAndTree (rig, { { "1", first }, { "2", 0.2 }, { "E", 1.0 } }, context + ", reopened");
+    }
+}
+
+TEST (SliceMarkers, ALayoutPassDuringADragWritesThePointsInOrder)
+{
+    SliceEditorRig rig;
+    rig.loadModel ({ { slice (1), 0.2 }, { slice (2), 0.4 }, { slice (3), 0.6 }, { end(), 0.8 } });
+
+    // "2" pressed and dragged past "3" (the waveform is 1000 pixels wide), not yet released.
+    auto& marker = *rig.marker ("2");
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const juce::Point<float> head ((float) marker.getWidth() * 0.5f, 6.0f);
+    const auto pressedAt = marker.localPointToGlobal (head);
+    const auto mouseAt = pressedAt.translated (300.0f, 0.0f);
+    const auto local = [&marker] (juce::Point<float> global) { return marker.getLocalPoint (nullptr, global); };
+
+    marker.mouseDown (kerfmill::test::makeMouseEvent (marker, head, left));
+    marker.mouseDrag (kerfmill::test::makeMouseEvent (marker, local (mouseAt), left, 1, true, local (pressedAt)));
+
+    // A layout pass meanwhile (a resize, a marker edit) keeps the stored points in order.
+    rig.overlay().resized();
+    EXPECT_LT (rig.slice (1), rig.slice (2));
+    EXPECT_LT (rig.slice (2), rig.slice (3));
+    EXPECT_LT (rig.slice (3), rig.sliceEnd());
+
+    // The drag goes on and the release commits it.
+    marker.mouseDrag (kerfmill::test::makeMouseEvent (marker, local (mouseAt), left, 1, true, local (pressedAt)));
+    marker.mouseUp (kerfmill::test::makeMouseEvent (marker, local (mouseAt), {}, 1, true, local (pressedAt)));
+    const auto markers = rig.markers();
+    ASSERT_EQ (markers.size(), 4u);
+    EXPECT_EQ (markers[2].first, "3");
+    EXPECT_NEAR (markers[2].second, 0.7, 0.01);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_DOUBLE_EQ (rig.slice (k), markers[(size_t) k - 1].second);
 }
 
 TEST (SliceMarkers, AWaveformWithoutWidthWritesNoPositionFromPixels)
@@ -243,6 +300,14 @@ TEST (SliceMarkers, WidthFollowsTheWindowNotTheZoom)
         EXPECT_EQ (rig.overlay().getMarkerWidth(), c.markerWidth) << c.windowWidth;
         EXPECT_EQ (rig.marker ("E")->getWidth(), c.markerWidth) << c.windowWidth;
     }
+
+    // A window resize that leaves the slice editor's own size as it was still reaches them.
+    SliceEditorRig rig;
+    for (const auto& c : { Case { 2352, 37 }, Case { 588, 10 }, Case { 1176, 18 } })
+    {
+        rig.window.setSize (c.windowWidth, SliceEditorRig::windowHeight);
+        EXPECT_EQ (rig.marker ("E")->getWidth(), c.markerWidth) << c.windowWidth;
+    }
 }
 
 TEST (SliceMarkers, EditsReachTheEngineOfARealProcessor)
@@ -276,4 +341,74 @@ TEST (SliceMarkers, EditsReachTheEngineOfARealProcessor)
     EXPECT_DOUBLE_EQ (store.slicePositions[1].load(), 0.6);
     EXPECT_EQ (overlay.getMarkers().getFirst()->getName(), "1");
     EXPECT_DOUBLE_EQ (overlay.getMarkers().getFirst()->getPosition(), 0.3);
+}
+
+TEST (SliceMarkers, WindowEngineAndStateReaderReadEveryStoredValueAlike)
+{
+    struct Case
+    {
+        const char* attribute;
+        const char* text;    // nullptr: the attribute is missing
+        double expected;     // -1: an empty slot
+    };
+
+    const std::vector<Case> cases {
+        { "slice1", "0.25", 0.25 },   { "slice1", "-1", -1.0 },     { "slice1", "-0.0002", 0.0 },
+        { "slice1", "-3", 0.0 },      { "slice1", "1.5", 1.0 },     { "slice1", "nan", -1.0 },
+        { "slice1", "-inf", -1.0 },   { "slice1", "abc", 0.0 },     { "slice1", nullptr, -1.0 },
+        { "sliceEnd", "0.75", 0.75 }, { "sliceEnd", "-1", 1.0 },    { "sliceEnd", "-0.0002", 0.0 },
+        { "sliceEnd", "7", 1.0 },     { "sliceEnd", "inf", 1.0 },   { "sliceEnd", nullptr, 1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto context = std::string (c.attribute) + " = " + (c.text != nullptr ? c.text : "(missing)");
+        const juce::Identifier id (c.attribute);
+        const auto isEnd = id == SliceData::sliceEndId;
+
+        KerfmillAudioProcessor processor;
+        juce::Component window;
+        window.setSize (SliceEditorRig::windowWidth, SliceEditorRig::windowHeight);
+        ZvSliceEditor editor (0, processor.sliceData, processor.currentSamplePath, [] { return std::vector<float>(); });
+        window.addAndMakeVisible (editor);
+        editor.setBounds (0, 0, SliceEditorRig::editorWidth, SliceEditorRig::editorHeight);
+
+        const auto& store = processor.engine->getPatternStore();
+        const auto& markers = editor.getSlicePointsOverlay().getMarkers();
+        const auto engineValue = [&] { return store.slicePositions[isEnd ? (size_t) StepData::endPointIndex : 0].load(); };
+        const auto savedValue = [&] { return processor.getXmlStateForSaveingPreset().getDoubleAttribute (id); };
+        const auto expectWindowAgrees = [&] (const char* how)
+        {
+            const auto emptySlice = ! isEnd && c.expected == SliceData::emptySlot;
+            ASSERT_EQ (markers.size(), isEnd || emptySlice ? 1 : 2) << context << ", " << how;
+            if (! emptySlice)
+                EXPECT_EQ ((isEnd ? markers.getLast() : markers.getFirst())->getPosition(), c.expected) << context << ", " << how;
+        };
+
+        // Through the state reader (a host restore); the open window follows.
+        auto state = processor.getXmlStateForSaveingPreset();
+        if (c.text != nullptr)
+            state.setAttribute (id, c.text);
+        else
+            state.removeAttribute (id);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ ((double) processor.sliceData.slicePoints[id], c.expected) << context << ", state reader";
+        EXPECT_EQ (engineValue(), c.expected) << context << ", restored, engine";
+        kerfmill::test::pumpFor (20);
+        expectWindowAgrees ("restored");
+
+        // Written into the model as it stands: the engine, the state writer and the window read
+        // it themselves.
+        processor.sliceData.slicePoints.setProperty (id, 0.5, nullptr);
+        if (c.text != nullptr)
+            processor.sliceData.slicePoints.setProperty (id, juce::String (c.text), nullptr);
+        else
+            processor.sliceData.slicePoints.removeProperty (id, nullptr);
+        EXPECT_EQ (engineValue(), c.expected) << context << ", in the model, engine";
+        EXPECT_EQ (savedValue(), c.expected) << context << ", in the model, saved state";
+        editor.getSlicePointsOverlay().rebuildFromModel();
+        expectWindowAgrees ("in the model");
+    }
 }
