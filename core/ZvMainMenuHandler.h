@@ -12,7 +12,9 @@
     editor overrides. It loads and saves nothing itself.
 
     A preset file is a file whose name matches presetWildcard, letter case ignored. The folder
-    search never follows a symbolic link back into a folder it is already inside.
+    walk (ZvPresetFolderScan) reads each folder once, however many links lead to it, and stops
+    at bounds no real collection reaches; the menu then ends with a disabled item saying the
+    listing was cut, and the arrows step through the same cut list.
 
     Message thread only. */
 class ZvMainMenuHandler
@@ -65,16 +67,6 @@ public:
 
     // Never shown: the main menu's link items click them.
     juce::HyperlinkButton homePageLink, manualPageLink, bugReportLink;
-
-    //==============================================================================
-    /** Sub-folders of `folder` at any depth, hidden ones and everything below them left out,
-        sorted by full path ignoring case. A folder reached again through a symbolic link while
-        the search is inside it (a cycle) is neither listed nor entered. */
-    static juce::Array<juce::File> findSubFolders (const juce::File& folder);
-
-    /** The preset files directly inside `folder`, sorted by full path ignoring case. */
-    static juce::Array<juce::File> findPresetFiles (const juce::File& folder, const juce::String& wildcard,
-                                                    bool includeHidden);
 
 private:
     void addPresetItems (juce::PopupMenu& menu, const juce::Array<juce::File>& files, const juce::String& tickedPath);
