@@ -87,8 +87,45 @@ void ZvMainMenuHandler::addFilesToMenu (juce::PopupMenu* menu, juce::String& fol
 
 int ZvMainMenuHandler::presetSelectArrow (bool next, juce::String& current, juce::String& folder)
 {
-    if (current.isEmpty())
+    if (! listForArrows (current, folder))
         return 0;
+
+    return stepListedPreset (next);
+}
+
+int ZvMainMenuHandler::stepToLoadablePreset (bool next, juce::String& current, juce::String& folder,
+                                             const std::function<bool (int itemId)>& load)
+{
+    if (! listForArrows (current, folder))
+        return 0;
+
+    const auto start = currentPresetIndex;
+
+    // A position remembered from a longer list steps back onto the last entry, not past it.
+    currentPresetIndex = juce::jmin (currentPresetIndex, presetPaths.size());
+
+    // At most one round: a folder where nothing else loads must not hold the window in an
+    // endless loop, and coming back to the current preset after a failure stops the round
+    // without loading it again over the user's edits.
+    for (int attempt = 0; attempt < presetPaths.size(); ++attempt)
+    {
+        const auto id = stepListedPreset (next);
+
+        if (attempt > 0 && presetPaths[id - 1] == current)
+            break;
+
+        if (load (id))
+            return id;
+    }
+
+    currentPresetIndex = start;
+    return 0;
+}
+
+bool ZvMainMenuHandler::listForArrows (juce::String& current, juce::String& folder)
+{
+    if (current.isEmpty())
+        return false;
 
     presetPaths.clear();
     {
@@ -97,14 +134,22 @@ int ZvMainMenuHandler::presetSelectArrow (bool next, juce::String& current, juce
         addFilesToMenu (&unused, folder, current);
     }
 
-    const auto n = presetPaths.size();
-    if (n == 0)
-        return 0;
+    if (presetPaths.isEmpty())
+        return false;
 
     // The exact text, unlike the menu's tick: a path differing only in letter case is not found
     // and the arrows step on from the remembered position.
     if (const auto found = presetPaths.indexOf (current, false); found >= 0)
         currentPresetIndex = found;
+
+    return true;
+}
+
+int ZvMainMenuHandler::stepListedPreset (bool next)
+{
+    const auto n = presetPaths.size();
+    if (n == 0)
+        return 0;
 
     const auto a = currentPresetIndex;
     const auto b = next ? (a < n - 1 ? a + 1 : 0)

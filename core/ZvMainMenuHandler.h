@@ -38,6 +38,13 @@ public:
         `current`, wrapping round at both ends; 0 when `current` is empty or nothing is listed. */
     int presetSelectArrow (bool next, juce::String& current, juce::String& folder);
 
+    /** What the arrows do: re-lists `folder` once and hands `load` the ids that
+        presetSelectArrow would give press after press, until one loads. Returns that id, or 0
+        when nothing loads within one round of the list; the round ends early on coming back to
+        `current` (which is not loaded again), and currentPresetIndex is then as it was. */
+    int stepToLoadablePreset (bool next, juce::String& current, juce::String& folder,
+                              const std::function<bool (int itemId)>& load);
+
     /** Lists `folder` into a new menu and shows it at the mouse, sized for an editor of
         `editorBounds`; a chosen item goes to menuItemSelected. Nothing when `folder` is empty. */
     void openMyPresetMenu (const juce::Rectangle<int>& editorBounds, juce::Button* button,
@@ -69,6 +76,13 @@ public:
     juce::HyperlinkButton homePageLink, manualPageLink, bugReportLink;
 
 private:
+    /** Lists `folder` and finds `current` in the list (see presetSelectArrow); false when there
+        is no current preset or nothing is listed. */
+    bool listForArrows (juce::String& current, juce::String& folder);
+
+    /** Moves currentPresetIndex one entry on in the present list, wrapping; its new id. */
+    int stepListedPreset (bool next);
+
     void addPresetItems (juce::PopupMenu& menu, const juce::Array<juce::File>& files, const juce::String& tickedPath);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZvMainMenuHandler)

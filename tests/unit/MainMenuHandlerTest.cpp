@@ -319,6 +319,63 @@ TEST (PresetLists, ArrowsStepAndWrap)
     EXPECT_EQ (handler.presetPaths, juce::StringArray ("kept"));
 }
 
+TEST (PresetLists, ArrowsStepOverPresetsThatDoNotLoadAndStopAfterOneRound)
+{
+    // Ids: 1 .hid, 2 two, 3 one, 4 A, 5 b.
+    const auto p = makePresetFolder();
+    const auto path = [&] (const char* name) { return p.getChildFile (name).getFullPathName(); };
+
+    struct Case
+    {
+        const char* name;
+        juce::String current;
+        bool next;
+        int rememberedIndex;
+        juce::Array<int> broken;
+        juce::Array<int> tried;
+        int loaded; // 0: none
+        int indexAfter;
+    };
+
+    const Case cases[] = {
+        { "next over a broken one, wrapping", path ("A.zip"), true, -1, { 5 }, { 5, 1 }, 1, 0 },
+        { "previous over broken ones, wrapping", path ("Kit/.hid.zip"), false, -1, { 5, 4 }, { 5, 4, 3 }, 3, 2 },
+        { "the next one loads: one try", path ("A.zip"), true, -1, {}, { 5 }, 5, 4 },
+        { "all others broken: the current one is not loaded again", path ("A.zip"), true, -1, { 1, 2, 3, 5 },
+          { 5, 1, 2, 3 }, 0, 3 },
+        { "not listed, all broken: one round", path ("gone.zip"), false, -1, { 1, 2, 3, 4, 5 },
+          { 5, 4, 3, 2, 1 }, 0, -1 },
+        { "remembered past a shrunken list: previous starts at the last", path ("gone.zip"), false, 9, { 5 },
+          { 5, 4 }, 4, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        RecordingHandler handler;
+        handler.currentPresetIndex = c.rememberedIndex;
+        auto current = c.current;
+        auto folder = p.getFullPathName();
+        juce::Array<int> tried;
+
+        const auto loaded = handler.stepToLoadablePreset (c.next, current, folder, [&] (int id)
+                                                          {
+                                                              tried.add (id);
+                                                              return ! c.broken.contains (id);
+                                                          });
+
+        EXPECT_EQ (loaded, c.loaded) << c.name;
+        EXPECT_EQ (tried, c.tried) << c.name;
+        EXPECT_EQ (handler.currentPresetIndex, c.indexAfter) << c.name;
+    }
+
+    // The only preset is the current one: it loads again, as a press always did.
+    const auto single = makeTempFolder ("single");
+    RecordingHandler handler;
+    auto current = touch (single.getChildFile ("only.zip")).getFullPathName();
+    auto folder = single.getFullPathName();
+    EXPECT_EQ (handler.stepToLoadablePreset (true, current, folder, [] (int) { return true; }), 1);
+}
+
 TEST (PresetLists, PresetMenuSendsTheChosenIdAndNothingWhenDismissed)
 {
     const auto p = makePresetFolder();
