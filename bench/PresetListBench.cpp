@@ -57,6 +57,10 @@ static void PresetMenuListing (benchmark::State& state)
         benchmark::DoNotOptimize (menu.getNumItems());
     }
 
+    // The listing's bounds must lie far beyond a collection this size: a cut one times less work.
+    if (handler.presetPaths.size() != (int) state.range (0) + numSubFolders * presetsPerSubFolder)
+        state.SkipWithError ("the listing was cut");
+
     state.counters["presets"] = (double) handler.presetPaths.size();
 }
 BENCHMARK (PresetMenuListing)->Arg (1000)->Arg (5000)->Unit (benchmark::kMillisecond);

@@ -1,10 +1,6 @@
 #include "core/ZvMainMenuHandler.h"
 #include "core/ZvPluginMenuItems.h"
-
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <dirent.h>
- #include <sys/stat.h>
-#endif
+#include "core/ZvPresetFolderScan.h"
 
 namespace
 {
@@ -14,131 +10,9 @@ namespace
     constexpr int presetMenuMinimumItemHeight = 10;
     constexpr int presetMenuMaximumColumns = 8;
 
-    /** One entry of a folder: a folder or a regular file (links count as what they lead to). */
-    struct FolderEntry
-    {
-        juce::String name;
-        bool isFolder = false;
-        bool isHidden = false;
-    };
-
-   #if JUCE_LINUX || JUCE_BSD
-    /** The folder's entries straight from the directory stream: most entries need no stat(),
-        which keeps a folder of thousands of presets quick to list. Hidden means a name that
-        starts with a dot, the framework's rule here. */
-    std::vector<FolderEntry> readFolder (const juce::File& folder)
-    {
-        std::vector<FolderEntry> entries;
-        const auto path = juce::File::addTrailingSeparator (folder.getFullPathName());
-
-        auto* dir = opendir (path.toRawUTF8());
-        if (dir == nullptr)
-            return entries;
-
-        while (auto* e = readdir (dir))
-        {
-            const auto name = juce::String::fromUTF8 (e->d_name);
-            if (name == "." || name == "..")
-                continue;
-
-            auto type = e->d_type;
-            if (type == DT_LNK || type == DT_UNKNOWN)
-            {
-                struct stat info {};
-                if (stat ((path + name).toRawUTF8(), &info) != 0)
-                    continue; // a dangling link
-                type = S_ISDIR (info.st_mode) ? DT_DIR : (S_ISREG (info.st_mode) ? DT_REG : DT_UNKNOWN);
-            }
-
-            // FIFOs, sockets and devices are neither presets nor folders.
-            if (type == DT_DIR || type == DT_REG)
-                entries.push_back ({ name, type == DT_DIR, name.startsWithChar ('.') });
-        }
-
-        closedir (dir);
-        return entries;
-    }
-   #else
-    std::vector<FolderEntry> readFolder (const juce::File& folder)
-    {
-        std::vector<FolderEntry> entries;
-        for (const auto& e : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            entries.push_back ({ e.getFile().getFileName(), e.isDirectory(), e.isHidden() });
-        return entries;
-    }
-   #endif
-
-    juce::File childOf (const juce::File& folder, const juce::String& name)
-    {
-        return juce::File::createFileWithoutCheckingPath (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
-    }
-
-    /** Orders names by their upper-cased characters. */
-    struct NameOrderIgnoringCase
-    {
-        static int compareElements (const juce::String& a, const juce::String& b) { return a.compareIgnoreCase (b); }
-    };
-
-    /** Orders files by full path, comparing the upper-cased characters. */
-    struct PathOrderIgnoringCase
-    {
-        static int compareElements (const juce::File& a, const juce::File& b)
-        {
-            return a.getFullPathName().compareIgnoreCase (b.getFullPathName());
-        }
-    };
-
-    /** What makes a folder the same folder whatever path reaches it: device and inode where the
-        system has them, else the path with its links resolved. */
-    struct FolderIdentity
-    {
-        juce::uint64 device = 0, inode = 0;
-        juce::String resolvedPath;
-
-        bool operator== (const FolderIdentity& other) const
-        {
-            return device == other.device && inode == other.inode && resolvedPath == other.resolvedPath;
-        }
-    };
-
-    bool getFolderIdentity (const juce::File& folder, FolderIdentity& identity)
-    {
-       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-        struct stat info {};
-        if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
-            return false;
-        identity.device = (juce::uint64) info.st_dev;
-        identity.inode = (juce::uint64) info.st_ino;
-       #else
-        identity.resolvedPath = folder.getLinkedTarget().getFullPathName();
-       #endif
-        return true;
-    }
-
-    /** Depth-first walk below `folder`; `chain` holds the folders the walk is inside. */
-    void collectSubFolders (const juce::File& folder, std::vector<FolderIdentity>& chain, juce::Array<juce::File>& found)
-    {
-        for (const auto& entry : readFolder (folder))
-        {
-            if (! entry.isFolder || entry.isHidden)
-                continue;
-
-            const auto child = childOf (folder, entry.name);
-            FolderIdentity identity;
-            if (! getFolderIdentity (child, identity))
-                continue;
-
-            // A link back to a folder the walk is inside would list the same presets again and
-            // again without end.
-            if (std::find (chain.begin(), chain.end(), identity) != chain.end())
-                continue;
-
-            found.add (child);
-            chain.push_back (identity);
-            collectSubFolders (child, chain, found);
-            chain.pop_back();
-        }
-    }
+    constexpr int listingCutItemId = -1; // disabled, never chosen; negative ids load nothing
+    constexpr const char* tooManyEntriesText = "Listing cut: too many files";
+    constexpr const char* tooDeepText = "Listing cut: folders nested too deep";
 }
 
 ZvMainMenuHandler::ZvMainMenuHandler (const juce::String& wildcard, const juce::URL& homePage,
@@ -157,43 +31,6 @@ void ZvMainMenuHandler::menuItemSelected (int)
 }
 
 //==============================================================================
-juce::Array<juce::File> ZvMainMenuHandler::findSubFolders (const juce::File& folder)
-{
-    juce::Array<juce::File> found;
-    std::vector<FolderIdentity> chain;
-
-    FolderIdentity root;
-    if (! folder.isDirectory() || ! getFolderIdentity (folder, root))
-        return found;
-
-    chain.push_back (root);
-    collectSubFolders (folder, chain, found);
-
-    PathOrderIgnoringCase order;
-    found.sort (order, true);
-    return found;
-}
-
-juce::Array<juce::File> ZvMainMenuHandler::findPresetFiles (const juce::File& folder, const juce::String& wildcard,
-                                                            bool includeHidden)
-{
-    // Presets match in any letter case, whatever the file system's own case rule.
-    juce::StringArray names;
-    for (const auto& entry : readFolder (folder))
-        if (! entry.isFolder && (includeHidden || ! entry.isHidden) && entry.name.matchesWildcard (wildcard, true))
-            names.add (entry.name);
-
-    // All share the folder's path, so ordering the names orders the full paths.
-    NameOrderIgnoringCase order;
-    names.strings.sort (order, true);
-
-    juce::Array<juce::File> files;
-    files.ensureStorageAllocated (names.size());
-    for (const auto& name : names)
-        files.add (childOf (folder, name));
-    return files;
-}
-
 void ZvMainMenuHandler::addPresetItems (juce::PopupMenu& menu, const juce::Array<juce::File>& files,
                                         const juce::String& tickedPath)
 {
@@ -225,26 +62,70 @@ void ZvMainMenuHandler::addFilesToMenu (juce::PopupMenu* menu, juce::String& fol
     const auto tickedPath = juce::File::isAbsolutePath (current) ? juce::File (current).getFullPathName()
                                                                  : juce::String();
 
-    for (const auto& subFolder : findSubFolders (root))
+    const ZvPresetFolderScan scan (root, presetWildcard);
+
+    for (const auto& subFolder : scan.getSubFolders())
     {
         juce::PopupMenu subMenu;
-        addPresetItems (subMenu, findPresetFiles (subFolder, presetWildcard, true), tickedPath);
+        addPresetItems (subMenu, subFolder.presets, tickedPath);
 
         // Added as an item of its own: the framework would disable an empty sub-menu, and a
         // folder without presets still shows, enabled.
-        juce::PopupMenu::Item item (subFolder.getFileName());
+        juce::PopupMenu::Item item (subFolder.folder.getFileName());
         item.subMenu = std::make_unique<juce::PopupMenu> (std::move (subMenu));
         item.isEnabled = true;
         menu->addItem (std::move (item));
     }
 
-    addPresetItems (*menu, findPresetFiles (root, presetWildcard, false), tickedPath);
+    addPresetItems (*menu, scan.getTopLevelPresets(), tickedPath);
+
+    if (scan.getCut() != ZvPresetFolderScan::Cut::none)
+        menu->addItem (listingCutItemId,
+                       scan.getCut() == ZvPresetFolderScan::Cut::tooDeep ? tooDeepText : tooManyEntriesText,
+                       false, false);
 }
 
 int ZvMainMenuHandler::presetSelectArrow (bool next, juce::String& current, juce::String& folder)
 {
-    if (current.isEmpty())
+    if (! listForArrows (current, folder))
         return 0;
+
+    return stepListedPreset (next);
+}
+
+int ZvMainMenuHandler::stepToLoadablePreset (bool next, juce::String& current, juce::String& folder,
+                                             const std::function<bool (int itemId)>& load)
+{
+    if (! listForArrows (current, folder))
+        return 0;
+
+    const auto start = currentPresetIndex;
+
+    // A position remembered from a longer list steps back onto the last entry, not past it.
+    currentPresetIndex = juce::jmin (currentPresetIndex, presetPaths.size());
+
+    // At most one round: a folder where nothing else loads must not hold the window in an
+    // endless loop, and coming back to the current preset after a failure stops the round
+    // without loading it again over the user's edits.
+    for (int attempt = 0; attempt < presetPaths.size(); ++attempt)
+    {
+        const auto id = stepListedPreset (next);
+
+        if (attempt > 0 && presetPaths[id - 1] == current)
+            break;
+
+        if (load (id))
+            return id;
+    }
+
+    currentPresetIndex = start;
+    return 0;
+}
+
+bool ZvMainMenuHandler::listForArrows (juce::String& current, juce::String& folder)
+{
+    if (current.isEmpty())
+        return false;
 
     presetPaths.clear();
     {
@@ -253,14 +134,22 @@ int ZvMainMenuHandler::presetSelectArrow (bool next, juce::String& current, juce
         addFilesToMenu (&unused, folder, current);
     }
 
-    const auto n = presetPaths.size();
-    if (n == 0)
-        return 0;
+    if (presetPaths.isEmpty())
+        return false;
 
     // The exact text, unlike the menu's tick: a path differing only in letter case is not found
     // and the arrows step on from the remembered position.
     if (const auto found = presetPaths.indexOf (current, false); found >= 0)
         currentPresetIndex = found;
+
+    return true;
+}
+
+int ZvMainMenuHandler::stepListedPreset (bool next)
+{
+    const auto n = presetPaths.size();
+    if (n == 0)
+        return 0;
 
     const auto a = currentPresetIndex;
     const auto b = next ? (a < n - 1 ? a + 1 : 0)

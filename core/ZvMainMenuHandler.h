@@ -12,7 +12,9 @@
     editor overrides. It loads and saves nothing itself.
 
     A preset file is a file whose name matches presetWildcard, letter case ignored. The folder
-    search never follows a symbolic link back into a folder it is already inside.
+    walk (ZvPresetFolderScan) reads each folder once, however many links lead to it, and stops
+    at bounds no real collection reaches; the menu then ends with a disabled item saying the
+    listing was cut, and the arrows step through the same cut list.
 
     Message thread only. */
 class ZvMainMenuHandler
@@ -35,6 +37,13 @@ public:
     /** Re-lists `folder` and returns the id (1-based) of the preset after (`next`) or before
         `current`, wrapping round at both ends; 0 when `current` is empty or nothing is listed. */
     int presetSelectArrow (bool next, juce::String& current, juce::String& folder);
+
+    /** What the arrows do: re-lists `folder` once and hands `load` the ids that
+        presetSelectArrow would give press after press, until one loads. Returns that id, or 0
+        when nothing loads within one round of the list; the round ends early on coming back to
+        `current` (which is not loaded again), and currentPresetIndex is then as it was. */
+    int stepToLoadablePreset (bool next, juce::String& current, juce::String& folder,
+                              const std::function<bool (int itemId)>& load);
 
     /** Lists `folder` into a new menu and shows it at the mouse, sized for an editor of
         `editorBounds`; a chosen item goes to menuItemSelected. Nothing when `folder` is empty. */
@@ -66,17 +75,14 @@ public:
     // Never shown: the main menu's link items click them.
     juce::HyperlinkButton homePageLink, manualPageLink, bugReportLink;
 
-    //==============================================================================
-    /** Sub-folders of `folder` at any depth, hidden ones and everything below them left out,
-        sorted by full path ignoring case. A folder reached again through a symbolic link while
-        the search is inside it (a cycle) is neither listed nor entered. */
-    static juce::Array<juce::File> findSubFolders (const juce::File& folder);
-
-    /** The preset files directly inside `folder`, sorted by full path ignoring case. */
-    static juce::Array<juce::File> findPresetFiles (const juce::File& folder, const juce::String& wildcard,
-                                                    bool includeHidden);
-
 private:
+    /** Lists `folder` and finds `current` in the list (see presetSelectArrow); false when there
+        is no current preset or nothing is listed. */
+    bool listForArrows (juce::String& current, juce::String& folder);
+
+    /** Moves currentPresetIndex one entry on in the present list, wrapping; its new id. */
+    int stepListedPreset (bool next);
+
     void addPresetItems (juce::PopupMenu& menu, const juce::Array<juce::File>& files, const juce::String& tickedPath);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZvMainMenuHandler)

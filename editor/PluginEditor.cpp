@@ -577,27 +577,30 @@ void KerfmillAudioProcessorEditor::menuItemSelected (int itemId)
     }
 }
 
-void KerfmillAudioProcessorEditor::loadPresetItem (int itemId)
+bool KerfmillAudioProcessorEditor::loadPresetItem (int itemId)
 {
+    auto loaded = false;
+
     // Ids point into the latest listing; a file deleted since then, or a folder, loads nothing.
     if (juce::isPositiveAndNotGreaterThan (itemId, presetPaths.size()))
     {
         const auto& path = presetPaths[itemId - 1];
         if (juce::File::isAbsolutePath (path))
-            presetStore.load (juce::File (path));
+            loaded = presetStore.load (juce::File (path)) == ZvPresetArchive::Status::ok;
     }
 
     startTimer (sliceMarkerTimer, sliceMarkerDelayMs);
+    return loaded;
 }
 
 void KerfmillAudioProcessorEditor::presetArrow (int direction)
 {
     auto current = processorRef.currentPresetPath;
     auto folder = processorRef.presetLocation.toString();
-    const auto id = presetSelectArrow (direction != 0, current, folder);
 
-    if (id > 0 && id <= presetPaths.size())
-        menuItemSelected (id);
+    // A preset that does not load is stepped over, or every preset behind it would be out of
+    // the arrows' reach.
+    stepToLoadablePreset (direction != 0, current, folder, [this] (int id) { return loadPresetItem (id); });
 }
 
 //==============================================================================

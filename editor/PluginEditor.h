@@ -120,8 +120,9 @@ public:
         write over (none, or a file that is no preset archive). */
     void savePreset (const int& saveAs);
 
-    /** Loads the previous (0) or next (any other value) preset of the preset folder, wrapping
-        round; nothing without a current preset. */
+    /** Loads the previous (0) or next (any other value) preset of the preset folder that
+        loads, stepping over those that do not and wrapping round; nothing without a current
+        preset, and the current preset stays when no other one loads. */
     void presetArrow (int direction);
 
     /** The top bar's buttons: the menus open at the button, the rest act as their items. */
@@ -221,7 +222,7 @@ private:
 
     void launchSaveAsDialog();
     void reportSaveResult (const ZvPresetStore::SaveResult& result);
-    void loadPresetItem (int itemId);
+    bool loadPresetItem (int itemId); // true when the preset loaded
     void initializeAllParameters();
     void pasteFromClipboard();
     void openPresetFolder();

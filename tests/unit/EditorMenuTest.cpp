@@ -187,6 +187,31 @@ TEST_F (EditorMenu, PresetIdsAndArrowsLoadPresetsOfTheLatestListing)
     EXPECT_EQ (processor->currentPresetPath, b.getFullPathName());
 }
 
+TEST_F (EditorMenu, ArrowsStepOverPresetsThatDoNotLoad)
+{
+    const auto a = writePreset ("a", 3.0f);
+    const auto b = folder.getChildFile ("b.zip");
+    ASSERT_TRUE (b.replaceWithText ("not an archive"));
+    const auto c = writePreset ("c", 7.0f);
+
+    processor->currentPresetPath = a.getFullPathName();
+    clickButton (editor->getMenuPanel().presetRightButton);
+    EXPECT_EQ (processor->currentPresetPath, c.getFullPathName());
+    EXPECT_EQ (plainValue (*processor, ParamIndex::sliceStep), 7.0f);
+
+    clickButton (editor->getMenuPanel().presetLeftButton);
+    EXPECT_EQ (processor->currentPresetPath, a.getFullPathName());
+    EXPECT_EQ (plainValue (*processor, ParamIndex::sliceStep), 3.0f);
+
+    // Nothing else loads: the current preset stays, edits and all, in both directions.
+    ASSERT_TRUE (c.replaceWithText ("not an archive either"));
+    processor->setValueToValueTree (ParamIndex::sliceStep, 11.0f);
+    clickButton (editor->getMenuPanel().presetRightButton);
+    clickButton (editor->getMenuPanel().presetLeftButton);
+    EXPECT_EQ (processor->currentPresetPath, a.getFullPathName());
+    EXPECT_EQ (plainValue (*processor, ParamIndex::sliceStep), 11.0f);
+}
+
 TEST_F (EditorMenu, InitializeAllParamValuesKeepsTheSnapshotAndForgetsThePreset)
 {
     const auto kick = writePreset ("kick", 9.0f);
