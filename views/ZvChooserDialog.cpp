@@ -11,6 +11,7 @@ namespace
     constexpr int upButtonWidth = 60;
     constexpr int nameLabelWidth = 60;
     constexpr int buttonWidth = 96;
+    constexpr float labelTextHeight = 16.0f;
 
     constexpr const char* replaceTitle = "File already exists";
     constexpr const char* replaceButton = "Replace";
@@ -51,6 +52,13 @@ public:
     void paint (juce::Graphics& g) override
     {
         g.fillAll (findColour (juce::AlertWindow::backgroundColourId));
+
+        // The listing's area shows even while the folder is empty.
+        const auto listArea = dialog.list.getBounds().toFloat().expanded (1.0f);
+        g.setColour (findColour (juce::TextEditor::backgroundColourId));
+        g.fillRect (listArea);
+        g.setColour (findColour (juce::TextEditor::outlineColourId));
+        g.drawRect (listArea);
     }
 
     void resized() override
@@ -97,6 +105,8 @@ ZvChooserDialog::ZvChooserDialog (const ZvChooser::Request& request, std::functi
     setBackgroundColour (findColour (juce::AlertWindow::backgroundColourId));
 
     upButton.onClick = [this] { showFolder (folder.getParentDirectory()); };
+    for (auto* label : { &folderLabel, &nameLabel })
+        label->setFont (juce::Font (labelTextHeight));
     folderLabel.setMinimumHorizontalScale (1.0f);
     list.addListener (this);
 

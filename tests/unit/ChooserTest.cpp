@@ -226,6 +226,7 @@ TEST_F (FirstPreset, SaveAsOnAFreshInstallSavesTheTypedNameInTheNewPresetFolder)
     EXPECT_TRUE (presetFolder.isDirectory());
     EXPECT_EQ (dialog->getNameField().getText(), "") << "no name is proposed";
     EXPECT_TRUE (pumpUntil ([&] { return dialog->getNameField().hasKeyboardFocus (false); }));
+    saveSnapshot (*dialog, "save-as-dialog");
 
     typeIntoNameField (*dialog, "first beat");
     const auto archive = presetFolder.getChildFile ("first beat.zip");
@@ -454,6 +455,7 @@ TEST (ChooserDialog, NamesAndFoldersAsAUserGivesThem)
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getConfirmButton().getButtonText(), "Choose");
     EXPECT_EQ (waitForListedNames (*dialog).joinIntoString (" "), "Kit/");
+    saveSnapshot (*dialog, "folder-chooser-dialog");
     dialog->getList().getItemOnRow (0)->itemDoubleClicked (makeMouseEvent (dialog->getList(), {}));
     ASSERT_TRUE (pumpUntil ([&] { return dialog->getFolder() == kit; }));
     clickButton (dialog->getUpButton());
