@@ -5,6 +5,7 @@ namespace
     using Mode = ZvChooser::Mode;
 
     constexpr int threadStopTimeoutMs = 1000;
+    constexpr int maximumSize = 10000;
     constexpr int margin = 10;
     constexpr int rowHeight = 28;
     constexpr int gap = 8;
@@ -124,7 +125,7 @@ ZvChooserDialog::ZvChooserDialog (const ZvChooser::Request& request, std::functi
     content->setExplicitFocusOrder (1);
     setContentNonOwned (content.get(), true);
     setResizable (true, true);
-    setResizeLimits (minimumWidth, minimumHeight, 10000, 10000);
+    setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
 
     showFolder (ZvChooser::findExistingFolder (request.startFolder));
 
