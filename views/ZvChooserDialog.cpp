@@ -219,13 +219,12 @@ void ZvChooserDialog::confirm()
 
 void ZvChooserDialog::askBeforeReplacing (const juce::File& file)
 {
-    overwriteQuestion.reset (getLookAndFeel().createAlertWindow (replaceTitle,
-                                                                  "There is already a file called \"" + file.getFileName()
-                                                                      + "\".\n\nDo you want to replace it?",
-                                                                  replaceButton, keepButton, {},
+    const auto message = "There is already a file called \"" + file.getFileName() + "\".\n\nDo you want to replace it?";
+    overwriteQuestion.reset (getLookAndFeel().createAlertWindow (replaceTitle, message, replaceButton, keepButton, {},
                                                                   juce::MessageBoxIconType::WarningIcon, 2, this));
 
-    overwriteQuestion->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis = SafePointer<ZvChooserDialog> (this), file] (int result)
+    // The question is this dialog's: it goes with the dialog, whose answer then never comes.
+    auto answered = [safeThis = SafePointer<ZvChooserDialog> (this), file] (int result)
     {
         if (safeThis == nullptr)
             return;
@@ -236,7 +235,9 @@ void ZvChooserDialog::askBeforeReplacing (const juce::File& file)
             safeThis->finish (file);
         else
             safeThis->nameField.grabKeyboardFocus();
-    }), false);
+    };
+
+    overwriteQuestion->enterModalState (true, juce::ModalCallbackFunction::create (std::move (answered)), false);
 }
 
 void ZvChooserDialog::clearName()
