@@ -135,20 +135,39 @@ void PluginSettingState::updateAndSaveSettingFile()
     settings->saveIfNeeded();
 }
 
-void PluginSettingState::selectPresetFolderLocation()
+void PluginSettingState::selectPresetFolderLocation (juce::Component* centreAround)
+{
+    makePresetFolder();
+
+    ZvChooser::Request request;
+    request.title = "Select Preset Folder of Kerfmill free";
+    request.mode = ZvChooser::Mode::openFolder;
+    // The folder that holds the preset folder, so that the preset folder is listed in it.
+    const auto start = presetLocation.toString().upToLastOccurrenceOf ("/", false, false);
+    request.startFolder = juce::File::isAbsolutePath (start) ? juce::File (start) : juce::File();
+    request.centreAround = centreAround;
+
+    folderChooser.launch (request, [this] (const juce::File& chosen)
+    {
+        if (chosen.getFullPathName().isEmpty())
+            return;
+
+        presetLocation = chosen.getFullPathName();
+        updateAndSaveSettingFile();
+    });
+}
+
+juce::File PluginSettingState::makePresetFolder()
 {
     const auto path = presetLocation.toString();
-    const auto start = path.upToLastOccurrenceOf ("/", false, false);
 
-    folderChooser = std::make_unique<juce::FileChooser> ("Select Preset Folder of Kerfmill free", juce::File (start), "", true);
-    folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                                [this] (const juce::FileChooser& chooser)
-                                {
-                                    const auto chosen = chooser.getResult().getFullPathName();
-                                    if (chosen.isEmpty())
-                                        return;
+    // A relative text would be taken relative to the host's working folder.
+    if (! juce::File::isAbsolutePath (path))
+        return {};
 
-                                    presetLocation = chosen;
-                                    updateAndSaveSettingFile();
-                                });
+    const juce::File folder (path);
+    if (! folder.isDirectory())
+        folder.createDirectory(); // a failure leaves the choosers at the nearest existing parent
+
+    return folder;
 }

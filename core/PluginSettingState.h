@@ -2,6 +2,7 @@
 
 #include "core/SettingsFile.h"
 #include "core/ZvMidiLearnHandler.h"
+#include "views/ZvChooser.h"
 #include <juce_data_structures/juce_data_structures.h>
 
 /** Per-user settings that outlive a project, the current preset's name and path, and the
@@ -25,8 +26,13 @@ public:
     /** Writes every key from its member and saves the file when any value changed. */
     void updateAndSaveSettingFile();
 
-    /** Opens the preset-folder chooser (asynchronous). */
-    void selectPresetFolderLocation();
+    /** Opens the preset-folder chooser (asynchronous), centred on `centreAround` when given;
+        a folder chosen becomes the preset folder and is written to the settings file at once. */
+    void selectPresetFolderLocation (juce::Component* centreAround = nullptr);
+
+    /** The preset folder, created when it does not exist yet (a fresh install has none until a
+        preset is saved); an empty File when the setting names no absolute path. */
+    juce::File makePresetFolder();
 
     /** The file the settings live in. */
     juce::File getSettingsFile() const;
@@ -55,7 +61,7 @@ public:
     // Read by parameterChanged, which may run on the audio thread.
     std::atomic<bool> isInitialLoad { true };
     std::atomic<bool> isLoadingState { false };
-    std::unique_ptr<juce::FileChooser> folderChooser;
+    ZvChooser folderChooser;
 
 private:
     juce::PropertiesFile::Options makeStorageOptions() const;

@@ -34,38 +34,24 @@ void MissingSampleChooser::offer()
     const auto path = missingPath.toString();
     if (path.isEmpty())
     {
-        chooser.reset();
+        chooser.close();
         return;
     }
 
-    // A newer missing path replaces a chooser that is still open.
-    ++generation;
-    chooser = std::make_unique<juce::FileChooser> (KerfmillAudioProcessor::getMissingSampleTitle (path),
-                                                   juce::File::getCurrentWorkingDirectory(),
-                                                   KerfmillAudioProcessor::sampleFilePatterns,
-                                                   false);
+    ZvChooser::Request request;
+    request.title = KerfmillAudioProcessor::getMissingSampleTitle (path);
+    request.mode = ZvChooser::Mode::openFile;
+    request.startFolder = juce::File::getCurrentWorkingDirectory();
+    request.filePatterns = KerfmillAudioProcessor::sampleFilePatterns;
+    request.centreAround = owner.getComponent();
 
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [safeOwner = owner, this] (const juce::FileChooser& fc)
-                          {
-                              // The editor (and this object with it) may have closed meanwhile.
-                              if (safeOwner == nullptr)
-                                  return;
-
-                              chosen (fc.getResult());
-                          });
+    // A newer missing path replaces a chooser that is still open; the chooser never answers
+    // once this object (and the editor with it) has gone.
+    chooser.launch (request, [this] (const juce::File& file) { chosen (file); });
 }
 
 void MissingSampleChooser::chosen (const juce::File& file)
 {
-    // The chooser is done; drop it once its callback has returned, unless a newer one took its
-    // place meanwhile.
-    juce::MessageManager::callAsync ([safeOwner = owner, this, answered = generation]
-                                     {
-                                         if (safeOwner != nullptr && answered == generation)
-                                             chooser.reset();
-                                     });
-
     // Cancelled, or a pick that is no sample: the state keeps the missing path.
     if (! SampleFileCheck::isLoadableSample (processor.formatManager, file))
         return;

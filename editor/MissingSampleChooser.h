@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "views/ZvChooser.h"
 
 class KerfmillAudioProcessor;
 
@@ -20,7 +20,7 @@ public:
     ~MissingSampleChooser() override;
 
     /** True while the chooser is open. */
-    bool isOpen() const noexcept { return chooser != nullptr; }
+    bool isOpen() const noexcept { return chooser.isOpen(); }
 
 private:
     void valueChanged (juce::Value&) override;
@@ -31,8 +31,7 @@ private:
     KerfmillAudioProcessor& processor;
     juce::Component::SafePointer<juce::Component> owner;
     juce::Value missingPath;
-    std::unique_ptr<juce::FileChooser> chooser;
-    int generation = 0; // counts the choosers opened, so an old answer never closes a newer one
+    ZvChooser chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MissingSampleChooser)
 };

@@ -177,9 +177,9 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
     {
         juce::AlertWindow::showAsync (options, std::move (callback));
     };
-    launchFileChooser = [] (juce::FileChooser& chooser, int dialogFlags, std::function<void (const juce::FileChooser&)> callback)
+    launchFileChooser = [this] (const ZvChooser::Request& request, ZvChooser::Callback callback)
     {
-        chooser.launchAsync (dialogFlags, std::move (callback));
+        fileChooser.launch (request, std::move (callback));
     };
 
     // The shared main look-and-feel is already the default (mainLookAndFeel); alert windows,
@@ -319,7 +319,7 @@ KerfmillAudioProcessorEditor::~KerfmillAudioProcessorEditor()
 
     // Every close saves the window size, scale and switches held in memory.
     processorRef.updateAndSaveSettingFile();
-    fileChooser.reset();
+    fileChooser.close();
 
     // The renderer stops painting before any child goes.
     openGLContext.detach();
@@ -561,7 +561,7 @@ void KerfmillAudioProcessorEditor::menuItemSelected (int itemId)
         case ZvPluginMenuItems::save: savePreset (0); break;
         case ZvPluginMenuItems::saveAs: savePreset (1); break;
         case ZvPluginMenuItems::initializeAllParams: initializeAllParameters(); break;
-        case ZvPluginMenuItems::setPresetFolder: processorRef.selectPresetFolderLocation(); break;
+        case ZvPluginMenuItems::setPresetFolder: processorRef.selectPresetFolderLocation (this); break;
         case ZvPluginMenuItems::openPresetFolder: openPresetFolder(); break;
         // The link buttons open their addresses in the system's web browser when clicked.
         case ZvPluginMenuItems::visitHomePage: homePageLink.triggerClick(); break;
@@ -642,29 +642,33 @@ void KerfmillAudioProcessorEditor::overwriteAnswered (bool overwrite)
 
 juce::File KerfmillAudioProcessorEditor::getSaveAsStartFolder() const
 {
-    auto start = processorRef.lastSaveAsFolder;
-    if (start.isEmpty())
-        start = processorRef.presetLocation.toString();
+    // Only "Save as..." sets the folder, always to an absolute path; it may have gone since.
+    const auto& last = processorRef.lastSaveAsFolder;
+    if (juce::File::isAbsolutePath (last) && juce::File (last).isDirectory())
+        return juce::File (last);
 
     // A relative text would be taken relative to the host's working folder.
-    return juce::File::isAbsolutePath (start) ? juce::File (start) : juce::File();
+    const auto presets = processorRef.presetLocation.toString();
+    return juce::File::isAbsolutePath (presets) ? juce::File (presets) : juce::File();
 }
 
 void KerfmillAudioProcessorEditor::launchSaveAsDialog()
 {
-    // The framework's own dialog, not the system's: it warns before overwriting a chosen file.
-    fileChooser = std::make_unique<juce::FileChooser> (saveAsDialogTitle, getSaveAsStartFolder(), juce::String(), false,
-                                                       false, this);
+    // On a fresh install the preset folder does not exist until this first save.
+    processorRef.makePresetFolder();
 
-    const auto dialogFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                             | juce::FileBrowserComponent::warnAboutOverwriting;
+    ZvChooser::Request request;
+    request.title = saveAsDialogTitle;
+    request.mode = ZvChooser::Mode::saveFile;
+    request.startFolder = getSaveAsStartFolder();
+    request.warnAboutOverwriting = true;
+    request.centreAround = this;
 
-    launchFileChooser (*fileChooser, dialogFlags,
-                       [safeThis = juce::Component::SafePointer<KerfmillAudioProcessorEditor> (this)] (const juce::FileChooser& chooser)
-                       {
-                           if (safeThis != nullptr)
-                               safeThis->saveAsFileChosen (chooser.getResult());
-                       });
+    launchFileChooser (request, [safeThis = juce::Component::SafePointer<KerfmillAudioProcessorEditor> (this)] (const juce::File& chosen)
+    {
+        if (safeThis != nullptr)
+            safeThis->saveAsFileChosen (chosen);
+    });
 }
 
 void KerfmillAudioProcessorEditor::saveAsFileChosen (const juce::File& chosen)

@@ -17,6 +17,7 @@
 #include "lookandfeel/ZvCLAF_SampleNameLabel.h"
 #include "lookandfeel/ZvCLAF_TooltipLabel.h"
 #include "lookandfeel/ZvDefaultLookAndFeelHolder.h"
+#include "views/ZvChooser.h"
 #include "views/ZvFileBrowser.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
@@ -134,14 +135,14 @@ public:
     /** The "Save preset as..." dialog's result (an empty path when it was cancelled). */
     void saveAsFileChosen (const juce::File& chosen);
 
-    /** Where the "Save preset as..." dialog starts: the folder of the last "Save as...", or
-        else the preset folder. */
+    /** Where the "Save preset as..." dialog starts: the folder of the last "Save as..." while
+        it exists, or else the preset folder. The dialog opens inside it. */
     juce::File getSaveAsStartFolder() const;
 
     /** How the window shows its message boxes and file dialogs, all asynchronous. Tests replace
         them, so that no window opens and the answers can be given directly. */
     std::function<void (const juce::MessageBoxOptions&, std::function<void (int)>)> showMessageBox;
-    std::function<void (juce::FileChooser&, int dialogFlags, std::function<void (const juce::FileChooser&)>)> launchFileChooser;
+    std::function<void (const ZvChooser::Request&, ZvChooser::Callback)> launchFileChooser;
 
     static constexpr int resetWindowWidth = 705;
     static constexpr int resetWindowHeight = 442;
@@ -263,7 +264,7 @@ private:
     ZvFileBrowser* fileBrowser = nullptr;
     juce::SidePanel browserPanel;
     TooltipComponent tooltipLine;
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    ZvChooser fileChooser;
     MissingSampleChooser missingSampleChooser;
     KerfmillAudioProcessor& processorRef;
     ZvPresetStore presetStore;

@@ -246,18 +246,17 @@ void ZvFileBrowser::setRoot (const juce::File& folder)
 
 void ZvFileBrowser::changeRootClicked()
 {
-    // Replacing the chooser closes one that is still open.
-    chooser = std::make_unique<juce::FileChooser> ("Select New Root Directory",
-                                                   juce::File::getSpecialLocation (juce::File::userDesktopDirectory),
-                                                   juce::String(), true, false, nullptr);
+    ZvChooser::Request request;
+    request.title = "Select New Root Directory";
+    request.mode = ZvChooser::Mode::openFolder;
+    request.startFolder = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
 
-    // The framework's own chooser (used where the system has none) needs the open mode as well.
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                          [safeThis = juce::Component::SafePointer<ZvFileBrowser> (this)] (const juce::FileChooser& closed)
-                          {
-                              if (safeThis != nullptr)
-                                  safeThis->rootChosen (closed.getResult());
-                          });
+    // Launching again closes a chooser that is still open.
+    chooser.launch (request, [safeThis = juce::Component::SafePointer<ZvFileBrowser> (this)] (const juce::File& chosen)
+    {
+        if (safeThis != nullptr)
+            safeThis->rootChosen (chosen);
+    });
 }
 
 void ZvFileBrowser::rootChosen (const juce::File& result)

@@ -4,6 +4,7 @@
 #include "lookandfeel/ZvCLAF_ChangeRootButton.h"
 #include "lookandfeel/ZvCLAF_FileBrowserComp.h"
 #include "lookandfeel/ZvFileBrowserTheme3.h"
+#include "views/ZvChooser.h"
 #include "views/ZvFileTree.h"
 
 /** The sample-file browser of the editor's side panel: the folders and audio files under a root
@@ -76,7 +77,7 @@ private:
     ZvFileTree tree;
 
     juce::SharedResourcePointer<ZvFileBrowserTheme3> palette;
-    std::unique_ptr<juce::FileChooser> chooser;
+    ZvChooser chooser;
     juce::Value rootValue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvFileBrowser)

@@ -9,6 +9,7 @@
 #include "lookandfeel/ZvCLAF_ZoomFactorLabel.h"
 #include "views/AutoSliceCtrlPanel.h"
 #include "views/ZoomContainer.h"
+#include "views/ZvEditableLabel.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 
 /** The sample area of the slicer page: the loaded sample's waveform in a viewport that zooms
@@ -97,7 +98,8 @@ private:
 
     juce::Value samplePathValue;
     juce::TextButton zoomInButton { "Up" }, zoomOutButton { "Down" }, resetZoomButton { "Reset Zoom" };
-    juce::Label zoomFactorLabel, hintLabel;
+    ZvEditableLabel zoomFactorLabel;
+    juce::Label hintLabel;
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache thumbnailCache { thumbnailCacheSize };
     juce::Viewport viewport;

@@ -73,7 +73,8 @@ namespace
     const Spot sidePanelDismiss { 265, 20 };
 
     // The top bar (its slots are proportional like the rest of the window).
-    const Spot menuButton { 483, 15 }, undoButton { 929, 15 }, redoButton { 976, 15 };
+    const Spot menuButton { 483, 15 }, presetButton { 612, 15 }, saveAsButton { 839, 15 };
+    const Spot undoButton { 929, 15 }, redoButton { 976, 15 };
 
     // The main menu opens at the pointer; its rows light up under the pointer.
     constexpr juce::uint32 menuBackground = 0xff242021, menuHighlight = 0xffeae8d3;
@@ -681,4 +682,64 @@ TEST (HostSideWindowPlaying, ClosingTheWindowWhileTheTransportPlays)
     for (int n = 1; n <= rounds / 3; ++n)
         EXPECT_EQ (after->getDoubleAttribute ("grid_onoffstep" + juce::String (n)), 0.0) << n;
     EXPECT_EQ (after->getStringAttribute ("samplepath"), beat.getFullPathName());
+}
+
+//==============================================================================
+namespace
+{
+    constexpr const char* saveAsTitle = "Save preset as...";
+
+    /** Where the plug-in keeps its presets unless told otherwise. */
+    juce::File defaultPresetFolder()
+    {
+        return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
+            .getChildFile ("Audio/Presets/Zarvello/Kerfmill_free");
+    }
+}
+
+// A fresh install on a system without a dialog program, the window at 50 %: "Save as" opens a
+// window of its own, whole whatever the plug-in's size, whose name field takes the keys the
+// user types; Return saves the preset under that name in the new preset folder, and the preset
+// menu lists it.
+TEST (HostSideWindowDialogs, SaveAsTakesATypedNameOnAFreshInstall)
+{
+    if (runsElsewhereOnOwnDisplay())
+        return;
+
+    // This process runs this one test: the plug-in finds no dialog program on an empty PATH.
+    setenv ("PATH", makeTempFolder ("no-dialog-programs").getFullPathName().toRawUTF8(), 1);
+    const auto presetFolder = defaultPresetFolder();
+    ASSERT_FALSE (presetFolder.exists());
+    writeSettings ("0.5", makeTempFolder ("browsed"));
+
+    PluginUnderTest host (false);
+    ASSERT_TRUE (host.isLoaded());
+    ASSERT_TRUE (host.user.isReady()) << "no X display with the XTest extension";
+    ASSERT_TRUE (host.openWindow());
+
+    host.click (saveAsButton);
+    juce::Rectangle<int> dialog;
+    ASSERT_TRUE (pumpUntil ([&] { return ! (dialog = host.user.findWindow (saveAsTitle)).isEmpty(); }, waitMs))
+        << "no save-as window";
+    EXPECT_GT (dialog.getWidth(), host.editor->getWidth()) << "the dialog is cut to the plug-in's window";
+    ASSERT_TRUE (pumpUntil ([&] { return host.user.getFocusedWindowTitle() == saveAsTitle; }, waitMs))
+        << "the keyboard focus is at " << host.user.getFocusedWindowTitle();
+
+    host.user.typeLine ("first beat");
+    const auto archive = presetFolder.getChildFile ("first beat.zip");
+    EXPECT_TRUE (pumpUntil ([&] { return archive.existsAsFile(); }, waitMs));
+    EXPECT_TRUE (host.waitForStateAttribute ("presetName", "first beat"));
+    EXPECT_TRUE (pumpUntil ([&] { return host.user.findWindow (saveAsTitle).isEmpty(); }, waitMs));
+
+    // The preset menu opens with the new preset (a menu without items would not open at all).
+    const auto besideButton = juce::Rectangle<int> (0, 0, menuSearchWidth, menuSearchHeight / 2)
+                                  .withCentre (host.onScreen (presetButton)).withY (host.onScreen (presetButton).y - 10);
+    const auto beforeMenu = host.user.grab (besideButton);
+    host.click (presetButton);
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        const auto menu = PluginUnderTest::boundsOfNewColour (beforeMenu, host.user.grab (besideButton), juce::Colour (menuBackground));
+        return menu.getHeight() > 5;
+    }, waitMs)) << "the preset menu did not open";
+    host.user.click (outsideTheWindow);
 }

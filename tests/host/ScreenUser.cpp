@@ -1,6 +1,7 @@
 #include "ScreenUser.h"
 #include "support/TestHelpers.h"
 #include <X11/Xlib.h>
+#include <functional>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -14,6 +15,27 @@ namespace kerfmill::test
         constexpr int afterEventMs = 40;
         constexpr int dragStepMs = 15;
         constexpr unsigned int byteMask = 0xff;
+
+        /** A window's title: the framework writes it as UTF-8, which XFetchName does not read. */
+        juce::String titleOf (Display* display, ::Window window)
+        {
+            XTextProperty property {};
+            if (XGetWMName (display, window, &property) == 0 || property.value == nullptr)
+                return {};
+
+            juce::String title;
+            char** list = nullptr;
+            int count = 0;
+            if (Xutf8TextPropertyToTextList (display, &property, &list, &count) >= Success && list != nullptr)
+            {
+                if (count > 0)
+                    title = juce::String::fromUTF8 (list[0]);
+                XFreeStringList (list);
+            }
+
+            XFree (property.value);
+            return title;
+        }
     }
 
     ScreenUser::ScreenUser() : display (XOpenDisplay (nullptr))
@@ -131,6 +153,71 @@ namespace kerfmill::test
         for (const auto c : text)
             pressKey ((unsigned long) c);
         pressKey (XK_Return);
+    }
+
+    juce::Rectangle<int> ScreenUser::findWindow (const juce::String& title) const
+    {
+        if (display == nullptr)
+            return {};
+
+        // Client windows sit inside their window manager's frames: search a few levels down.
+        std::function<juce::Rectangle<int> (::Window, int)> search = [&] (::Window parent, int depth) -> juce::Rectangle<int>
+        {
+            ::Window root = 0, parentOfParent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) == 0)
+                return {};
+
+            juce::Rectangle<int> found;
+            for (unsigned int i = 0; i < count && found.isEmpty(); ++i)
+            {
+                XWindowAttributes attributes {};
+                if (titleOf (display, children[i]) == title && XGetWindowAttributes (display, children[i], &attributes) != 0
+                    && attributes.map_state == IsViewable)
+                {
+                    int x = 0, y = 0;
+                    ::Window child = 0;
+                    XTranslateCoordinates (display, children[i], DefaultRootWindow (display), 0, 0, &x, &y, &child);
+                    found = { x, y, attributes.width, attributes.height };
+                }
+
+                if (found.isEmpty() && depth > 0)
+                    found = search (children[i], depth - 1);
+            }
+
+            if (children != nullptr)
+                XFree (children);
+            return found;
+        };
+
+        return search (DefaultRootWindow (display), 3);
+    }
+
+    juce::String ScreenUser::getFocusedWindowTitle() const
+    {
+        if (display == nullptr)
+            return {};
+
+        ::Window window = 0;
+        int revert = 0;
+        XGetInputFocus (display, &window, &revert);
+
+        // The focus may rest on a child of the titled window: walk up to the first name.
+        while (window != 0 && window != PointerRoot && window != DefaultRootWindow (display))
+        {
+            if (const auto title = titleOf (display, window); title.isNotEmpty())
+                return title;
+
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+                break;
+            if (children != nullptr)
+                XFree (children);
+            window = parent;
+        }
+
+        return {};
     }
 
     juce::Image ScreenUser::grab (juce::Rectangle<int> area) const

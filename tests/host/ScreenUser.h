@@ -36,6 +36,13 @@ namespace kerfmill::test
             whichever window has the keyboard focus. */
         void typeLine (const juce::String& text);
 
+        /** The screen area of the first top-level window titled `title` (of any program on the
+            display), or an empty rectangle when there is none. */
+        juce::Rectangle<int> findWindow (const juce::String& title) const;
+
+        /** The title of the top-level window that has the keyboard focus (empty for none). */
+        juce::String getFocusedWindowTitle() const;
+
         /** The pixels of a screen area (clipped to the screen); an empty image when the server
             cannot give them. */
         juce::Image grab (juce::Rectangle<int> screenArea) const;

@@ -24,8 +24,8 @@ namespace
 
     struct LaunchedChooser
     {
-        int flags = 0;
-        std::function<void (const juce::FileChooser&)> callback;
+        ZvChooser::Request request;
+        ZvChooser::Callback callback;
     };
 
     /** An editor over a fresh processor whose preset folder is a fresh temporary folder. Its
@@ -45,9 +45,9 @@ namespace
             {
                 boxes.push_back ({ options, std::move (answer) });
             };
-            editor->launchFileChooser = [this] (juce::FileChooser&, int flags, std::function<void (const juce::FileChooser&)> callback)
+            editor->launchFileChooser = [this] (const ZvChooser::Request& request, ZvChooser::Callback callback)
             {
-                choosers.push_back ({ flags, std::move (callback) });
+                choosers.push_back ({ request, std::move (callback) });
             };
             editor->getFolderOpener().setLauncher ([this] (const juce::StringArray& args)
             {
@@ -95,8 +95,10 @@ TEST_F (EditorMenu, SaveAsksForANameFirstThenBeforeOverwriting)
     clickButton (editor->getMenuPanel().saveButton);
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_TRUE (boxes.empty());
-    EXPECT_NE (choosers[0].flags & juce::FileBrowserComponent::saveMode, 0);
-    EXPECT_NE (choosers[0].flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+    EXPECT_EQ (choosers[0].request.title, "Save preset as...");
+    EXPECT_EQ (choosers[0].request.mode, ZvChooser::Mode::saveFile);
+    EXPECT_EQ (choosers[0].request.startFolder, folder);
+    EXPECT_TRUE (choosers[0].request.warnAboutOverwriting);
 
     editor->saveAsFileChosen (folder.getChildFile ("Kit/kick"));
     const auto archive = folder.getChildFile ("Kit/kick.zip");
@@ -359,8 +361,7 @@ TEST_F (EditorMenu, AboutAndAnswersAfterTheWindowClosed)
     editor.reset();
 
     boxes[1].answer (1);
-    juce::FileChooser unused ("unused");
-    choosers[0].callback (unused);
+    choosers[0].callback (folder.getChildFile ("late"));
     EXPECT_EQ (processor->currentPresetName.toString(), "Preset");
 }
 

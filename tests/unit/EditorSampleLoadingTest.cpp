@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "support/ChooserTestHelpers.h"
 #include "support/EditorTestHelpers.h"
 #include "support/TestHelpers.h"
 #include <sys/stat.h>
@@ -135,32 +136,21 @@ TEST_F (EditorSampleLoading, LoadRemembersTheFolderInTheSettingsFile)
 //==============================================================================
 namespace
 {
-    juce::FileChooserDialogBox* openChooser()
+    ZvChooserDialog* openChooser()
     {
-        juce::FileChooserDialogBox* box = nullptr;
-        pumpUntil ([&] { return (box = findOnDesktop<juce::FileChooserDialogBox>()) != nullptr; }, 3000);
-        return box;
+        return waitForChooserDialog (3000);
     }
 
     /** Answers the chooser as a user would: picks `file` (or cancels for an empty File). */
-    void answer (juce::FileChooserDialogBox& box, const juce::File& file)
+    void answer (ZvChooserDialog& dialog, const juce::File& file)
     {
-        if (file == juce::File())
-        {
-            box.exitModalState (0);
-            return;
-        }
-
-        auto* browser = findChild<juce::FileBrowserComponent> (box);
-        ASSERT_NE (browser, nullptr);
-        browser->setRoot (file.getParentDirectory());
-        browser->setFileName (file.getFileName());
-        box.exitModalState (1);
+        answerChooserDialog (dialog, file);
     }
 }
 
 TEST_F (EditorSampleLoading, MissingSampleOffersAChooserAndAPickedSampleLoads)
 {
+    const ScopedDialogPath noDialogProgram;
     const auto missing = folder.getChildFile ("gone.wav").getFullPathName();
     const auto found = writeShortWav (folder.getChildFile ("found.wav"));
 
@@ -178,11 +168,12 @@ TEST_F (EditorSampleLoading, MissingSampleOffersAChooserAndAPickedSampleLoads)
     ASSERT_TRUE (pumpUntil ([&] { return ! editor->getMissingSampleChooser().isOpen(); }));
     EXPECT_EQ (processor->currentSamplePath.toString(), found.getFullPathName());
     EXPECT_TRUE (processor->missingSamplePath.toString().isEmpty());
-    EXPECT_EQ (findOnDesktop<juce::FileChooserDialogBox>(), nullptr);
+    EXPECT_EQ (findOnDesktop<ZvChooserDialog>(), nullptr);
 }
 
 TEST_F (EditorSampleLoading, MissingSampleChooserCancelledOrPickingNoSampleKeepsTheState)
 {
+    const ScopedDialogPath noDialogProgram;
     const auto missing = folder.getChildFile ("gone.wav").getFullPathName();
     const auto text = folder.getChildFile ("text.wav");
     text.replaceWithText ("no audio");
@@ -205,11 +196,11 @@ TEST_F (EditorSampleLoading, MissingSampleChooserCancelledOrPickingNoSampleKeeps
     processor->missingSamplePath = missing;
     ASSERT_NE (openChooser(), nullptr);
     processor->missingSamplePath = juce::String();
-    EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<juce::FileChooserDialogBox>() == nullptr; }));
+    EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<ZvChooserDialog>() == nullptr; }));
 
     processor->missingSamplePath = missing;
     ASSERT_NE (openChooser(), nullptr);
     editor.reset();
     pumpFor (50);
-    EXPECT_EQ (findOnDesktop<juce::FileChooserDialogBox>(), nullptr);
+    EXPECT_EQ (findOnDesktop<ZvChooserDialog>(), nullptr);
 }

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <memory>
+
+/** Asks the user for a file or a folder: every file and folder chooser of the plug-in goes
+    through this. Message thread.
+
+    Where the system has a dialog program (zenity, or kdialog in a KDE session or where zenity is
+    missing), that program runs as a child process with an argument list and the chooser reads
+    its answer; otherwise the chooser shows its own top-level dialog (ZvChooserDialog), which
+    lists folders with the browser's folder reader. The framework's FileChooser is not used: its
+    own dialog lists folders with the framework's directory iterator, which writes past the end
+    of a heap buffer on a file name that is not valid UTF-8, and it decides once per process
+    whether a dialog program exists.
+
+    Both kinds are top-level windows, never children of the editor, and asynchronous. A chooser
+    answers at most once, always after the event that ended it has returned (so the answer may
+    delete the chooser), and never after it was closed, replaced or destroyed. */
+class ZvChooser
+{
+public:
+    enum class Mode
+    {
+        openFile,   // an existing file
+        openFolder, // an existing folder
+        saveFile    // a file name to write, existing or not
+    };
+
+    struct Request
+    {
+        juce::String title;
+        Mode mode = Mode::openFile;
+        /** The folder the chooser shows first; a folder that does not exist gives way to its
+            nearest existing parent, and its name is never taken as a file name. */
+        juce::File startFolder;
+        /** Patterns of the files to list, such as "*.wav;*.aiff"; empty for every file. */
+        juce::String filePatterns;
+        /** Save mode: ask before a chosen file that exists is written over. */
+        bool warnAboutOverwriting = false;
+        /** Our own dialog opens centred on this component (the screen's centre without one). */
+        juce::Component* centreAround = nullptr;
+    };
+
+    /** The chosen file or folder, or an empty File when the user cancelled. */
+    using Callback = std::function<void (const juce::File&)>;
+
+    /** One open chooser of either kind; destroying it closes it without an answer. */
+    class Session
+    {
+    public:
+        virtual ~Session() = default;
+    };
+
+    ZvChooser();
+    ~ZvChooser();
+
+    /** Opens a chooser for `request`; a chooser of this object that is still open is closed
+        first (it does not answer). */
+    void launch (const Request& request, Callback callback);
+
+    /** Closes the open chooser, if any, without an answer. */
+    void close();
+
+    /** True from launch until the answer has been given or the chooser was closed. */
+    bool isOpen() const noexcept { return session != nullptr; }
+
+    //==============================================================================
+    static constexpr const char* zenityProgram = "zenity";
+    static constexpr const char* kdialogProgram = "kdialog";
+
+    /** The dialog program to use, found on the PATH as an executable file: kdialog in a KDE
+        session (KDE_FULL_SESSION=true) or where there is no zenity, zenity otherwise; an empty
+        File when neither is there. Looked up at each launch, so a program installed or removed
+        while the host runs counts from the next chooser on. */
+    static juce::File findDialogProgram();
+
+    /** `folder` when it exists, else its nearest existing parent, else the home folder. */
+    static juce::File findExistingFolder (const juce::File& folder);
+
+private:
+    void sessionFinished (int sessionNumber, const juce::File& result);
+
+    std::unique_ptr<Session> session;
+    Callback callback;
+    int sessionCount = 0; // tells an answer of a closed chooser from one of the open chooser
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ZvChooser)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvChooser)
+};
