@@ -253,6 +253,9 @@ TEST (EditorRendering, OpenGLSwitchesOnAndOffAlsoOnScreen)
 
     editor.reset();
     pumpFor (50);
+
+    // Later windows of this test program open with the default settings, not through OpenGL.
+    getSettingsFile().deleteFile();
 }
 
 namespace
