@@ -3,6 +3,7 @@
 #include "core/ZvPluginMenuItems.h"
 #include "core/ZvStateClipboard.h"
 #include "editor/Kerfmill_UnitPanel.h"
+#include "editor/OpenGLAvailability.h"
 #include "editor/SampleFileCheck.h"
 #include "editor/SnapshotCopyMenu.h"
 #include "editor/UndoStepScope.h"
@@ -444,6 +445,11 @@ juce::StringArray KerfmillAudioProcessorEditor::getRenderingEngines() const
 
 void KerfmillAudioProcessorEditor::setOpenGLRenderingEngine()
 {
+    // The framework's renderer would end the host on a display that cannot make a context: the
+    // window stays in software there.
+    if (! OpenGLAvailability::canRenderOnThisDisplay())
+        return;
+
     repaint();
 
     // Attaching is safe before the window is on screen: the context comes up when it is shown.
@@ -511,7 +517,9 @@ void KerfmillAudioProcessorEditor::topBarCommand (ZvPluginMenuPanel::Command com
     switch (command)
     {
         case Command::openMainMenu:
-            openMyPluginMenu (getBounds(), &source, processorRef.useCornerResizer, processorRef.isOpenGLOn);
+            // "Use OpenGL" is ticked by what the window does: a stored switch that this display
+            // cannot honour shows unticked.
+            openMyPluginMenu (getBounds(), &source, processorRef.useCornerResizer, isOpenGLAttached());
             break;
 
         case Command::openPresetMenu:
@@ -732,13 +740,14 @@ void KerfmillAudioProcessorEditor::openPresetFolder()
 
 void KerfmillAudioProcessorEditor::switchOpenGL()
 {
-    // The switch reaches the settings file with its next write (at the latest on closing).
-    if (processorRef.isOpenGLOn)
+    if (isOpenGLAttached())
         detachOpenGLRenderingEngine();
     else
         setOpenGLRenderingEngine();
 
-    processorRef.isOpenGLOn = ! processorRef.isOpenGLOn;
+    // The switch holds what the window now does, so a display without OpenGL never stores it
+    // on. It reaches the settings file with the next write (at the latest on closing).
+    processorRef.isOpenGLOn = isOpenGLAttached();
 }
 
 void KerfmillAudioProcessorEditor::switchCornerResizer()

@@ -178,7 +178,8 @@ public:
         stored one. Indices outside 0..15 do nothing. */
     void applyResizeItem (int itemIndex);
 
-    /** Renders the window through OpenGL from now on (nothing when already so). */
+    /** Renders the window through OpenGL from now on (nothing when already so, or when no
+        OpenGL context can be made on this display: the window then stays in software). */
     void setOpenGLRenderingEngine();
 
     /** Renders the window in software again ("Use OpenGL" switching off). */

@@ -44,7 +44,7 @@ void ZvMeter::process()
             const auto current = peak.load (std::memory_order_relaxed);
             if (m > current)
             {
-                previousPeak = current;
+                previousPeak.store (current, std::memory_order_relaxed);
                 peak.store (m, std::memory_order_relaxed);
             }
 
@@ -63,7 +63,7 @@ void ZvMeter::timerCallback()
     previousLitSegments = litSegments;
     litSegments = juce::jmax (0, juce::roundToInt ((float) (totalSegments - topSegments) + dB / decibelsPerSegment));
 
-    previousPeak = current;
+    previousPeak.store (current, std::memory_order_relaxed);
     peak.store (juce::jmax (0.0f, current * decayPerTick), std::memory_order_relaxed);
 
     if (litSegments != previousLitSegments || repaintNeeded)

@@ -41,7 +41,8 @@ private:
     // Raised by the time-slice thread, decayed by the message-thread timer; a lost update
     // between the two only delays a peak by one tick.
     std::atomic<float> peak { 0.0f };
-    float previousPeak = 0.0f;
+    // Written by both threads and read by neither: relaxed stores keep the two from racing.
+    std::atomic<float> previousPeak { 0.0f };
     bool repaintNeeded = true;
     juce::Image litImage, unlitImage;
     juce::Colour unlitColour { 0xff423f3f }, lowColour { 0xff1c746f }, middleColour { 0xff3fbab4 },

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the system packages, builds everything and runs every test:
 #   1. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (gcc);
-#   2. the real-time and concurrency tests under ThreadSanitizer (gcc);
+#   2. the tests that hand data between threads under ThreadSanitizer (gcc);
 #   3. every fuzz target for a bounded time shared between them (clang, libFuzzer);
 #   4. the whole suite in the release build, including the built bundle under a VST3 test host.
 # Editor tests need a display: everything runs under a virtual one.
@@ -37,14 +37,26 @@ cmake --build "$BUILD_ROOT/asan" -j"$jobs"
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "${display[@]}" ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 900)
 
-echo "== ThreadSanitizer: real-time and concurrency tests"
+echo "== ThreadSanitizer: tests that hand data between threads"
 configure "$BUILD_ROOT/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_SANITIZE=thread \
     -DKERFMILL_BUILD_TESTS=ON -DKERFMILL_BUILD_BENCH=OFF -DKERFMILL_FUZZ=OFF
 cmake --build "$BUILD_ROOT/tsan" --target kerfmill_tests -j"$jobs"
 tsan_options="halt_on_error=1:second_deadlock_stack=1"
 [ -f "$ROOT/tests/tsan.supp" ] && tsan_options="$tsan_options:suppressions=$ROOT/tests/tsan.supp"
+# The audio thread against the message thread (state, parameters, snapshots, step positions),
+# the window's own threads (meters, thumbnails, browser scanning, preview and sample loading, the
+# OpenGL renderer) and an open window following a playing audio thread.
+tsan_tests=(
+    'Concurrency*' 'RealtimeSafety*' 'Processor*' 'PatternStore*' 'StepDispatch*' 'TrigSeq*' 'EndToEnd*'
+    'GridPanel.*' 'GridRows.*' 'FooterPatternPanel.*'
+    'Meter.*' 'FooterPanel.*' 'FooterOutputPanel.*'
+    'SliceEditor.*' 'WholeWindow*'
+    'FileBrowserTest.*' 'FolderContentsTest.*' 'FolderReader.*' 'PreviewTest.*' 'PreviewRate.*'
+    'EngineTest.*' 'EngineTeardown.*' 'AudioFileLoaderFailures.*' 'EditorSampleLoading.*'
+    'EditorRendering*' 'QueuedWindowEventPump.*')
+tsan_filter=$(IFS=:; echo "${tsan_tests[*]}")
 TSAN_OPTIONS="$tsan_options" "${display[@]}" \
-    "$BUILD_ROOT/tsan/tests/kerfmill_tests" --gtest_filter='Concurrency*:RealtimeSafety*'
+    "$BUILD_ROOT/tsan/tests/kerfmill_tests" --gtest_filter="$tsan_filter"
 
 # Fuzz targets, all sharing FUZZ_SECONDS. To add one: kerfmill_add_fuzz_target(<name> ...) in
 # tests/fuzz/CMakeLists.txt, a FuzzSeeds test writing its seeds into $KERFMILL_FUZZ_SEED_DIR/<name>

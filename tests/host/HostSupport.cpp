@@ -83,6 +83,11 @@ namespace kerfmill::test
         setVisible (true);
     }
 
+    int HostWindow::getDesktopWindowStyleFlags() const
+    {
+        return juce::DocumentWindow::getDesktopWindowStyleFlags() | juce::ComponentPeer::windowIgnoresKeyPresses;
+    }
+
     HostWindow::~HostWindow()
     {
         setVisible (false);

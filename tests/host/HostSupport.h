@@ -40,6 +40,15 @@ namespace kerfmill::test
 
         void closeButtonPressed() override {}
 
+        /** The host takes no keys of its own. A framework window that takes keys answers the
+            window manager's focus offer, made at every click in it, by moving the keyboard focus
+            to a key window of its own, while the plug-in grabs the focus for the same click: on
+            a loaded machine the host's move came last now and then, and the plug-in, no longer
+            focused, took itself for a program in the background, closed the menu or call-out
+            just opened, and the keys typed next went to the host. Declining keys, the host
+            leaves the focus where the click put it: with the plug-in. */
+        int getDesktopWindowStyleFlags() const override;
+
         static constexpr int settleMs = 60;
     };
 }

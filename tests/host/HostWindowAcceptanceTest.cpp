@@ -410,6 +410,8 @@ TEST_P (HostSideWindow, ClickThroughEveryPage)
 {
     if (runsElsewhereOnOwnDisplay())
         return;
+    if (GetParam().openGL && ! displayOffersOpenGL())
+        GTEST_SKIP() << "this display has no OpenGL";
 
     const auto folder = makeTempFolder ("browsed");
     const auto first = writeBeat (folder.getChildFile ("a beat.wav"), 0.5f);
@@ -531,6 +533,30 @@ TEST_P (HostSideWindow, ClickThroughEveryPage)
 INSTANTIATE_TEST_SUITE_P (Scales, HostSideWindow,
                           ::testing::Values (WindowCase { "1", false }, WindowCase { "2", false }, WindowCase { "1", true }),
                           [] (const auto& info) { return "Scale" + std::string (info.param.scale) + (info.param.openGL ? "OpenGL" : ""); });
+
+// With the OpenGL switch stored on, the window opens on a display without OpenGL, rendered in
+// software, and answers clicks; so does every later opening.
+TEST (HostSideWindowWithoutOpenGL, StoredOpenGLSwitchOpensTheWindowInSoftware)
+{
+    if (runsElsewhereOnOwnDisplay (DisplayGraphics::withoutOpenGL))
+        return;
+    ASSERT_FALSE (displayOffersOpenGL()) << "the display was meant to have no GLX";
+
+    writeSettings ("1", makeTempFolder ("browsed"), true);
+    PluginUnderTest host (false);
+    ASSERT_TRUE (host.isLoaded());
+    ASSERT_TRUE (host.user.isReady()) << "no X display with the XTest extension";
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        ASSERT_TRUE (host.openWindow()) << "the window never showed its browser button, opening " << opening;
+        pumpFor (500);
+        host.click (gridCell (opening + 1, onOffRowY));
+        EXPECT_TRUE (host.waitForParam (onOffParam + opening, 0.0f)) << "the window does not answer, opening " << opening;
+        host.closeWindow();
+    }
+    EXPECT_TRUE (host.audio->isOutputFinite());
+}
 
 //==============================================================================
 namespace

@@ -10,7 +10,10 @@ namespace kerfmill::test
         constexpr const char* screenSize = "2560x1440x24";
         // A child whose display never came up ran no test: start it again.
         constexpr int maxStarts = 3;
-        constexpr const char* reportsOfFaults[] = { "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:" };
+        constexpr const char* reportsOfFaults[] = { "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                                                    "WARNING: ThreadSanitizer" };
+        constexpr const char* serverArgsVariable = "KERFMILL_SERVER_ARGS";
+        constexpr const char* serverWithoutOpenGL = "-extension GLX";
 
         /** Sets an environment variable for the child and puts the old value back after. */
         struct ScopedVariable
@@ -42,7 +45,7 @@ namespace kerfmill::test
         };
     }
 
-    bool runsElsewhereOnOwnDisplay()
+    bool runsElsewhereOnOwnDisplay (DisplayGraphics graphics)
     {
         if (juce::SystemStats::getEnvironmentVariable (ownDisplayVariable, {}) == "1")
             return false;
@@ -56,6 +59,10 @@ namespace kerfmill::test
         ScopedVariable own (ownDisplayVariable, "1");
         ScopedVariable screen ("KERFMILL_SCREEN", screenSize);
         ScopedVariable ready ("KERFMILL_DISPLAY_READY", nullptr);
+        const auto serverArgs = graphics == DisplayGraphics::withoutOpenGL
+                                    ? juce::String (serverWithoutOpenGL)
+                                    : juce::SystemStats::getEnvironmentVariable (serverArgsVariable, {});
+        ScopedVariable server (serverArgsVariable, serverArgs.toRawUTF8());
 
         juce::String output;
         for (int start = 0; start < maxStarts; ++start)
@@ -74,6 +81,12 @@ namespace kerfmill::test
 
             if (output.contains ("[ RUN      ]"))
             {
+                if (output.contains ("[  SKIPPED ] 1 test") && child.getExitCode() == 0)
+                {
+                    [&output] { GTEST_SKIP() << output.fromFirstOccurrenceOf ("[ RUN      ]", false, false); }();
+                    return true;
+                }
+
                 // A crash prints no summary, and a signal does not show in the exit code here.
                 EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
                 EXPECT_EQ (child.getExitCode(), 0u) << output;

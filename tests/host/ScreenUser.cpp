@@ -13,6 +13,9 @@ namespace kerfmill::test
         // Long enough for the server to deliver an event and the plug-in to take it from the
         // host's run loop; results are awaited by their own conditions after that.
         constexpr int afterEventMs = 40;
+        // How long a click holds the button down; the framework takes a press held for more than
+        // 300 ms for a long press.
+        constexpr unsigned long pressLengthMs = 40;
         constexpr int dragStepMs = 15;
         constexpr unsigned int byteMask = 0xff;
 
@@ -83,22 +86,24 @@ namespace kerfmill::test
         pumpFor (afterEventMs);
     }
 
-    void ScreenUser::pressButton (bool isDown)
+    void ScreenUser::pressButton (bool isDown, unsigned long serverDelayMs)
     {
         if (! isReady())
             return;
 
-        XTestFakeButtonEvent (display, leftButton, isDown ? True : False, CurrentTime);
+        XTestFakeButtonEvent (display, leftButton, isDown ? True : False, serverDelayMs);
         XFlush (display);
     }
 
     void ScreenUser::click (juce::Point<int> p)
     {
         moveTo (p);
+        // The release goes with the press and the server holds it back: sent after a pause of
+        // this process, a loaded machine could stamp it more than 300 ms after the press, which
+        // the framework takes for a long press (an editable label then opens no editor).
         pressButton (true);
-        pumpFor (afterEventMs);
-        pressButton (false);
-        pumpFor (afterEventMs);
+        pressButton (false, pressLengthMs);
+        pumpFor ((int) pressLengthMs + afterEventMs);
     }
 
     void ScreenUser::doubleClick (juce::Point<int> p)

@@ -53,7 +53,8 @@ namespace kerfmill::test
         static constexpr int leftButton = 1;
 
     private:
-        void pressButton (bool isDown);
+        /** Presses or releases the left button, `serverDelayMs` after the server reads the request. */
+        void pressButton (bool isDown, unsigned long serverDelayMs = 0);
         void pressKey (unsigned long keySymbol);
 
         Display* display = nullptr;

@@ -186,6 +186,22 @@ namespace kerfmill::test
        #endif
     }
 
+    bool displayOffersOpenGL()
+    {
+       #if JUCE_LINUX
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return false;
+
+        int opcode = 0, eventBase = 0, errorBase = 0;
+        const auto hasGLX = XQueryExtension (display, "GLX", &opcode, &eventBase, &errorBase) != 0;
+        XCloseDisplay (display);
+        return hasGLX;
+       #else
+        return true;
+       #endif
+    }
+
     void surviveXErrorsLikeAHost()
     {
        #if JUCE_LINUX

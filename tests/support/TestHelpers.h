@@ -60,6 +60,10 @@ namespace kerfmill::test
         suppressions for system libraries apply to it. Call once a GL context runs. */
     void keepGraphicsDriversLoaded();
 
+    /** True when the X display this process runs on offers OpenGL (the GLX extension), asked on
+        a connection of the test's own. */
+    bool displayOffersOpenGL();
+
     /** Reads a whole audio file into a buffer. */
     juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate = nullptr);
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "editor/Kerfmill_FooterPanelMain.h"
+#include "editor/PluginEditor.h"
 #include "support/ScriptedPlayHead.h"
+#include "views/ZvSliceEditor.h"
 #include "support/TestHelpers.h"
+#include <set>
 #include <thread>
 
 using namespace kerfmill::test;
@@ -73,6 +77,31 @@ namespace
             processor.loadingNewSample (folder.getChildFile ("first.wav"));
             EXPECT_TRUE (pumpUntil ([&] { return ! processor.engine->isDecoding(); }));
             return xml;
+        }
+
+        /** The audio thread of a host playing the transport, until `stop`; counts its blocks and
+            whether every output sample was finite. */
+        std::thread startPlaying (std::atomic<bool>& stop, std::atomic<int>& blocksDone, bool& outputFinite)
+        {
+            playHead.playing = true;
+            return std::thread ([&]
+            {
+                juce::AudioBuffer<float> buffer (numChannels, blockSize);
+                juce::MidiBuffer midi;
+
+                for (int b = 0; b < maxAudioBlocks && ! stop.load (std::memory_order_acquire); ++b)
+                {
+                    hostCallback (buffer, midi);
+                    playHead.advance (blockSize);
+                    for (int ch = 0; ch < numChannels; ++ch)
+                    {
+                        const auto range = buffer.findMinMax (ch, 0, blockSize);
+                        outputFinite = outputFinite && std::isfinite (range.getStart()) && std::isfinite (range.getEnd());
+                    }
+                    blocksDone.fetch_add (1, std::memory_order_relaxed);
+                    std::this_thread::sleep_for (std::chrono::microseconds (500));
+                }
+            });
         }
 
         /** One host callback; audio thread. */
@@ -223,4 +252,64 @@ TEST_F (Concurrency, MessageThreadEditsStateWhileTheAudioThreadPlays)
         EXPECT_EQ (snapshot.seqDir.load(), (int) snapshot.state["seq_dir"]) << s;
     }
     EXPECT_NEAR (store.snapshots[0].grooveAmount.load(), (double) store.snapshots[0].state["groove_amt"], 1.0e-6);
+}
+
+// An open window takes what the audio thread hands over while the transport plays: the meters
+// (copied on the audio thread, reduced on the meter thread, shown by a timer), the play lines
+// and step LEDs (positions published by the audio thread, read by the window's timers) and a
+// sample loaded through the window (decoded on the loader thread, installed by the audio thread,
+// drawn from the thumbnail thread). The output page comes and goes with its meter thread.
+TEST_F (Concurrency, OpenWindowFollowsTheAudioThread)
+{
+    auto editor = std::make_unique<KerfmillAudioProcessorEditor> (processor, processor.meterLeft, processor.meterRight);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    auto* footer = editor->getFooterPanel();
+    auto* sliceEditor = editor->getSliceEditor();
+    ASSERT_TRUE (footer != nullptr && sliceEditor != nullptr);
+    footer->setActivePanelIndex (0); // the output page and its meters
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocksDone { 0 };
+    bool outputFinite = true;
+    auto audio = startPlaying (stop, blocksDone, outputFinite);
+
+    bool metersLit = false, playLinesShown = false;
+    std::set<int> stepsShown;
+    const auto watch = [&]
+    {
+        metersLit = metersLit || processor.meterLeft.getLitSegments() + processor.meterRight.getLitSegments() > 0;
+        playLinesShown = playLinesShown || ! sliceEditor->getPlaybackPosOverlay().getLineXs().empty();
+        stepsShown.insert ((int) processor.engine->getSequencer().getStepPosSource().getValue());
+        return false;
+    };
+
+    pumpUntil (watch, 1500);
+    const auto second = writeWav (folder.getChildFile ("second.wav"), rate, 1, firstLength / 2, toneSample);
+    editor->loadAudioFile (second);
+
+    for (int round = 0; round < 6; ++round)
+    {
+        footer->setActivePanelIndex (round % 2 == 0 ? 1 : 0);
+        pumpUntil (watch, 150);
+    }
+    const auto installed = pumpUntil ([&]
+    {
+        watch();
+        return ! processor.engine->isSampleLoadPending() && ! processor.engine->isDecoding()
+            && processor.engine->getSampleLength() == (double) (firstLength / 2)
+            && sliceEditor->getWaveformView().getThumbnail().isFullyLoaded();
+    }, 10000);
+    pumpUntil (watch, 300);
+
+    stop.store (true, std::memory_order_release);
+    audio.join();
+    editor.reset();
+
+    EXPECT_TRUE (installed) << "the sample loaded through the window was not installed and drawn";
+    EXPECT_GE (blocksDone.load(), minOverlappingBlocks);
+    EXPECT_TRUE (outputFinite);
+    EXPECT_TRUE (metersLit);
+    EXPECT_TRUE (playLinesShown);
+    EXPECT_GE (stepsShown.size(), 4u) << "the step LEDs did not follow the transport";
 }

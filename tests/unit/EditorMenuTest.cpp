@@ -312,11 +312,13 @@ TEST_F (EditorMenu, WindowItemsSizeTheWindowAndSwitchItsOptions)
     EXPECT_EQ (editor->getWidth(), 705);
     EXPECT_EQ (editor->getHeight(), 442);
 
-    // "Use OpenGL" switches the renderer on and off again and writes no settings.
+    // "Use OpenGL" switches the renderer on (where the display has OpenGL) and off again and
+    // writes no settings.
     const auto settingsBefore = getSettingsFile().loadFileAsString();
+    const auto withOpenGL = displayOffersOpenGL();
     editor->menuItemSelected (Ids::useOpenGL);
-    EXPECT_TRUE (editor->isOpenGLAttached());
-    EXPECT_TRUE (processor->isOpenGLOn);
+    EXPECT_EQ (editor->isOpenGLAttached(), withOpenGL);
+    EXPECT_EQ (processor->isOpenGLOn, withOpenGL);
     editor->menuItemSelected (Ids::useOpenGL);
     EXPECT_FALSE (editor->isOpenGLAttached());
     EXPECT_FALSE (processor->isOpenGLOn);

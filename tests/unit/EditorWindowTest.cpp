@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "core/ZvPluginMenuItems.h"
+#include "editor/OpenGLAvailability.h"
 #include "editor/PluginEditor.h"
+#include "host/OwnDisplay.h"
 #include "support/EditorTestHelpers.h"
 #include "support/TestHelpers.h"
 
@@ -242,6 +245,9 @@ TEST (EditorSizing, CornerResizerKeepsLimitsAndAspectRatio)
 //==============================================================================
 TEST (EditorRendering, OpenGLSwitchesOnAndOffAlsoOnScreen)
 {
+    if (! displayOffersOpenGL())
+        GTEST_SKIP() << "this display has no OpenGL";
+
     juce::StringPairArray settings;
     settings.set ("openglonoff", "1");
     auto processor = makeProcessor (settings);
@@ -271,6 +277,76 @@ TEST (EditorRendering, OpenGLSwitchesOnAndOffAlsoOnScreen)
 
     editor.reset();
     pumpFor (50);
+
+    // Later windows of this test program open with the default settings, not through OpenGL.
+    getSettingsFile().deleteFile();
+}
+
+namespace
+{
+    /** The tick of the shown menu item `text`, read as assistive technology reads it; empty
+        while no such item shows. */
+    std::optional<bool> shownMenuItemTick (const juce::String& text)
+    {
+        std::function<juce::AccessibilityHandler* (juce::Component&)> find = [&] (juce::Component& c) -> juce::AccessibilityHandler*
+        {
+            if (auto* handler = c.getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+                return handler;
+            for (auto* child : c.getChildren())
+                if (auto* found = find (*child))
+                    return found;
+            return nullptr;
+        };
+
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* item = find (*desktop.getComponent (i)))
+                return item->getCurrentState().isChecked();
+        return {};
+    }
+}
+
+// On a display without OpenGL the window opens in software whatever the stored switch says,
+// shows "Use OpenGL" unticked, stays in software when the item is chosen and never stores the
+// switch on.
+TEST (EditorRenderingWithoutOpenGL, WindowStaysInSoftwareAndTheSwitchIsNeverStoredOn)
+{
+    if (runsElsewhereOnOwnDisplay (DisplayGraphics::withoutOpenGL))
+        return;
+
+    ASSERT_FALSE (displayOffersOpenGL()) << "the display was meant to have no GLX";
+    EXPECT_FALSE (OpenGLAvailability::canRenderOnThisDisplay());
+
+    for (const auto* stored : { "1", "0" })
+    {
+        SCOPED_TRACE (juce::String ("stored openglonoff ") + stored);
+        juce::StringPairArray settings;
+        settings.set ("openglonoff", stored);
+        auto processor = makeProcessor (settings);
+
+        auto editor = std::make_unique<Editor> (*processor, processor->meterLeft, processor->meterRight);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        pumpFor (500); // a renderer started here would have ended the process by now
+        EXPECT_FALSE (editor->isOpenGLAttached());
+        EXPECT_FALSE (editor->isOpenGLRunning());
+
+        clickButton (editor->getMenuPanel().menuButton);
+        std::optional<bool> tick;
+        EXPECT_TRUE (pumpUntil ([&] { return (tick = shownMenuItemTick ("Use OpenGL")).has_value(); })) << "no main menu";
+        EXPECT_EQ (tick, std::optional<bool> (false));
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpFor (100);
+
+        editor->menuItemSelected (ZvPluginMenuItems::useOpenGL);
+        pumpFor (300);
+        EXPECT_FALSE (editor->isOpenGLAttached());
+        EXPECT_FALSE (processor->isOpenGLOn);
+        EXPECT_FALSE (editor->isOpenGLRunning());
+
+        editor.reset();
+        EXPECT_EQ (storedValue ("openglonoff"), "0");
+    }
 }
 
 //==============================================================================

@@ -46,7 +46,10 @@ namespace kerfmill::test
             own, so that the window's own panels keep the processor's. */
         Kerfmill_FooterPanelMain& makeFooterInEditor()
         {
+            // One window at a time, as a host keeps it: the old window's meter thread would
+            // otherwise still meter the processor's meters while the new window's starts.
             footer.reset();
+            editor.reset();
             editor = std::make_unique<KerfmillAudioProcessorEditor> (processor, processor.meterLeft, processor.meterRight);
             footer = std::make_unique<Kerfmill_FooterPanelMain> (processor.getValueTreeState(), footerMeterLeft,
                                                                  footerMeterRight, processor.chainPosition);
