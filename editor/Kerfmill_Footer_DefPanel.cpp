@@ -58,8 +58,8 @@ Kerfmill_Footer_DefPanel::Kerfmill_Footer_DefPanel (juce::AudioProcessorValueTre
         addAndMakeVisible (*label);
         label->setEditable (false);
         label->setOpaque (true);
-        label->setColour (juce::Label::backgroundColourId, colours[5]);
-        label->setColour (juce::Label::textColourId, colours[0]);
+        label->setColour (juce::Label::backgroundColourId, colours[Kerfmill_Theme::panelGround]);
+        label->setColour (juce::Label::textColourId, colours[Kerfmill_Theme::light]);
     }
 
     const std::pair<juce::Slider*, const char*> sliders[] {
@@ -81,11 +81,11 @@ Kerfmill_Footer_DefPanel::Kerfmill_Footer_DefPanel (juce::AudioProcessorValueTre
         slider.setTextBoxStyle (juce::Slider::NoTextBox, false, sliderTextBoxSize, sliderTextBoxSize);
         slider.setRotaryParameters (sliderArcStart, sliderArcEnd, true);
         slider.setRange (0.0, 1.0, sliderStep);
-        slider.setColour (juce::Slider::backgroundColourId, colours[13].darker (dimDarken));
-        slider.setColour (juce::Slider::rotarySliderOutlineColourId, colours[13]);
-        slider.setColour (juce::Slider::trackColourId, colours[0]);
-        slider.setColour (juce::Slider::thumbColourId, colours[0]);
-        slider.setColour (juce::Slider::textBoxTextColourId, colours[0]);
+        slider.setColour (juce::Slider::backgroundColourId, colours[Kerfmill_Theme::dark].darker (dimDarken));
+        slider.setColour (juce::Slider::rotarySliderOutlineColourId, colours[Kerfmill_Theme::dark]);
+        slider.setColour (juce::Slider::trackColourId, colours[Kerfmill_Theme::light]);
+        slider.setColour (juce::Slider::thumbColourId, colours[Kerfmill_Theme::light]);
+        slider.setColour (juce::Slider::textBoxTextColourId, colours[Kerfmill_Theme::light]);
     }
 
     limiterButton.setButtonText ("Limiter");
@@ -96,10 +96,10 @@ Kerfmill_Footer_DefPanel::Kerfmill_Footer_DefPanel (juce::AudioProcessorValueTre
         button->setLookAndFeel (limBypLookAndFeel);
         button->setOpaque (true);
         button->setClickingTogglesState (true);
-        button->setColour (juce::TextButton::buttonOnColourId, colours[5]);
-        button->setColour (juce::TextButton::buttonColourId, colours[5]);
-        button->setColour (juce::TextButton::textColourOffId, colours[13].darker (dimDarken));
-        button->setColour (juce::TextButton::textColourOnId, colours[0]);
+        button->setColour (juce::TextButton::buttonOnColourId, colours[Kerfmill_Theme::panelGround]);
+        button->setColour (juce::TextButton::buttonColourId, colours[Kerfmill_Theme::panelGround]);
+        button->setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::dark].darker (dimDarken));
+        button->setColour (juce::TextButton::textColourOnId, colours[Kerfmill_Theme::light]);
     }
     limiterButton.setTooltip ("Limiter :  toggles the limiter on/off state");
     bypassButton.setTooltip ("FX Chain Bypass Button :  turn on this button, entire fx chain will be bypassed");
@@ -109,10 +109,10 @@ Kerfmill_Footer_DefPanel::Kerfmill_Footer_DefPanel (juce::AudioProcessorValueTre
     lockButton.setLookAndFeel (outLockLookAndFeel);
     lockButton.setClickingTogglesState (true);
     lockButton.setTooltip ("Lock Button  :  if this is active, out parameters(width, gain, level, limiter, fx byp) will ignore preset change");
-    lockButton.setColour (juce::TextButton::buttonOnColourId, colours[0]);
-    lockButton.setColour (juce::TextButton::buttonColourId, colours[13]);
-    lockButton.setColour (juce::TextButton::textColourOffId, colours[13].darker (dimDarken));
-    lockButton.setColour (juce::TextButton::textColourOnId, colours[0]);
+    lockButton.setColour (juce::TextButton::buttonOnColourId, colours[Kerfmill_Theme::light]);
+    lockButton.setColour (juce::TextButton::buttonColourId, colours[Kerfmill_Theme::dark]);
+    lockButton.setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::dark].darker (dimDarken));
+    lockButton.setColour (juce::TextButton::textColourOnId, colours[Kerfmill_Theme::light]);
     lockButton.onClick = [this]
     {
         if (auto* editor = findParentComponentOfClass<KerfmillAudioProcessorEditor>())
@@ -146,7 +146,7 @@ Kerfmill_Footer_DefPanel::~Kerfmill_Footer_DefPanel()
 
 void Kerfmill_Footer_DefPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[5]);
+    g.fillAll (theme->colours[Kerfmill_Theme::panelGround]);
 }
 
 void Kerfmill_Footer_DefPanel::resize_guiBounds()

@@ -26,7 +26,7 @@ PatternChainerStepLed::~PatternChainerStepLed()
 
 void PatternChainerStepLed::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[5]);
+    g.fillAll (theme->colours[Kerfmill_Theme::panelGround]);
 }
 
 void PatternChainerStepLed::resized()

@@ -32,11 +32,6 @@ namespace
     constexpr const char* browserPanelName = "File Browser";
 
     // Theme colours by their index in Kerfmill_Theme.
-    constexpr int themeLight = 0;
-    constexpr int themeBackground = 1;
-    constexpr int themeTooltipBackground = 2;
-    constexpr int themeTitleText = 3;
-    constexpr int themeSampleNameBackground = 5;
 
     constexpr juce::uint32 sideWoodFill = 0xff5c656a;
     constexpr juce::uint32 sideWoodLine = 0xb2000000;
@@ -183,11 +178,11 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
     // The shared main look-and-feel is already the default (mainLookAndFeel); alert windows,
     // bubbles and the browser panel take these colours from it.
     const auto& colours = theme->colours;
-    mainLookAndFeel->setColour (juce::SidePanel::backgroundColour, colours[themeBackground]);
+    mainLookAndFeel->setColour (juce::SidePanel::backgroundColour, colours[Kerfmill_Theme::windowBackground]);
     mainLookAndFeel->setColour (juce::SidePanel::dismissButtonNormalColour, juce::Colour (dismissButtonColour));
     mainLookAndFeel->setColour (juce::SidePanel::dismissButtonOverColour, juce::Colour (dismissButtonColour));
     mainLookAndFeel->setColour (juce::SidePanel::dismissButtonDownColour, juce::Colour (dismissButtonColour));
-    mainLookAndFeel->setColour (juce::BubbleComponent::backgroundColourId, colours[themeLight]);
+    mainLookAndFeel->setColour (juce::BubbleComponent::backgroundColourId, colours[Kerfmill_Theme::light]);
     mainLookAndFeel->setColour (juce::BubbleComponent::outlineColourId, juce::Colour (bubbleOutlineColour));
     mainLookAndFeel->setColour (juce::PopupMenu::backgroundColourId, juce::Colour (menuBackgroundColour));
     mainLookAndFeel->setColour (juce::PopupMenu::textColourId, juce::Colour (menuTextColour));
@@ -197,7 +192,7 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
     auto& parameterState = processorRef.getValueTreeState();
 
     // The slicer page; a stored tab that is no number reads as the first tab.
-    const auto storedTab = parameterState.state.getChildWithName (ZvParamBase::uiStateType).getProperty ("tab_panel").toString().getIntValue();
+    const auto storedTab = parameterState.state.getChildWithName (ZvParamBase::uiStateType).getProperty (ZvParamBase::tabPanelId).toString().getIntValue();
     const auto stepPosition = processorRef.engine != nullptr ? processorRef.engine->getSequencer().getStepPosSource()
                                                              : processorRef.spareStepPosition;
     mainPanel = std::make_unique<Kerfmill_MainPanel> (parameterState, stepPosition, processorRef.currentSamplePath,
@@ -222,8 +217,8 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
     {
         label->setLookAndFeel (logoLookAndFeel);
         label->setEditable (false);
-        label->setColour (juce::Label::backgroundColourId, colours[themeBackground]);
-        label->setColour (juce::Label::textColourId, colours[themeTitleText]);
+        label->setColour (juce::Label::backgroundColourId, colours[Kerfmill_Theme::windowBackground]);
+        label->setColour (juce::Label::textColourId, colours[Kerfmill_Theme::titleText]);
         addAndMakeVisible (*label);
     }
 
@@ -250,8 +245,8 @@ void KerfmillAudioProcessorEditor::buildWindowFrame()
     sampleNameLabel.setEditable (false);
     sampleNameLabel.getTextValue().referTo (processorRef.sampleDisplayName);
     sampleNameLabel.setJustificationType (juce::Justification::centred);
-    sampleNameLabel.setColour (juce::Label::textColourId, colours[themeLight].darker (sampleNameTextDarken));
-    sampleNameLabel.setColour (juce::Label::backgroundColourId, colours[themeSampleNameBackground]);
+    sampleNameLabel.setColour (juce::Label::textColourId, colours[Kerfmill_Theme::light].darker (sampleNameTextDarken));
+    sampleNameLabel.setColour (juce::Label::backgroundColourId, colours[Kerfmill_Theme::panelGround]);
     addAndMakeVisible (sampleNameLabel);
 
     infoLabel.setLookAndFeel (infoLookAndFeel);
@@ -260,7 +255,7 @@ void KerfmillAudioProcessorEditor::buildWindowFrame()
 
     tooltipLine.setLookAndFeel (tooltipLookAndFeel);
     tooltipLine.setJustificationType (juce::Justification::centredLeft);
-    tooltipLine.setColour (juce::Label::backgroundColourId, colours[themeTooltipBackground]);
+    tooltipLine.setColour (juce::Label::backgroundColourId, colours[Kerfmill_Theme::tooltipBackground]);
     tooltipLine.setColour (juce::Label::textColourId, juce::Colour (tooltipTextColour));
     addAndMakeVisible (tooltipLine);
 }
@@ -283,8 +278,8 @@ void KerfmillAudioProcessorEditor::buildBrowserPanel()
     browserButton.setLookAndFeel (browserButtonLookAndFeel);
     browserButton.setColour (juce::TextButton::buttonColourId, juce::Colour (browserButtonColour));
     browserButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (browserButtonOnColour));
-    browserButton.setColour (juce::TextButton::textColourOffId, colours[themeLight]);
-    browserButton.setColour (juce::TextButton::textColourOnId, colours[themeLight].darker (browserButtonTextOnDarken));
+    browserButton.setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::light]);
+    browserButton.setColour (juce::TextButton::textColourOnId, colours[Kerfmill_Theme::light].darker (browserButtonTextOnDarken));
     browserButton.setTooltip (browserButtonTooltip);
     addAndMakeVisible (browserButton);
 
@@ -328,7 +323,7 @@ KerfmillAudioProcessorEditor::~KerfmillAudioProcessorEditor()
 //==============================================================================
 void KerfmillAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[themeBackground]);
+    g.fillAll (theme->colours[Kerfmill_Theme::windowBackground]);
 }
 
 void KerfmillAudioProcessorEditor::resized()

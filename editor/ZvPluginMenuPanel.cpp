@@ -143,7 +143,7 @@ void ZvPluginMenuPanel::handOn (juce::TextButton& button, Command command)
 
 void ZvPluginMenuPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[(size_t) backgroundThemeColour]);
+    g.fillAll (theme->colours[Kerfmill_Theme::windowBackground]);
 }
 
 void ZvPluginMenuPanel::resize_guiBounds()

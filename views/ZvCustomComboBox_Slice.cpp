@@ -15,7 +15,7 @@ void ZvCustomComboBox_Slice::showPopup()
     auto panel = std::make_unique<StepSlicePanel> (*this);
     auto& panelRef = *panel;
     ZvStepPickerPanel::launch (*this, std::move (panel), panelRef, popupMarginOfWidth, popupHeightOfWidth,
-                               theme->colours[0], popupOutline);
+                               theme->colours[Kerfmill_Theme::light], popupOutline);
 }
 
 void ZvCustomComboBox_Slice::mouseDown (const juce::MouseEvent& e)

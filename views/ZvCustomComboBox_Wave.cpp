@@ -16,7 +16,7 @@ void ZvCustomComboBox_Wave::showPopup()
     auto wrapper = std::make_unique<WavePanelViewPort> (*this);
     auto& panel = wrapper->getPanel();
     ZvStepPickerPanel::launch (*this, std::move (wrapper), panel, popupMarginOfWidth, popupHeightOfWidth,
-                               theme->colours[0].darker (popupDarkening), popupOutline);
+                               theme->colours[Kerfmill_Theme::light].darker (popupDarkening), popupOutline);
 }
 
 void ZvCustomComboBox_Wave::timerCallback()

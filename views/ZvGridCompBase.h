@@ -86,7 +86,7 @@ protected:
     void forwardClickToComboBox (const juce::MouseEvent& e);
 
     /** Theme colour `index`. */
-    juce::Colour getThemeColour (int index) const { return theme->colours[(size_t) index]; }
+    juce::Colour getThemeColour (size_t index) const { return theme->colours[index]; }
 
     /** Makes one attachment per step between the state's parameter `prefix` + (step + 1) and the
         step's control, skipping parameters the state does not have. */
