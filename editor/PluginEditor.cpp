@@ -5,6 +5,7 @@
 #include "editor/Kerfmill_UnitPanel.h"
 #include "editor/SampleFileCheck.h"
 #include "editor/SnapshotCopyMenu.h"
+#include "lookandfeel/ZvScale.h"
 #include "views/ZvSliceEditor.h"
 
 namespace
@@ -67,12 +68,6 @@ namespace
     constexpr float sampleNameLeftFactor = 0.6f;
     constexpr float sampleNameRightFactor = 0.97f;
 
-    /** int(x × c): the float product truncated toward zero. */
-    int scaled (int x, float c)
-    {
-        return (int) ((float) x * c);
-    }
-
     std::function<std::vector<float>()> makePlayPositionReader (KerfmillAudioProcessor& processor)
     {
         return [&processor]() -> std::vector<float>
@@ -101,43 +96,43 @@ KerfmillAudioProcessorEditor::Layout KerfmillAudioProcessorEditor::computeLayout
     Layout l;
     auto area = juce::Rectangle<int> (0, 0, w, h);
 
-    if (auto left = area.removeFromLeft (scaled (area.getWidth(), sideStripFactor)); ! left.isEmpty())
+    if (auto left = area.removeFromLeft (ZvScale::truncated (area.getWidth(), sideStripFactor)); ! left.isEmpty())
         l.sideStrips.add (left);
 
     const auto rightWidth = l.sideStrips.isEmpty() ? 0 : l.sideStrips.getRectangle (0).getWidth();
     if (auto right = area.removeFromRight (rightWidth); ! right.isEmpty())
         l.sideStrips.add (right);
 
-    l.topBar = area.removeFromTop (scaled (area.getHeight(), topBarFactor));
+    l.topBar = area.removeFromTop (ZvScale::truncated (area.getHeight(), topBarFactor));
     const auto t = l.topBar.getHeight();
-    l.tooltipStrip = area.removeFromBottom (scaled (t, tooltipStripFactor));
+    l.tooltipStrip = area.removeFromBottom (ZvScale::truncated (t, tooltipStripFactor));
     const auto b = l.tooltipStrip.getHeight();
-    l.footer = area.removeFromBottom (scaled (area.getHeight(), footerFactor));
+    l.footer = area.removeFromBottom (ZvScale::truncated (area.getHeight(), footerFactor));
     l.mainPanel = area;
 
     const auto a = l.topBar.getWidth();
     const auto leftStrip = l.getLeftStrip();
     l.browserButton = { leftStrip.isEmpty() ? 0 : leftStrip.getRight(), 0,
-                        juce::jmax (0, scaled (a, browserButtonFactor)), l.topBar.getBottom() };
+                        juce::jmax (0, ZvScale::truncated (a, browserButtonFactor)), l.topBar.getBottom() };
 
-    const auto inset = scaled (a, titleRowInsetFactor);
+    const auto inset = ZvScale::truncated (a, titleRowInsetFactor);
     auto titleRow = l.topBar.withTrimmedLeft (inset)
                             .withTrimmedRight (inset)
-                            .withTrimmedLeft (l.browserButton.getWidth() + juce::jmax (1, scaled (w, titleGapFactor)));
-    l.title = titleRow.removeFromLeft (juce::jmin (titleRow.getWidth(), scaled (w, titleWidthFactor)));
-    l.maker = titleRow.removeFromRight (juce::jmin (titleRow.getWidth(), scaled (w, makerWidthFactor)));
-    l.menuPanel = titleRow.reduced (scaled (titleRow.getWidth(), menuPanelInsetXFactor), scaled (t, menuPanelInsetYFactor));
+                            .withTrimmedLeft (l.browserButton.getWidth() + juce::jmax (1, ZvScale::truncated (w, titleGapFactor)));
+    l.title = titleRow.removeFromLeft (juce::jmin (titleRow.getWidth(), ZvScale::truncated (w, titleWidthFactor)));
+    l.maker = titleRow.removeFromRight (juce::jmin (titleRow.getWidth(), ZvScale::truncated (w, makerWidthFactor)));
+    l.menuPanel = titleRow.reduced (ZvScale::truncated (titleRow.getWidth(), menuPanelInsetXFactor), ZvScale::truncated (t, menuPanelInsetYFactor));
 
-    const auto p = scaled (b, tooltipPaddingFactor);
+    const auto p = ZvScale::truncated (b, tooltipPaddingFactor);
     const auto s = juce::jmax (0, b - 2 * p);
-    l.info = { scaled (w, infoXFactor), l.tooltipStrip.getY() + p, s, s };
-    l.tooltipLine = { l.info.getX() + s + juce::jmax (1, scaled (s, infoGapFactor)), l.tooltipStrip.getY() + p,
-                      juce::jmax (0, scaled (w, tooltipLineWidthFactor)), s };
+    l.info = { ZvScale::truncated (w, infoXFactor), l.tooltipStrip.getY() + p, s, s };
+    l.tooltipLine = { l.info.getX() + s + juce::jmax (1, ZvScale::truncated (s, infoGapFactor)), l.tooltipStrip.getY() + p,
+                      juce::jmax (0, ZvScale::truncated (w, tooltipLineWidthFactor)), s };
 
-    const auto n = juce::jmax (0, scaled (h, sampleNameHeightFactor));
-    const auto q = scaled (n, sampleNamePaddingFactor);
-    const auto nameLeft = scaled (w, sampleNameLeftFactor);
-    l.sampleName = { nameLeft, l.topBar.getBottom() + q, scaled (w, sampleNameRightFactor) - nameLeft, juce::jmax (0, n - 2 * q) };
+    const auto n = juce::jmax (0, ZvScale::truncated (h, sampleNameHeightFactor));
+    const auto q = ZvScale::truncated (n, sampleNamePaddingFactor);
+    const auto nameLeft = ZvScale::truncated (w, sampleNameLeftFactor);
+    l.sampleName = { nameLeft, l.topBar.getBottom() + q, ZvScale::truncated (w, sampleNameRightFactor) - nameLeft, juce::jmax (0, n - 2 * q) };
 
     return l;
 }
@@ -150,7 +145,7 @@ const juce::StringArray& KerfmillAudioProcessorEditor::getSampleExtensions()
 
 juce::Point<int> KerfmillAudioProcessorEditor::getSizeForScale (float scale)
 {
-    return { scaled (baseWidthValue, scale), scaled (baseHeightValue, scale) };
+    return { ZvScale::truncated (baseWidthValue, scale), ZvScale::truncated (baseHeightValue, scale) };
 }
 
 //==============================================================================
