@@ -36,7 +36,6 @@ void PatternChainerStepLed::resized()
 
 void PatternChainerStepLed::resize_guiBounds()
 {
-    // Recomputed on every call.
     guiBounds = getLocalBounds();
     guiBoundsFloat = guiBounds.toFloat();
 
