@@ -3,11 +3,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** What several look-and-feels draw alike: the flat face of the browser button and the top bar's
-    buttons, the bevelled face of the limiter, bypass and chainer power buttons, the rounded face of
-    the snapshot, switch and browser buttons, the step pickers' button face, the framed face of the
-    strip's and chainer's boxes, button text dropped a little below the middle, and the one-line
-    labels of the title and tooltip line. Message thread (or the OpenGL renderer holding the message thread's
-    lock). */
+    buttons, the bevelled face of the limiter, bypass and chainer power buttons, the rounded face
+    of the snapshot buttons and of the slice editor's and browser's text buttons, the step
+    pickers' button face, the framed face of the strip's and chainer's boxes, button text dropped
+    a little below the middle, and the one-line labels of the title and tooltip line. Message
+    thread (or the OpenGL renderer holding the message thread's lock). */
 class ZvButtonFaces
 {
 public:
