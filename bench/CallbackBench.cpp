@@ -138,7 +138,7 @@ namespace
             }
 
             processor.engine->getSequencer().isMonoMode = false;
-            processor.parameterState->state.getChildWithName (ZvParamBase::uiStateType).setProperty ("monomode", 0.0, nullptr);
+            processor.parameterState->state.getChildWithName (ZvParamBase::uiStateType).setProperty (ZvParamBase::monoModeId, 0.0, nullptr);
             processor.setValueToValueTree (ParamIndex::outLimit, 1.0f);
             processor.setValueToValueTree (ParamIndex::outGain, outputGainDecibels);
 

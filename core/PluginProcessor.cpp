@@ -467,7 +467,6 @@ juce::AudioProcessorEditor* KerfmillAudioProcessor::createEditor()
 namespace
 {
     constexpr int numSlicePoints = SliceData::maxSlices;
-    const juce::Identifier monoModeId ("monomode");
     constexpr double versionNumberForState = 1.5; // the version "1.5.0" read as a number
 
     /** Suspends audio processing for its lifetime and then restores what was there before, so

@@ -17,6 +17,8 @@ public:
     /** Appends the learnable ids. Called once while the processor is built. */
     void prepare();
 
+    // The handler's whole state is kept, inert as the handler is: learnTargetId, spareFlag,
+    // spareIds and spareValues are read and written by nothing in this edition.
     juce::String learnTargetId;
     bool learnArmed = false;
     bool spareFlag = false;

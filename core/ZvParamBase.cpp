@@ -43,11 +43,9 @@ ZvParamBase::ZvParamBase()
       rndGenA (juce::Time::currentTimeMillis()),
       rndGenB (juce::Time::currentTimeMillis())
 {
-    rndTargetNames = { "rndtarget_slice", "rndtarget_onoff", "rndtarget_div", "rndtarget_shape", "rndtarget_rev",
-                       "rndtarget_pitch", "rndtarget_prob", "rndtarget_atk", "rndtarget_gate", "rndtarget_lev",
-                       "rndrange" };
-    rotTargetNames = { "rot_slice", "rot_onoff", "rot_div", "rot_shape", "rot_rev",
-                       "rot_pitch", "rot_prob", "rot_atk", "rot_gate", "rot_lev" };
+    rndTargetNames = juce::StringArray (rndTargetIds, numToolRows);
+    rndTargetNames.add (rndRangeId);
+    rotTargetNames = juce::StringArray (rotTargetIds, numToolRows);
     rndGenA.setSeed (juce::Time::currentTimeMillis());
 }
 
@@ -86,7 +84,7 @@ void ZvParamBase::makeMyParamState()
     }
 
     state.state = juce::ValueTree (stateTreeType);
-    state.state.setProperty ("fxorder", "TB:1 2 3 4 5 6 7", nullptr);
+    state.state.setProperty (fxOrderId, "TB:1 2 3 4 5 6 7", nullptr);
 
     juce::ValueTree stepCtrl (stepCtrlType);
     for (int row = 0; row < numToolRows; ++row)
@@ -97,9 +95,9 @@ void ZvParamBase::makeMyParamState()
     state.state.addChild (stepCtrl, 0, nullptr);
 
     juce::ValueTree uiState (uiStateType);
-    uiState.setProperty ("tab_panel", 0.0, nullptr);
-    uiState.setProperty ("footer_panel", 0.0, nullptr);
-    uiState.setProperty ("monomode", 1.0, nullptr);
+    uiState.setProperty (tabPanelId, 0.0, nullptr);
+    uiState.setProperty (footerPanelId, 0.0, nullptr);
+    uiState.setProperty (monoModeId, 1.0, nullptr);
     state.state.addChild (uiState, 1, nullptr);
 }
 

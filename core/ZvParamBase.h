@@ -74,9 +74,26 @@ public:
     juce::StringArray rotTargetNames;
     int rowFirstParamIndexWithLock[numToolRows + 1] { 0, 16, 90, 90, 32, 90, 90, 90, 90, 48, 64 };
 
+    /** Names in the state tree and so in every stored state and preset: never rename them. The
+        tree's type and its one property of its own. */
     static constexpr const char* stateTreeType = "KERFMILL";
+    static constexpr const char* fxOrderId = "fxorder";
+
+    /** The step tools' child: the randomise and rotate switches by tool row, and the randomise amount. */
     static constexpr const char* stepCtrlType = "stepctrl";
+    static constexpr const char* rndTargetIds[numToolRows] = { "rndtarget_slice", "rndtarget_onoff", "rndtarget_div",
+                                                               "rndtarget_shape", "rndtarget_rev", "rndtarget_pitch",
+                                                               "rndtarget_prob", "rndtarget_atk", "rndtarget_gate",
+                                                               "rndtarget_lev" };
+    static constexpr const char* rndRangeId = "rndrange";
+    static constexpr const char* rotTargetIds[numToolRows] = { "rot_slice", "rot_onoff", "rot_div", "rot_shape", "rot_rev",
+                                                               "rot_pitch", "rot_prob", "rot_atk", "rot_gate", "rot_lev" };
+
+    /** The editor's child: the selected tab, the footer page and the sequencer's mono switch. */
     static constexpr const char* uiStateType = "uistate";
+    static constexpr const char* tabPanelId = "tab_panel";
+    static constexpr const char* footerPanelId = "footer_panel";
+    static constexpr const char* monoModeId = "monomode";
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvParamBase)

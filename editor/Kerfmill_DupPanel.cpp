@@ -3,9 +3,6 @@
 
 namespace
 {
-    constexpr size_t panelColour = 22;
-    constexpr size_t textColour = 0;
-
     constexpr float columnTopPerHeight = 0.29f;
     constexpr float labelPerColumn = 0.13f;
     constexpr float labelGapPerLabel = 0.38f;
@@ -21,7 +18,7 @@ Kerfmill_DupPanel::Kerfmill_DupPanel()
         lengthCombo.addItem (juce::String (length), length - minLength + 1);
     lengthCombo.setTooltip ("Set All Target  :  sets the target parameter of set all action");
 
-    setUpToolButton (trigButton, "Trig", getThemeColour (panelColour), *buttonLookAndFeel);
+    setUpToolButton (trigButton, "Trig", getThemeColour (Kerfmill_Theme::duplicateTool), *buttonLookAndFeel);
     trigButton.setTooltip ("Set  :  triggers set all action");
     trigButton.onClick = [this]
     {
@@ -38,8 +35,8 @@ Kerfmill_DupPanel::~Kerfmill_DupPanel()
 
 void Kerfmill_DupPanel::paint (juce::Graphics& g)
 {
-    auto colour = getThemeColour (panelColour);
-    auto text = getThemeColour (textColour);
+    auto colour = getThemeColour (Kerfmill_Theme::duplicateTool);
+    auto text = getThemeColour (Kerfmill_Theme::light);
     drawPanelFrame (g, frameBounds, titleBounds, "DUPLICATE", colour, text);
     drawCaption (g, "Size", sizeLabelArea);
 }

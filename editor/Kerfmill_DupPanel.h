@@ -20,11 +20,14 @@ public:
 
     juce::SharedResourcePointer<ZvCLAF_RndRstButton> buttonLookAndFeel;
 
-    juce::Rectangle<int> sizeLabelArea, trigButtonArea, lengthListArea;
+    /** Where the last layout put the "Size" caption. */
+    juce::Rectangle<int> getSizeLabelArea() const noexcept { return sizeLabelArea; }
 
     juce::TextButton trigButton;
     juce::ComboBox lengthCombo;
 
 private:
+    juce::Rectangle<int> sizeLabelArea, trigButtonArea, lengthListArea;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kerfmill_DupPanel)
 };

@@ -30,10 +30,10 @@ Kerfmill_FooterPanelMain::Kerfmill_FooterPanelMain (juce::AudioProcessorValueTre
         button.setLookAndFeel (selectorLookAndFeel);
         button.setClickingTogglesState (true);
         button.setTooltip (selectorTooltip);
-        button.setColour (juce::TextButton::buttonOnColourId, colours[0].darker (onDarken));
-        button.setColour (juce::TextButton::buttonColourId, colours[5].darker (offDarken));
-        button.setColour (juce::TextButton::textColourOffId, colours[13].darker (offDarken));
-        button.setColour (juce::TextButton::textColourOnId, colours[0]);
+        button.setColour (juce::TextButton::buttonOnColourId, colours[Kerfmill_Theme::light].darker (onDarken));
+        button.setColour (juce::TextButton::buttonColourId, colours[Kerfmill_Theme::panelGround].darker (offDarken));
+        button.setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::dark].darker (offDarken));
+        button.setColour (juce::TextButton::textColourOnId, colours[Kerfmill_Theme::light]);
         button.onClick = [this, index] { selectorClicked (index); };
     }
 
@@ -51,7 +51,7 @@ Kerfmill_FooterPanelMain::~Kerfmill_FooterPanelMain()
 
 int Kerfmill_FooterPanelMain::getStoredPanelIndex (const juce::ValueTree& stateTree)
 {
-    const auto stored = stateTree.getChildWithName (ZvParamBase::uiStateType).getProperty (footerPanelProperty);
+    const auto stored = stateTree.getChildWithName (ZvParamBase::uiStateType).getProperty (ZvParamBase::footerPanelId);
     const auto number = stored.toString().getDoubleValue();
     return std::isfinite (number) && number > 0.0 ? 1 : 0;
 }
@@ -63,7 +63,7 @@ void Kerfmill_FooterPanelMain::selectorClicked (int index)
     if (auto* editor = findParentComponentOfClass<KerfmillAudioProcessorEditor>())
     {
         auto uiState = editor->getProcessor().getValueTreeState().state.getChildWithName (ZvParamBase::uiStateType);
-        uiState.setProperty (footerPanelProperty, index, nullptr);
+        uiState.setProperty (ZvParamBase::footerPanelId, index, nullptr);
     }
 }
 
@@ -84,7 +84,7 @@ void Kerfmill_FooterPanelMain::setActivePanelIndex (int index)
 
 void Kerfmill_FooterPanelMain::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[5]);
+    g.fillAll (theme->colours[Kerfmill_Theme::panelGround]);
 }
 
 void Kerfmill_FooterPanelMain::resize_guiBounds()

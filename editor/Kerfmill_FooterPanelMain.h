@@ -17,7 +17,6 @@ class Kerfmill_FooterPanelMain : public Kerfmill_GuiBase
 public:
     static constexpr int radioGroup = 1000;
     static constexpr float selectorColumnPerWidth = 0.11f;
-    static constexpr const char* footerPanelProperty = "footer_panel";
 
     Kerfmill_FooterPanelMain (juce::AudioProcessorValueTreeState& state, ZvMeter& left, ZvMeter& right,
                               const juce::Value& chainPosition);

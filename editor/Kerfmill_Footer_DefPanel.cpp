@@ -1,6 +1,7 @@
 #include "editor/Kerfmill_Footer_DefPanel.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "lookandfeel/ZvScale.h"
 
 namespace
 {
@@ -31,8 +32,6 @@ namespace
     constexpr float meterRightGapPerWidth = 0.025f;
     constexpr int minimumMeterRightGap = 2;
     constexpr float meterMarginPerHeight = 0.09f;
-
-    int scaled (float fraction, int size) { return (int) (fraction * (float) size); }
 }
 
 double Kerfmill_Footer_DefPanel::SnapSlider_Center::snapValue (double value, DragMode)
@@ -58,8 +57,8 @@ Kerfmill_Footer_DefPanel::Kerfmill_Footer_DefPanel (juce::AudioProcessorValueTre
         addAndMakeVisible (*label);
         label->setEditable (false);
         label->setOpaque (true);
-        label->setColour (juce::Label::backgroundColourId, colours[5]);
-        label->setColour (juce::Label::textColourId, colours[0]);
+        label->setColour (juce::Label::backgroundColourId, colours[Kerfmill_Theme::panelGround]);
+        label->setColour (juce::Label::textColourId, colours[Kerfmill_Theme::light]);
     }
 
     const std::pair<juce::Slider*, const char*> sliders[] {
@@ -81,11 +80,11 @@ Kerfmill_Footer_DefPanel::Kerfmill_Footer_DefPanel (juce::AudioProcessorValueTre
         slider.setTextBoxStyle (juce::Slider::NoTextBox, false, sliderTextBoxSize, sliderTextBoxSize);
         slider.setRotaryParameters (sliderArcStart, sliderArcEnd, true);
         slider.setRange (0.0, 1.0, sliderStep);
-        slider.setColour (juce::Slider::backgroundColourId, colours[13].darker (dimDarken));
-        slider.setColour (juce::Slider::rotarySliderOutlineColourId, colours[13]);
-        slider.setColour (juce::Slider::trackColourId, colours[0]);
-        slider.setColour (juce::Slider::thumbColourId, colours[0]);
-        slider.setColour (juce::Slider::textBoxTextColourId, colours[0]);
+        slider.setColour (juce::Slider::backgroundColourId, colours[Kerfmill_Theme::dark].darker (dimDarken));
+        slider.setColour (juce::Slider::rotarySliderOutlineColourId, colours[Kerfmill_Theme::dark]);
+        slider.setColour (juce::Slider::trackColourId, colours[Kerfmill_Theme::light]);
+        slider.setColour (juce::Slider::thumbColourId, colours[Kerfmill_Theme::light]);
+        slider.setColour (juce::Slider::textBoxTextColourId, colours[Kerfmill_Theme::light]);
     }
 
     limiterButton.setButtonText ("Limiter");
@@ -96,10 +95,10 @@ Kerfmill_Footer_DefPanel::Kerfmill_Footer_DefPanel (juce::AudioProcessorValueTre
         button->setLookAndFeel (limBypLookAndFeel);
         button->setOpaque (true);
         button->setClickingTogglesState (true);
-        button->setColour (juce::TextButton::buttonOnColourId, colours[5]);
-        button->setColour (juce::TextButton::buttonColourId, colours[5]);
-        button->setColour (juce::TextButton::textColourOffId, colours[13].darker (dimDarken));
-        button->setColour (juce::TextButton::textColourOnId, colours[0]);
+        button->setColour (juce::TextButton::buttonOnColourId, colours[Kerfmill_Theme::panelGround]);
+        button->setColour (juce::TextButton::buttonColourId, colours[Kerfmill_Theme::panelGround]);
+        button->setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::dark].darker (dimDarken));
+        button->setColour (juce::TextButton::textColourOnId, colours[Kerfmill_Theme::light]);
     }
     limiterButton.setTooltip ("Limiter :  toggles the limiter on/off state");
     bypassButton.setTooltip ("FX Chain Bypass Button :  turn on this button, entire fx chain will be bypassed");
@@ -109,10 +108,10 @@ Kerfmill_Footer_DefPanel::Kerfmill_Footer_DefPanel (juce::AudioProcessorValueTre
     lockButton.setLookAndFeel (outLockLookAndFeel);
     lockButton.setClickingTogglesState (true);
     lockButton.setTooltip ("Lock Button  :  if this is active, out parameters(width, gain, level, limiter, fx byp) will ignore preset change");
-    lockButton.setColour (juce::TextButton::buttonOnColourId, colours[0]);
-    lockButton.setColour (juce::TextButton::buttonColourId, colours[13]);
-    lockButton.setColour (juce::TextButton::textColourOffId, colours[13].darker (dimDarken));
-    lockButton.setColour (juce::TextButton::textColourOnId, colours[0]);
+    lockButton.setColour (juce::TextButton::buttonOnColourId, colours[Kerfmill_Theme::light]);
+    lockButton.setColour (juce::TextButton::buttonColourId, colours[Kerfmill_Theme::dark]);
+    lockButton.setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::dark].darker (dimDarken));
+    lockButton.setColour (juce::TextButton::textColourOnId, colours[Kerfmill_Theme::light]);
     lockButton.onClick = [this]
     {
         if (auto* editor = findParentComponentOfClass<KerfmillAudioProcessorEditor>())
@@ -146,7 +145,7 @@ Kerfmill_Footer_DefPanel::~Kerfmill_Footer_DefPanel()
 
 void Kerfmill_Footer_DefPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[5]);
+    g.fillAll (theme->colours[Kerfmill_Theme::panelGround]);
 }
 
 void Kerfmill_Footer_DefPanel::resize_guiBounds()
@@ -158,27 +157,27 @@ void Kerfmill_Footer_DefPanel::resize_guiBounds()
     const auto H = getHeight();
 
     // Section title, with the lock below it.
-    const auto sectionX = scaled (sectionLeftPerWidth, W);
-    const auto sectionTop = scaled (sectionTopPerHeight, H);
-    const auto sectionBottom = scaled (sectionBottomPerHeight, H);
-    const auto sectionWidth = juce::jmax (0, scaled (sectionWidthPerWidth, W));
+    const auto sectionX = ZvScale::truncated (W, sectionLeftPerWidth);
+    const auto sectionTop = ZvScale::truncated (H, sectionTopPerHeight);
+    const auto sectionBottom = ZvScale::truncated (H, sectionBottomPerHeight);
+    const auto sectionWidth = juce::jmax (0, ZvScale::truncated (W, sectionWidthPerWidth));
     sectionLabelArea = { sectionX, juce::jmin (sectionBottom, sectionTop), sectionWidth, juce::jmax (0, sectionBottom - sectionTop) };
 
-    const auto lockBottom = scaled (lockBottomPerHeight, H);
+    const auto lockBottom = ZvScale::truncated (H, lockBottomPerHeight);
     const auto lockTop = sectionLabelArea.getBottom()
-                         + juce::jmax (1, scaled (lockGapPerSectionHeight, sectionLabelArea.getHeight()));
+                         + juce::jmax (1, ZvScale::truncated (sectionLabelArea.getHeight(), lockGapPerSectionHeight));
     lockButtonArea = { sectionX, juce::jmin (lockBottom, lockTop), sectionWidth, juce::jmax (0, lockBottom - lockTop) };
 
     // Three slider columns with their captions above.
-    const auto margin = scaled (sliderMarginPerHeight, H);
+    const auto margin = ZvScale::truncated (H, sliderMarginPerHeight);
     const auto inner = juce::jmax (0, H - 2 * margin);
-    const auto split = scaled (sliderTopShare, inner);
+    const auto split = ZvScale::truncated (inner, sliderTopShare);
     const auto sliderTop = juce::jmin (inner + margin, split);
     const auto sliderHeight = juce::jmax (0, inner + margin - split);
-    const auto column = juce::jmax (0, scaled (columnPerWidth, W));
-    const auto gap = scaled (columnGapPerWidth, W);
+    const auto column = juce::jmax (0, ZvScale::truncated (W, columnPerWidth));
+    const auto gap = ZvScale::truncated (W, columnGapPerWidth);
 
-    const auto widthX = sectionX + juce::jmax (1, scaled (firstColumnGapPerWidth, W)) + juce::jmax (0, scaled (sectionWidthPerWidth, W));
+    const auto widthX = sectionX + juce::jmax (1, ZvScale::truncated (W, firstColumnGapPerWidth)) + juce::jmax (0, ZvScale::truncated (W, sectionWidthPerWidth));
     const auto gainX = widthX + gap + column;
     const auto levelX = gainX + gap + column;
 
@@ -193,19 +192,19 @@ void Kerfmill_Footer_DefPanel::resize_guiBounds()
     levelLabelArea = { levelX, labelY, column, labelHeight };
 
     // Limiter switch right of the sliders.
-    const auto limiterMargin = scaled (limiterMarginPerHeight, H);
+    const auto limiterMargin = ZvScale::truncated (H, limiterMarginPerHeight);
     const auto limiterSpace = juce::jmax (0, H - 2 * limiterMargin);
-    const auto drop = juce::jmin (limiterSpace, scaled (limiterDropPerHeight, H));
-    limiterButtonArea = { levelX + column + scaled (limiterGapPerWidth, W), limiterMargin + drop,
-                          juce::jmax (0, scaled (limiterWidthPerWidth, W)),
-                          juce::jmax (0, scaled (limiterHeightShare, limiterSpace - drop)) };
+    const auto drop = juce::jmin (limiterSpace, ZvScale::truncated (H, limiterDropPerHeight));
+    limiterButtonArea = { levelX + column + ZvScale::truncated (W, limiterGapPerWidth), limiterMargin + drop,
+                          juce::jmax (0, ZvScale::truncated (W, limiterWidthPerWidth)),
+                          juce::jmax (0, ZvScale::truncated (limiterSpace - drop, limiterHeightShare)) };
 
     // Meters at the right edge.
-    const auto meterMargin = scaled (meterMarginPerHeight, H);
+    const auto meterMargin = ZvScale::truncated (H, meterMarginPerHeight);
     const auto meterSpace = juce::jmax (0, H - 2 * meterMargin);
-    const auto meterX = W - scaled (meterWidthPerWidth, W) - juce::jmax (minimumMeterRightGap, scaled (meterRightGapPerWidth, W));
-    meterUnitArea = meterSpace > 0 ? juce::Rectangle<int> (meterX, meterMargin + 1, juce::jmax (0, scaled (meterWidthPerWidth, W)), meterSpace - 1)
-                                   : juce::Rectangle<int> (meterX, meterMargin, juce::jmax (0, scaled (meterWidthPerWidth, W)), 0);
+    const auto meterX = W - ZvScale::truncated (W, meterWidthPerWidth) - juce::jmax (minimumMeterRightGap, ZvScale::truncated (W, meterRightGapPerWidth));
+    meterUnitArea = meterSpace > 0 ? juce::Rectangle<int> (meterX, meterMargin + 1, juce::jmax (0, ZvScale::truncated (W, meterWidthPerWidth)), meterSpace - 1)
+                                   : juce::Rectangle<int> (meterX, meterMargin, juce::jmax (0, ZvScale::truncated (W, meterWidthPerWidth)), 0);
 }
 
 void Kerfmill_Footer_DefPanel::resized()

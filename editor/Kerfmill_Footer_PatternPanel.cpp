@@ -32,18 +32,18 @@ Kerfmill_Footer_PatternPanel::Kerfmill_Footer_PatternPanel (juce::AudioProcessor
     chainerLabel.setLookAndFeel (sectionLabelLookAndFeel);
     chainerLabel.setEditable (false);
     chainerLabel.setOpaque (true);
-    chainerLabel.setColour (juce::Label::backgroundColourId, colours[5]);
-    chainerLabel.setColour (juce::Label::textColourId, colours[0]);
+    chainerLabel.setColour (juce::Label::backgroundColourId, colours[Kerfmill_Theme::panelGround]);
+    chainerLabel.setColour (juce::Label::textColourId, colours[Kerfmill_Theme::light]);
 
     addAndMakeVisible (chainerPowerButton);
     chainerPowerButton.setButtonText ("Power");
     chainerPowerButton.setLookAndFeel (powerLookAndFeel);
     chainerPowerButton.setClickingTogglesState (true);
     chainerPowerButton.setTooltip ("Pattern Chainer On/Off  :  toggles the pattern chainer on/off");
-    chainerPowerButton.setColour (juce::TextButton::buttonOnColourId, colours[5]);
-    chainerPowerButton.setColour (juce::TextButton::buttonColourId, colours[5]);
-    chainerPowerButton.setColour (juce::TextButton::textColourOffId, colours[13].darker (textOffDarken));
-    chainerPowerButton.setColour (juce::TextButton::textColourOnId, colours[0]);
+    chainerPowerButton.setColour (juce::TextButton::buttonOnColourId, colours[Kerfmill_Theme::panelGround]);
+    chainerPowerButton.setColour (juce::TextButton::buttonColourId, colours[Kerfmill_Theme::panelGround]);
+    chainerPowerButton.setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::dark].darker (textOffDarken));
+    chainerPowerButton.setColour (juce::TextButton::textColourOnId, colours[Kerfmill_Theme::light]);
     chainerPowerButton.onClick = [this] { chainerPowerChanged(); };
 
     addAndMakeVisible (hostSyncButton);
@@ -61,9 +61,9 @@ Kerfmill_Footer_PatternPanel::Kerfmill_Footer_PatternPanel (juce::AudioProcessor
         box->setJustificationType (juce::Justification::centred);
         box->setScrollWheelEnabled (true);
         box->setOpaque (true);
-        box->setColour (juce::ComboBox::backgroundColourId, colours[13]);
-        box->setColour (juce::ComboBox::textColourId, colours[0]);
-        box->setColour (juce::ComboBox::outlineColourId, colours[13]);
+        box->setColour (juce::ComboBox::backgroundColourId, colours[Kerfmill_Theme::dark]);
+        box->setColour (juce::ComboBox::textColourId, colours[Kerfmill_Theme::light]);
+        box->setColour (juce::ComboBox::outlineColourId, colours[Kerfmill_Theme::dark]);
     }
 
     const juce::StringArray incrementItems { "Every 16 step", "Every 8 step", "Every 4 step" };
@@ -86,8 +86,8 @@ Kerfmill_Footer_PatternPanel::Kerfmill_Footer_PatternPanel (juce::AudioProcessor
         box.setEditableText (false);
         box.setJustificationType (juce::Justification::centred);
         box.setScrollWheelEnabled (true);
-        box.setColour (juce::ComboBox::backgroundColourId, colours[5]);
-        box.setColour (juce::ComboBox::textColourId, colours[0].brighter (stepTextBrighten));
+        box.setColour (juce::ComboBox::backgroundColourId, colours[Kerfmill_Theme::panelGround]);
+        box.setColour (juce::ComboBox::textColourId, colours[Kerfmill_Theme::light].brighter (stepTextBrighten));
         box.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
         for (int n = 1; n <= numSnapshotItems; ++n)
             box.addItem (juce::String (n), n);
@@ -104,8 +104,8 @@ Kerfmill_Footer_PatternPanel::Kerfmill_Footer_PatternPanel (juce::AudioProcessor
     copyHintLabel.setText (copyHintText, juce::dontSendNotification);
     copyHintLabel.setEditable (false);
     copyHintLabel.setLookAndFeel (nameLabelLookAndFeel);
-    copyHintLabel.setColour (juce::Label::backgroundColourId, colours[5]);
-    copyHintLabel.setColour (juce::Label::textColourId, colours[0]);
+    copyHintLabel.setColour (juce::Label::backgroundColourId, colours[Kerfmill_Theme::panelGround]);
+    copyHintLabel.setColour (juce::Label::textColourId, colours[Kerfmill_Theme::light]);
     copyHintLabel.setJustificationType (juce::Justification::centred);
 
     updateStepMenuVisible();
@@ -167,7 +167,7 @@ void Kerfmill_Footer_PatternPanel::chainerPowerChanged()
 
 void Kerfmill_Footer_PatternPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[5]);
+    g.fillAll (theme->colours[Kerfmill_Theme::panelGround]);
 }
 
 void Kerfmill_Footer_PatternPanel::resize_guiBounds()

@@ -5,13 +5,7 @@
 
 namespace
 {
-    constexpr size_t slicerTabColour = 0;
-    constexpr size_t tabTextColour = 1;
     constexpr juce::uint8 backTabTextAlpha = 0x80;
-    constexpr size_t panelColour = 5;
-
-    const juce::Identifier uiStateType ("uistate");
-    const juce::Identifier tabPanelId ("tab_panel");
 }
 
 Kerfmill_MainPanel::Kerfmill_MainPanel (juce::AudioProcessorValueTreeState& state, juce::Value stepPosition,
@@ -26,13 +20,13 @@ Kerfmill_MainPanel::Kerfmill_MainPanel (juce::AudioProcessorValueTreeState& stat
     // Shared with every other user of the tab look-and-feel.
     const auto& colours = theme->colours;
     tabLookAndFeel->setDefaultSansSerifTypefaceName (ZvCLAF_Base::boldFace);
-    tabLookAndFeel->setColour (juce::TabbedButtonBar::frontTextColourId, colours[tabTextColour]);
-    tabLookAndFeel->setColour (juce::TabbedButtonBar::tabTextColourId, colours[tabTextColour].withAlpha (backTabTextAlpha));
+    tabLookAndFeel->setColour (juce::TabbedButtonBar::frontTextColourId, colours[Kerfmill_Theme::windowBackground]);
+    tabLookAndFeel->setColour (juce::TabbedButtonBar::tabTextColourId, colours[Kerfmill_Theme::windowBackground].withAlpha (backTabTextAlpha));
 
     unitPanel = std::make_unique<Kerfmill_UnitPanel> (stepPosition, samplePath, sliceData, std::move (playPositions), &state);
 
     // The page is ours: the tab component only shows it, and must not delete it.
-    tabs.addTab ("SLICER", colours[slicerTabColour], unitPanel.get(), false);
+    tabs.addTab ("SLICER", colours[Kerfmill_Theme::light], unitPanel.get(), false);
     unitPanel->attachToParameters (state);
 
     // With one tab, any other number selects none.
@@ -46,9 +40,9 @@ Kerfmill_MainPanel::~Kerfmill_MainPanel()
     const auto tab = tabs.getCurrentTabIndex();
     if (auto* editor = findParentComponentOfClass<KerfmillAudioProcessorEditor>())
     {
-        auto uiState = editor->getProcessor().getValueTreeState().state.getChildWithName (uiStateType);
+        auto uiState = editor->getProcessor().getValueTreeState().state.getChildWithName (ZvParamBase::uiStateType);
         if (uiState.isValid())
-            uiState.setProperty (tabPanelId, (double) tab, nullptr);
+            uiState.setProperty (ZvParamBase::tabPanelId, (double) tab, nullptr);
     }
 
     // The page goes before the tab component that shows it.
@@ -58,7 +52,7 @@ Kerfmill_MainPanel::~Kerfmill_MainPanel()
 
 void Kerfmill_MainPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[panelColour]);
+    g.fillAll (theme->colours[Kerfmill_Theme::panelGround]);
 }
 
 void Kerfmill_MainPanel::resized()

@@ -3,8 +3,6 @@
 
 namespace
 {
-    constexpr size_t panelColour = 19;
-    constexpr size_t textColour = 0;
     constexpr double amountInterval = 0.01;
     constexpr juce::uint32 amountOutline = 0xff505050;
 
@@ -13,9 +11,14 @@ namespace
     constexpr float knobPerHeight = 0.1f;
     constexpr ZvRndSetallRotDup_Base::ButtonPairFractions buttonPair { 0.09f, 0.94f, 0.05f, 0.45f };
     constexpr int lastRowOfFirstColumn = 4;
+
+    static_assert (Kerfmill_RndPanel::numRows == ZvParamBase::numToolRows);
 }
 
-Kerfmill_RndPanel::Kerfmill_RndPanel() : targetLabels (getRowLabels())
+Kerfmill_RndPanel::Kerfmill_RndPanel()
+    : targetLabels (getRowLabels()),
+      targetIds (ZvParamBase::rndTargetIds, ZvParamBase::numToolRows),
+      amountId (ZvParamBase::rndRangeId)
 {
     for (int row = 0; row < numRows; ++row)
         setUpSwitch (targetButtons[(size_t) row], targetLabels[row], targetIds[row], *switchLookAndFeel);
@@ -26,7 +29,7 @@ Kerfmill_RndPanel::Kerfmill_RndPanel() : targetLabels (getRowLabels())
     amountKnob.setName ("RndRange");
     amountKnob.onValueChange = [this] { storeStepCtrl (amountId, (float) amountKnob.getValue()); };
 
-    const auto colour = getThemeColour (panelColour);
+    const auto colour = getThemeColour (Kerfmill_Theme::randomiseTool);
     setUpToolButton (rndButton, "Rnd", colour, *buttonLookAndFeel);
     rndButton.setName ("Rnd");
     setUpToolButton (resetButton, "Reset", colour, *buttonLookAndFeel);
@@ -47,8 +50,8 @@ Kerfmill_RndPanel::~Kerfmill_RndPanel()
 
 void Kerfmill_RndPanel::paint (juce::Graphics& g)
 {
-    auto colour = getThemeColour (panelColour);
-    auto text = getThemeColour (textColour);
+    auto colour = getThemeColour (Kerfmill_Theme::randomiseTool);
+    auto text = getThemeColour (Kerfmill_Theme::light);
     drawPanelFrame (g, frameBounds, titleBounds, "RANDOMIZE", colour, text);
 }
 

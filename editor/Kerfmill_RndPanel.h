@@ -30,10 +30,9 @@ public:
     juce::TextButton rndButton, resetButton;
     juce::Slider amountKnob;
     const juce::StringArray targetLabels;
-    const juce::StringArray targetIds { "rndtarget_slice", "rndtarget_onoff", "rndtarget_div", "rndtarget_shape",
-                                        "rndtarget_rev", "rndtarget_pitch", "rndtarget_prob", "rndtarget_atk",
-                                        "rndtarget_gate", "rndtarget_lev" };
-    const juce::String amountId { "rndrange" };
+    /** The `stepctrl` properties of the switches and of the amount (ZvParamBase's names). */
+    const juce::StringArray targetIds;
+    const juce::String amountId;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kerfmill_RndPanel)

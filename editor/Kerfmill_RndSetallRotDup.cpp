@@ -3,7 +3,6 @@
 
 namespace
 {
-    constexpr size_t backgroundColour = 13;
     constexpr float backgroundDarkening = 0.5f;
 
     constexpr int border = 2;
@@ -41,7 +40,7 @@ Kerfmill_RndSetallRotDup::~Kerfmill_RndSetallRotDup() = default;
 
 void Kerfmill_RndSetallRotDup::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[backgroundColour].darker (backgroundDarkening));
+    g.fillAll (theme->colours[Kerfmill_Theme::dark].darker (backgroundDarkening));
 }
 
 void Kerfmill_RndSetallRotDup::resized()

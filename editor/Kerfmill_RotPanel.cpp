@@ -3,18 +3,19 @@
 
 namespace
 {
-    constexpr size_t panelColour = 21;
-    constexpr size_t textColour = 0;
-
     constexpr ZvRndSetallRotDup_Base::ButtonPairFractions buttonPair { 0.13f, 0.91f, 0.1f, 0.45f };
+
+    static_assert (Kerfmill_RotPanel::numRows == ZvParamBase::numToolRows);
 }
 
-Kerfmill_RotPanel::Kerfmill_RotPanel() : targetLabels (getRowLabels())
+Kerfmill_RotPanel::Kerfmill_RotPanel()
+    : targetLabels (getRowLabels()),
+      targetIds (ZvParamBase::rotTargetIds, ZvParamBase::numToolRows)
 {
     for (int row = 0; row < numRows; ++row)
         setUpSwitch (targetButtons[(size_t) row], targetLabels[row], targetIds[row], *switchLookAndFeel);
 
-    const auto colour = getThemeColour (panelColour);
+    const auto colour = getThemeColour (Kerfmill_Theme::rotateTool);
     setUpToolButton (leftButton, "<", colour, *buttonLookAndFeel);
     leftButton.setName ("<");
     setUpToolButton (rightButton, ">", colour, *buttonLookAndFeel);
@@ -35,8 +36,8 @@ Kerfmill_RotPanel::~Kerfmill_RotPanel()
 
 void Kerfmill_RotPanel::paint (juce::Graphics& g)
 {
-    auto colour = getThemeColour (panelColour);
-    auto text = getThemeColour (textColour);
+    auto colour = getThemeColour (Kerfmill_Theme::rotateTool);
+    auto text = getThemeColour (Kerfmill_Theme::light);
     drawPanelFrame (g, frameBounds, titleBounds, "ROTATE", colour, text);
 }
 

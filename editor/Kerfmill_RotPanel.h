@@ -26,8 +26,8 @@ public:
     std::array<juce::ToggleButton, numRows> targetButtons;
     juce::TextButton leftButton, rightButton;
     const juce::StringArray targetLabels;
-    const juce::StringArray targetIds { "rot_slice", "rot_onoff", "rot_div", "rot_shape", "rot_rev",
-                                        "rot_pitch", "rot_prob", "rot_atk", "rot_gate", "rot_lev" };
+    /** The `stepctrl` properties of the switches (ZvParamBase's names). */
+    const juce::StringArray targetIds;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kerfmill_RotPanel)

@@ -3,8 +3,6 @@
 
 namespace
 {
-    constexpr size_t panelColour = 20;
-    constexpr size_t textColour = 0;
     constexpr juce::uint32 valueOutline = 0xffcccccc;
 
     // Shared with the duplicate panel's column.
@@ -36,7 +34,7 @@ Kerfmill_SetallPanel::Kerfmill_SetallPanel()
     valueKnob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (valueOutline));
     valueKnob.setTooltip ("this value will be applied to target prameter values");
 
-    setUpToolButton (setButton, "Set", getThemeColour (panelColour), *buttonLookAndFeel);
+    setUpToolButton (setButton, "Set", getThemeColour (Kerfmill_Theme::setAllTool), *buttonLookAndFeel);
     setButton.setTooltip ("Set  :  triggers set all action");
     setButton.onClick = [this]
     {
@@ -54,8 +52,8 @@ Kerfmill_SetallPanel::~Kerfmill_SetallPanel()
 
 void Kerfmill_SetallPanel::paint (juce::Graphics& g)
 {
-    auto colour = getThemeColour (panelColour);
-    auto text = getThemeColour (textColour);
+    auto colour = getThemeColour (Kerfmill_Theme::setAllTool);
+    auto text = getThemeColour (Kerfmill_Theme::light);
     drawPanelFrame (g, frameBounds, titleBounds, "SET ALL", colour, text);
     drawCaption (g, "Target", targetLabelArea);
     drawCaption (g, "Value", valueLabelArea);

@@ -20,12 +20,16 @@ public:
     juce::SharedResourcePointer<ZvCLAF_NumbBoxSlider> knobLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_RndRstButton> buttonLookAndFeel;
 
-    juce::Rectangle<int> targetLabelArea, valueLabelArea, setButtonArea, targetListArea, valueKnobArea;
+    /** Where the last layout put the "Target" and "Value" captions. */
+    juce::Rectangle<int> getTargetLabelArea() const noexcept { return targetLabelArea; }
+    juce::Rectangle<int> getValueLabelArea() const noexcept { return valueLabelArea; }
 
     juce::TextButton setButton;
     juce::ComboBox targetCombo;
     juce::Slider valueKnob;
 
 private:
+    juce::Rectangle<int> targetLabelArea, valueLabelArea, setButtonArea, targetListArea, valueKnobArea;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kerfmill_SetallPanel)
 };

@@ -1,11 +1,10 @@
 #include "editor/Kerfmill_UnitPanel.h"
+#include "core/ZvParamBase.h"
 #include "views/Kerfmill_GridSeqMain.h"
 #include "views/ZvSliceEditor.h"
 
 namespace
 {
-    constexpr size_t pageColour = 0;
-    constexpr size_t editorBackground = 6;
     constexpr float editorBackgroundDarkening = 0.1f;
     constexpr float separatorThickness = 1.5f;
 
@@ -19,9 +18,6 @@ namespace
     constexpr float stripPerLowerBlock = 0.15f;
     constexpr int gridBottomTrim = 2;
     constexpr float editorSideMarginPerWidth = 0.007f;
-
-    const juce::Identifier uiStateType ("uistate");
-    const juce::Identifier monoModeId ("monomode");
 }
 
 Kerfmill_UnitPanel::Kerfmill_UnitPanel (juce::Value stepPosition, juce::Value samplePath, SliceData& sliceData,
@@ -55,8 +51,8 @@ void Kerfmill_UnitPanel::attachToParameters (juce::AudioProcessorValueTreeState&
 
     seqCtrlPanel.attachToParameters (state);
 
-    const auto uiState = state.state.getChildWithName (uiStateType);
-    seqCtrlPanel.setMonoSwitch (uiState.getProperty (monoModeId).toString().getDoubleValue() > 0.0);
+    const auto uiState = state.state.getChildWithName (ZvParamBase::uiStateType);
+    seqCtrlPanel.setMonoSwitch (uiState.getProperty (ZvParamBase::monoModeId).toString().getDoubleValue() > 0.0);
 }
 
 void Kerfmill_UnitPanel::setStepWindow (int startIndex, int sizeIndex)
@@ -75,11 +71,9 @@ void Kerfmill_UnitPanel::setStepWindow (int startIndex, int sizeIndex)
 void Kerfmill_UnitPanel::paint (juce::Graphics& g)
 {
     const auto& colours = theme->colours;
-    const auto darkColour = colours[editorBackground].darker (editorBackgroundDarkening);
-
-    g.setColour (colours[pageColour]);
+    g.setColour (colours[Kerfmill_Theme::light]);
     g.fillRect (guiBounds);
-    g.setColour (darkColour);
+    g.setColour (colours[Kerfmill_Theme::sliceEditorGround].darker (editorBackgroundDarkening));
     g.fillRect (editorArea);
     g.strokePath (separatorPath, juce::PathStrokeType (separatorThickness, juce::PathStrokeType::mitered,
                                                        juce::PathStrokeType::butt));

@@ -40,16 +40,26 @@ public:
         parameters, and shows the "Mono" switch as `uistate` stores it. */
     void attachToParameters (juce::AudioProcessorValueTreeState& state);
 
+    /** The slice editor's, the grid's and the strip's areas and the line above the strip, as
+        the last layout placed them. */
+    juce::Rectangle<int> getEditorArea() const noexcept { return editorArea; }
+    juce::Rectangle<int> getGridArea() const noexcept { return gridArea; }
+    juce::Rectangle<int> getStripArea() const noexcept { return stripArea; }
+    const juce::Path& getSeparatorPath() const noexcept { return separatorPath; }
+
     //==============================================================================
+    // Keeps the shared common look-and-feel alive while the page exists; nothing on the page
+    // draws with it (the editor's own look-and-feel is the default).
     juce::SharedResourcePointer<ZvCLAF_Base> baseLookAndFeel;
     const int sliceEditorIndex = 0;
-    juce::Rectangle<int> editorArea, gridArea, stripArea;
-    juce::Path separatorPath;
     SeqCtrlPanel seqCtrlPanel;
     std::unique_ptr<ZvSliceEditor> sliceEditor;
     std::unique_ptr<Kerfmill_GridSeqMain> gridPanel;
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
 
 private:
+    juce::Rectangle<int> editorArea, gridArea, stripArea;
+    juce::Path separatorPath;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kerfmill_UnitPanel)
 };

@@ -55,10 +55,10 @@ void PatternButtonPanel::setUpRadioButton (juce::TextButton& button, juce::LookA
     button.setLookAndFeel (&look);
     button.setClickingTogglesState (true);
     button.setTooltip (tooltip);
-    button.setColour (juce::TextButton::buttonOnColourId, colours[0].brighter (onBrighten));
-    button.setColour (juce::TextButton::buttonColourId, colours[13]);
-    button.setColour (juce::TextButton::textColourOffId, colours[0].darker (textOffDarken));
-    button.setColour (juce::TextButton::textColourOnId, colours[13]);
+    button.setColour (juce::TextButton::buttonOnColourId, colours[Kerfmill_Theme::light].brighter (onBrighten));
+    button.setColour (juce::TextButton::buttonColourId, colours[Kerfmill_Theme::dark]);
+    button.setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::light].darker (textOffDarken));
+    button.setColour (juce::TextButton::textColourOnId, colours[Kerfmill_Theme::dark]);
 }
 
 void PatternButtonPanel::setUpSelectionSlider (juce::Slider& slider)
@@ -97,7 +97,7 @@ void PatternButtonPanel::followSnapSlider()
 
 void PatternButtonPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[5]);
+    g.fillAll (theme->colours[Kerfmill_Theme::panelGround]);
 }
 
 void PatternButtonPanel::resize_guiBounds()

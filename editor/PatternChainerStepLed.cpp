@@ -26,7 +26,7 @@ PatternChainerStepLed::~PatternChainerStepLed()
 
 void PatternChainerStepLed::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[5]);
+    g.fillAll (theme->colours[Kerfmill_Theme::panelGround]);
 }
 
 void PatternChainerStepLed::resized()
@@ -36,7 +36,6 @@ void PatternChainerStepLed::resized()
 
 void PatternChainerStepLed::resize_guiBounds()
 {
-    // Recomputed on every call.
     guiBounds = getLocalBounds();
     guiBoundsFloat = guiBounds.toFloat();
 

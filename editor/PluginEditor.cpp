@@ -8,6 +8,7 @@
 #include "editor/SnapshotCopyMenu.h"
 #include "editor/UndoStepScope.h"
 #include "editor/WindowSizeMemory.h"
+#include "lookandfeel/ZvScale.h"
 #include "views/ZvSliceEditor.h"
 
 namespace
@@ -35,11 +36,6 @@ namespace
     constexpr const char* browserPanelName = "File Browser";
 
     // Theme colours by their index in Kerfmill_Theme.
-    constexpr int themeLight = 0;
-    constexpr int themeBackground = 1;
-    constexpr int themeTooltipBackground = 2;
-    constexpr int themeTitleText = 3;
-    constexpr int themeSampleNameBackground = 5;
 
     constexpr juce::uint32 sideWoodFill = 0xff5c656a;
     constexpr juce::uint32 sideWoodLine = 0xb2000000;
@@ -75,12 +71,6 @@ namespace
     constexpr float sampleNameLeftFactor = 0.6f;
     constexpr float sampleNameRightFactor = 0.97f;
 
-    /** int(x × c): the float product truncated toward zero. */
-    int scaled (int x, float c)
-    {
-        return (int) ((float) x * c);
-    }
-
     std::function<std::vector<float>()> makePlayPositionReader (KerfmillAudioProcessor& processor)
     {
         return [&processor]() -> std::vector<float>
@@ -109,43 +99,43 @@ KerfmillAudioProcessorEditor::Layout KerfmillAudioProcessorEditor::computeLayout
     Layout l;
     auto area = juce::Rectangle<int> (0, 0, w, h);
 
-    if (auto left = area.removeFromLeft (scaled (area.getWidth(), sideStripFactor)); ! left.isEmpty())
+    if (auto left = area.removeFromLeft (ZvScale::truncated (area.getWidth(), sideStripFactor)); ! left.isEmpty())
         l.sideStrips.add (left);
 
     const auto rightWidth = l.sideStrips.isEmpty() ? 0 : l.sideStrips.getRectangle (0).getWidth();
     if (auto right = area.removeFromRight (rightWidth); ! right.isEmpty())
         l.sideStrips.add (right);
 
-    l.topBar = area.removeFromTop (scaled (area.getHeight(), topBarFactor));
+    l.topBar = area.removeFromTop (ZvScale::truncated (area.getHeight(), topBarFactor));
     const auto t = l.topBar.getHeight();
-    l.tooltipStrip = area.removeFromBottom (scaled (t, tooltipStripFactor));
+    l.tooltipStrip = area.removeFromBottom (ZvScale::truncated (t, tooltipStripFactor));
     const auto b = l.tooltipStrip.getHeight();
-    l.footer = area.removeFromBottom (scaled (area.getHeight(), footerFactor));
+    l.footer = area.removeFromBottom (ZvScale::truncated (area.getHeight(), footerFactor));
     l.mainPanel = area;
 
     const auto a = l.topBar.getWidth();
     const auto leftStrip = l.getLeftStrip();
     l.browserButton = { leftStrip.isEmpty() ? 0 : leftStrip.getRight(), 0,
-                        juce::jmax (0, scaled (a, browserButtonFactor)), l.topBar.getBottom() };
+                        juce::jmax (0, ZvScale::truncated (a, browserButtonFactor)), l.topBar.getBottom() };
 
-    const auto inset = scaled (a, titleRowInsetFactor);
+    const auto inset = ZvScale::truncated (a, titleRowInsetFactor);
     auto titleRow = l.topBar.withTrimmedLeft (inset)
                             .withTrimmedRight (inset)
-                            .withTrimmedLeft (l.browserButton.getWidth() + juce::jmax (1, scaled (w, titleGapFactor)));
-    l.title = titleRow.removeFromLeft (juce::jmin (titleRow.getWidth(), scaled (w, titleWidthFactor)));
-    l.maker = titleRow.removeFromRight (juce::jmin (titleRow.getWidth(), scaled (w, makerWidthFactor)));
-    l.menuPanel = titleRow.reduced (scaled (titleRow.getWidth(), menuPanelInsetXFactor), scaled (t, menuPanelInsetYFactor));
+                            .withTrimmedLeft (l.browserButton.getWidth() + juce::jmax (1, ZvScale::truncated (w, titleGapFactor)));
+    l.title = titleRow.removeFromLeft (juce::jmin (titleRow.getWidth(), ZvScale::truncated (w, titleWidthFactor)));
+    l.maker = titleRow.removeFromRight (juce::jmin (titleRow.getWidth(), ZvScale::truncated (w, makerWidthFactor)));
+    l.menuPanel = titleRow.reduced (ZvScale::truncated (titleRow.getWidth(), menuPanelInsetXFactor), ZvScale::truncated (t, menuPanelInsetYFactor));
 
-    const auto p = scaled (b, tooltipPaddingFactor);
+    const auto p = ZvScale::truncated (b, tooltipPaddingFactor);
     const auto s = juce::jmax (0, b - 2 * p);
-    l.info = { scaled (w, infoXFactor), l.tooltipStrip.getY() + p, s, s };
-    l.tooltipLine = { l.info.getX() + s + juce::jmax (1, scaled (s, infoGapFactor)), l.tooltipStrip.getY() + p,
-                      juce::jmax (0, scaled (w, tooltipLineWidthFactor)), s };
+    l.info = { ZvScale::truncated (w, infoXFactor), l.tooltipStrip.getY() + p, s, s };
+    l.tooltipLine = { l.info.getX() + s + juce::jmax (1, ZvScale::truncated (s, infoGapFactor)), l.tooltipStrip.getY() + p,
+                      juce::jmax (0, ZvScale::truncated (w, tooltipLineWidthFactor)), s };
 
-    const auto n = juce::jmax (0, scaled (h, sampleNameHeightFactor));
-    const auto q = scaled (n, sampleNamePaddingFactor);
-    const auto nameLeft = scaled (w, sampleNameLeftFactor);
-    l.sampleName = { nameLeft, l.topBar.getBottom() + q, scaled (w, sampleNameRightFactor) - nameLeft, juce::jmax (0, n - 2 * q) };
+    const auto n = juce::jmax (0, ZvScale::truncated (h, sampleNameHeightFactor));
+    const auto q = ZvScale::truncated (n, sampleNamePaddingFactor);
+    const auto nameLeft = ZvScale::truncated (w, sampleNameLeftFactor);
+    l.sampleName = { nameLeft, l.topBar.getBottom() + q, ZvScale::truncated (w, sampleNameRightFactor) - nameLeft, juce::jmax (0, n - 2 * q) };
 
     return l;
 }
@@ -186,11 +176,11 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
     // The shared main look-and-feel is already the default (mainLookAndFeel); alert windows,
     // bubbles and the browser panel take these colours from it.
     const auto& colours = theme->colours;
-    mainLookAndFeel->setColour (juce::SidePanel::backgroundColour, colours[themeBackground]);
+    mainLookAndFeel->setColour (juce::SidePanel::backgroundColour, colours[Kerfmill_Theme::windowBackground]);
     mainLookAndFeel->setColour (juce::SidePanel::dismissButtonNormalColour, juce::Colour (dismissButtonColour));
     mainLookAndFeel->setColour (juce::SidePanel::dismissButtonOverColour, juce::Colour (dismissButtonColour));
     mainLookAndFeel->setColour (juce::SidePanel::dismissButtonDownColour, juce::Colour (dismissButtonColour));
-    mainLookAndFeel->setColour (juce::BubbleComponent::backgroundColourId, colours[themeLight]);
+    mainLookAndFeel->setColour (juce::BubbleComponent::backgroundColourId, colours[Kerfmill_Theme::light]);
     mainLookAndFeel->setColour (juce::BubbleComponent::outlineColourId, juce::Colour (bubbleOutlineColour));
     mainLookAndFeel->setColour (juce::PopupMenu::backgroundColourId, juce::Colour (menuBackgroundColour));
     mainLookAndFeel->setColour (juce::PopupMenu::textColourId, juce::Colour (menuTextColour));
@@ -200,7 +190,7 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
     auto& parameterState = processorRef.getValueTreeState();
 
     // The slicer page; a stored tab that is no number reads as the first tab.
-    const auto storedTab = parameterState.state.getChildWithName (ZvParamBase::uiStateType).getProperty ("tab_panel").toString().getIntValue();
+    const auto storedTab = parameterState.state.getChildWithName (ZvParamBase::uiStateType).getProperty (ZvParamBase::tabPanelId).toString().getIntValue();
     const auto stepPosition = processorRef.engine != nullptr ? processorRef.engine->getSequencer().getStepPosSource()
                                                              : processorRef.spareStepPosition;
     mainPanel = std::make_unique<Kerfmill_MainPanel> (parameterState, stepPosition, processorRef.currentSamplePath,
@@ -225,8 +215,8 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
     {
         label->setLookAndFeel (logoLookAndFeel);
         label->setEditable (false);
-        label->setColour (juce::Label::backgroundColourId, colours[themeBackground]);
-        label->setColour (juce::Label::textColourId, colours[themeTitleText]);
+        label->setColour (juce::Label::backgroundColourId, colours[Kerfmill_Theme::windowBackground]);
+        label->setColour (juce::Label::textColourId, colours[Kerfmill_Theme::titleText]);
         addAndMakeVisible (*label);
     }
 
@@ -255,8 +245,8 @@ void KerfmillAudioProcessorEditor::buildWindowFrame()
     sampleNameLabel.setEditable (false);
     sampleNameLabel.getTextValue().referTo (processorRef.sampleDisplayName);
     sampleNameLabel.setJustificationType (juce::Justification::centred);
-    sampleNameLabel.setColour (juce::Label::textColourId, colours[themeLight].darker (sampleNameTextDarken));
-    sampleNameLabel.setColour (juce::Label::backgroundColourId, colours[themeSampleNameBackground]);
+    sampleNameLabel.setColour (juce::Label::textColourId, colours[Kerfmill_Theme::light].darker (sampleNameTextDarken));
+    sampleNameLabel.setColour (juce::Label::backgroundColourId, colours[Kerfmill_Theme::panelGround]);
     addAndMakeVisible (sampleNameLabel);
 
     infoLabel.setLookAndFeel (infoLookAndFeel);
@@ -265,7 +255,7 @@ void KerfmillAudioProcessorEditor::buildWindowFrame()
 
     tooltipLine.setLookAndFeel (tooltipLookAndFeel);
     tooltipLine.setJustificationType (juce::Justification::centredLeft);
-    tooltipLine.setColour (juce::Label::backgroundColourId, colours[themeTooltipBackground]);
+    tooltipLine.setColour (juce::Label::backgroundColourId, colours[Kerfmill_Theme::tooltipBackground]);
     tooltipLine.setColour (juce::Label::textColourId, juce::Colour (tooltipTextColour));
     addAndMakeVisible (tooltipLine);
 }
@@ -288,8 +278,8 @@ void KerfmillAudioProcessorEditor::buildBrowserPanel()
     browserButton.setLookAndFeel (browserButtonLookAndFeel);
     browserButton.setColour (juce::TextButton::buttonColourId, juce::Colour (browserButtonColour));
     browserButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (browserButtonOnColour));
-    browserButton.setColour (juce::TextButton::textColourOffId, colours[themeLight]);
-    browserButton.setColour (juce::TextButton::textColourOnId, colours[themeLight].darker (browserButtonTextOnDarken));
+    browserButton.setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::light]);
+    browserButton.setColour (juce::TextButton::textColourOnId, colours[Kerfmill_Theme::light].darker (browserButtonTextOnDarken));
     browserButton.setTooltip (browserButtonTooltip);
     addAndMakeVisible (browserButton);
 
@@ -333,7 +323,7 @@ KerfmillAudioProcessorEditor::~KerfmillAudioProcessorEditor()
 //==============================================================================
 void KerfmillAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[themeBackground]);
+    g.fillAll (theme->colours[Kerfmill_Theme::windowBackground]);
 }
 
 void KerfmillAudioProcessorEditor::resized()

@@ -8,9 +8,6 @@
 
 namespace
 {
-    constexpr size_t lightColour = 0;
-    constexpr size_t darkColour = 13;
-
     constexpr double knobInterval = 0.01;
     constexpr juce::uint32 knobOutline = 0xff505050;
     constexpr juce::uint32 knobText = 0xff202020;
@@ -50,9 +47,6 @@ namespace
     constexpr float toolsTopMarginPerHeight = 0.3f;
     constexpr float toolsArrowTargetStart = 0.8f;
     constexpr float toolsCallOutAlpha = 0.8f;
-
-    const juce::Identifier uiStateType ("uistate");
-    const juce::Identifier monoModeId ("monomode");
 
     /** A rectangle narrowed by one pixel at each side. */
     juce::Rectangle<int> narrowedByOne (juce::Rectangle<int> r)
@@ -104,18 +98,18 @@ SeqCtrlPanel::SeqCtrlPanel()
     monoButton.setLookAndFeel (monoLookAndFeel);
     monoButton.setTooltip ("Mono Voice Mode  :  turn on this, slicer becomes mono voice mode");
     monoButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (monoOnColour));
-    monoButton.setColour (juce::TextButton::buttonColourId, colours[darkColour]);
-    monoButton.setColour (juce::TextButton::textColourOffId, colours[darkColour].brighter (monoOffTextBrightening));
-    monoButton.setColour (juce::TextButton::textColourOnId, colours[lightColour].brighter (monoOnTextBrightening));
+    monoButton.setColour (juce::TextButton::buttonColourId, colours[Kerfmill_Theme::dark]);
+    monoButton.setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::dark].brighter (monoOffTextBrightening));
+    monoButton.setColour (juce::TextButton::textColourOnId, colours[Kerfmill_Theme::light].brighter (monoOnTextBrightening));
     monoButton.onClick = [this] { monoSwitched(); };
 
     // Never placed, so never seen: kept inert.
     arrangerButton.setName ("arranger");
     arrangerButton.setButtonText ("arranger");
     arrangerButton.setLookAndFeel (arrangerLookAndFeel);
-    arrangerButton.setColour (juce::TextButton::buttonOnColourId, colours[darkColour]);
-    arrangerButton.setColour (juce::TextButton::buttonColourId, colours[lightColour]);
-    arrangerButton.setColour (juce::TextButton::textColourOffId, colours[darkColour]);
+    arrangerButton.setColour (juce::TextButton::buttonOnColourId, colours[Kerfmill_Theme::dark]);
+    arrangerButton.setColour (juce::TextButton::buttonColourId, colours[Kerfmill_Theme::light]);
+    arrangerButton.setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::dark]);
     arrangerButton.setColour (juce::TextButton::textColourOnId, juce::Colour (arrangerTextOn));
     arrangerButton.setInterceptsMouseClicks (false, false);
     arrangerButton.setClickingTogglesState (true);
@@ -124,18 +118,18 @@ SeqCtrlPanel::SeqCtrlPanel()
     toolsButton.setButtonText ("rnd");
     toolsButton.setLookAndFeel (arrangerLookAndFeel);
     toolsButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (toolsOnColour));
-    toolsButton.setColour (juce::TextButton::buttonColourId, colours[lightColour]);
-    toolsButton.setColour (juce::TextButton::textColourOffId, colours[darkColour]);
+    toolsButton.setColour (juce::TextButton::buttonColourId, colours[Kerfmill_Theme::light]);
+    toolsButton.setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::dark]);
     toolsButton.setColour (juce::TextButton::textColourOnId, juce::Colour (toolsTextOn));
     toolsButton.setTooltip ("Rnd/SetAll/Rot/Dup Control Panel  :  opens the Rnd/SetAll/Rot/Dup panel");
     toolsButton.onClick = [this] { openTools(); };
 
     inOrderButton.setButtonText ("In Order");
     inOrderButton.setLookAndFeel (arrangerLookAndFeel);
-    inOrderButton.setColour (juce::TextButton::buttonOnColourId, colours[darkColour]);
-    inOrderButton.setColour (juce::TextButton::buttonColourId, colours[lightColour]);
+    inOrderButton.setColour (juce::TextButton::buttonOnColourId, colours[Kerfmill_Theme::dark]);
+    inOrderButton.setColour (juce::TextButton::buttonColourId, colours[Kerfmill_Theme::light]);
     inOrderButton.setColour (juce::TextButton::textColourOnId, juce::Colour (arrangerTextOn));
-    inOrderButton.setColour (juce::TextButton::textColourOffId, colours[darkColour]);
+    inOrderButton.setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::dark]);
     inOrderButton.onClick = [this] { setSlicesInOrder(); };
 
     setOpaque (true);
@@ -172,9 +166,9 @@ void SeqCtrlPanel::setUpBox (juce::ComboBox& box)
     box.setEditableText (false);
     box.setJustificationType (juce::Justification::centred);
     box.setScrollWheelEnabled (true);
-    box.setColour (juce::ComboBox::backgroundColourId, colours[darkColour]);
-    box.setColour (juce::ComboBox::textColourId, colours[lightColour]);
-    box.setColour (juce::ComboBox::outlineColourId, colours[lightColour]);
+    box.setColour (juce::ComboBox::backgroundColourId, colours[Kerfmill_Theme::dark]);
+    box.setColour (juce::ComboBox::textColourId, colours[Kerfmill_Theme::light]);
+    box.setColour (juce::ComboBox::outlineColourId, colours[Kerfmill_Theme::light]);
 }
 
 void SeqCtrlPanel::setUpKnob (juce::Slider& knob)
@@ -183,8 +177,8 @@ void SeqCtrlPanel::setUpKnob (juce::Slider& knob)
     knob.setLookAndFeel (knobLookAndFeel);
     applyRotaryKnobStyle (knob);
     knob.setRange (0.0, 1.0, knobInterval);
-    knob.setColour (juce::Slider::backgroundColourId, colours[lightColour]);
-    knob.setColour (juce::Slider::trackColourId, colours[darkColour]);
+    knob.setColour (juce::Slider::backgroundColourId, colours[Kerfmill_Theme::light]);
+    knob.setColour (juce::Slider::trackColourId, colours[Kerfmill_Theme::dark]);
     knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (knobOutline));
     knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (knobText));
 }
@@ -219,15 +213,15 @@ void SeqCtrlPanel::setMonoSwitch (bool on)
 void SeqCtrlPanel::paint (juce::Graphics& g)
 {
     const auto& colours = theme->colours;
-    g.fillAll (colours[lightColour]);
+    g.fillAll (colours[Kerfmill_Theme::light]);
 
-    g.setColour (colours[darkColour]);
+    g.setColour (colours[Kerfmill_Theme::dark]);
     g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::semiBoldFace, (float) titleArea.getHeight() * titlePointPerHeight));
     const auto textArea = titleArea.withTrimmedTop ((int) ((float) titleArea.getHeight() * titleDropPerHeight));
     g.drawFittedText ("SEQ", textArea, juce::Justification::centredTop, 1, titleMinHorizontalScale);
     g.drawFittedText ("Control", textArea, juce::Justification::centredBottom, 1, titleMinHorizontalScale);
 
-    g.setColour (colours[darkColour].brighter (dividerBrightening));
+    g.setColour (colours[Kerfmill_Theme::dark].brighter (dividerBrightening));
     g.strokePath (dividerPath, juce::PathStrokeType (dividerThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
@@ -343,9 +337,9 @@ void SeqCtrlPanel::monoSwitched()
 
     if (processor.parameterState != nullptr)
     {
-        auto uiState = processor.parameterState->state.getChildWithName (uiStateType);
+        auto uiState = processor.parameterState->state.getChildWithName (ZvParamBase::uiStateType);
         if (uiState.isValid())
-            uiState.setProperty (monoModeId, on ? 1.0 : 0.0, nullptr);
+            uiState.setProperty (ZvParamBase::monoModeId, on ? 1.0 : 0.0, nullptr);
     }
 }
 

@@ -42,6 +42,9 @@ public:
     /** The open tools call-out, or null. */
     juce::CallOutBox* getToolsCallOut() const noexcept { return toolsCallOut.getComponent(); }
 
+    /** Where the last layout put the strip's title. */
+    juce::Rectangle<int> getTitleArea() const noexcept { return titleArea; }
+
     //==============================================================================
     // The actions of the strip's controls.
 
@@ -57,13 +60,11 @@ public:
     //==============================================================================
     juce::SharedResourcePointer<ZvCLAF_NumbBoxSlider> knobLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_StartSizeMenu> comboLookAndFeel;
+    // Held for the strip's lifetime, so the shared instance lives as long as the strip; this
+    // edition attaches it to no control.
     juce::SharedResourcePointer<ZvCLAF_FlatButton2> flatButtonLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_ArrangerOpenButton> arrangerLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_MonoButton> monoLookAndFeel;
-
-    juce::Rectangle<int> dirArea, shuffleArea, accentArea, startArea, sizeArea, speedArea, titleArea, monoArea;
-    /** The "In Order" slot and the tools slot. */
-    juce::RectangleList<int> buttonSlots;
 
     juce::TextButton arrangerButton;
     juce::TextButton toolsButton;
@@ -77,6 +78,10 @@ public:
     juce::OwnedArray<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachments;
 
 private:
+    juce::Rectangle<int> dirArea, shuffleArea, accentArea, startArea, sizeArea, speedArea, titleArea, monoArea;
+    /** The "In Order" slot and the tools slot. */
+    juce::RectangleList<int> buttonSlots;
+
     void setUpBox (juce::ComboBox& box);
     void setUpKnob (juce::Slider& knob);
 

@@ -2,8 +2,6 @@
 
 namespace
 {
-    constexpr int darkColour = 13;
-    constexpr int lightColour = 0;
     constexpr juce::uint32 offButtonColour = 0xff909090;
     constexpr int hiddenTextBoxSize = 20;
     constexpr float buttonShareOfWidth = 0.16666667f;
@@ -22,10 +20,10 @@ SeqDirButton::SeqDirButton()
         button.setLookAndFeel (&buttonLookAndFeel);
         button.setClickingTogglesState (true);
         button.setTooltip (tooltip);
-        button.setColour (juce::TextButton::buttonOnColourId, colours[darkColour]);
+        button.setColour (juce::TextButton::buttonOnColourId, colours[Kerfmill_Theme::dark]);
         button.setColour (juce::TextButton::buttonColourId, juce::Colour (offButtonColour));
-        button.setColour (juce::TextButton::textColourOffId, colours[lightColour]);
-        button.setColour (juce::TextButton::textColourOnId, colours[lightColour]);
+        button.setColour (juce::TextButton::textColourOffId, colours[Kerfmill_Theme::light]);
+        button.setColour (juce::TextButton::textColourOnId, colours[Kerfmill_Theme::light]);
         button.setButtonText (dirNames[k]);
         button.addListener (this);
 
@@ -57,7 +55,7 @@ SeqDirButton::~SeqDirButton()
 
 void SeqDirButton::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[lightColour]);
+    g.fillAll (theme->colours[Kerfmill_Theme::light]);
 }
 
 void SeqDirButton::resized()

@@ -1,8 +1,9 @@
 #include "editor/WindowSizeMemory.h"
+#include "lookandfeel/ZvScale.h"
 
 juce::Point<int> WindowSizeMemory::getSizeForScale (juce::Point<int> base, float scale)
 {
-    return { (int) ((float) base.x * scale), (int) ((float) base.y * scale) };
+    return { ZvScale::truncated (base.x, scale), ZvScale::truncated (base.y, scale) };
 }
 
 juce::Point<int> WindowSizeMemory::getOpeningSize (juce::Point<int> base, juce::Point<int> storedSize, float storedScale)

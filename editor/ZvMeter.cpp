@@ -156,7 +156,7 @@ ZvLevelMeterUnit::ZvLevelMeterUnit (ZvMeter& left, ZvMeter& right)
 
     meterThread->startThread (juce::Thread::Priority::highest);
 
-    const auto base = theme->colours[0];
+    const auto base = theme->colours[Kerfmill_Theme::light];
     for (auto* meter : { meterLeft, meterRight })
         meter->setSegmentColours (base.darker (lowDarken), base.brighter (middleBrighten), base.brighter (topBrighten));
 
@@ -173,7 +173,7 @@ ZvLevelMeterUnit::~ZvLevelMeterUnit()
 
 void ZvLevelMeterUnit::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[5]);
+    g.fillAll (theme->colours[Kerfmill_Theme::panelGround]);
 }
 
 void ZvLevelMeterUnit::resized()

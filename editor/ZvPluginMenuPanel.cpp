@@ -1,4 +1,5 @@
 #include "editor/ZvPluginMenuPanel.h"
+#include "lookandfeel/ZvScale.h"
 
 namespace
 {
@@ -31,11 +32,6 @@ namespace
         undoSlot,
         redoSlot
     };
-
-    int scaled (int width, float factor)
-    {
-        return juce::roundToInt (factor * (float) width);
-    }
 }
 
 ZvPluginMenuPanel::Layout ZvPluginMenuPanel::computeLayout (int w, int h)
@@ -44,9 +40,9 @@ ZvPluginMenuPanel::Layout ZvPluginMenuPanel::computeLayout (int w, int h)
     const bool hasInner = w >= minimumInnerSize && h >= minimumInnerSize;
     l.inner = hasInner ? juce::Rectangle<int> (1, 1, w - 2, h - 2) : juce::Rectangle<int> (1, 1, 0, 0);
 
-    const int g = juce::jmax (1, scaled (w, gapFactor));
-    const int s = juce::jmax (1, scaled (w, smallGapFactor));
-    const int u = juce::jmax (1, scaled (w, wideGapFactor));
+    const int g = juce::jmax (1, ZvScale::rounded (w, gapFactor));
+    const int s = juce::jmax (1, ZvScale::rounded (w, smallGapFactor));
+    const int u = juce::jmax (1, ZvScale::rounded (w, wideGapFactor));
 
     struct SlotRule
     {
@@ -67,11 +63,11 @@ ZvPluginMenuPanel::Layout ZvPluginMenuPanel::computeLayout (int w, int h)
         { g, undoRedoWidthFactor },
     } };
 
-    int x = scaled (w, versionXFactor);
+    int x = ZvScale::rounded (w, versionXFactor);
     for (int i = 0; i < numSlots; ++i)
     {
         x += rules[(size_t) i].gapBefore;
-        const int width = scaled (w, rules[(size_t) i].widthFactor);
+        const int width = ZvScale::rounded (w, rules[(size_t) i].widthFactor);
 
         // Undo and redo sit one pixel lower and end at the same bottom as the others.
         const bool isUndoRedo = i == undoSlot || i == redoSlot;
@@ -143,7 +139,7 @@ void ZvPluginMenuPanel::handOn (juce::TextButton& button, Command command)
 
 void ZvPluginMenuPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[(size_t) backgroundThemeColour]);
+    g.fillAll (theme->colours[Kerfmill_Theme::windowBackground]);
 }
 
 void ZvPluginMenuPanel::resize_guiBounds()

@@ -44,7 +44,6 @@ public:
     static constexpr juce::uint32 buttonOnColour = 0xff202020;
     static constexpr juce::uint32 textOffColour = 0xffa9a9a9;
     static constexpr juce::uint32 textOnColour = 0xff202020;
-    static constexpr int backgroundThemeColour = 1;
 
     /** The bar's rectangles for a given size: the inner area, the ten slots left to right (slot
         index 1 holds no control) and the x of the line the next-preset arrow is mirrored about. */

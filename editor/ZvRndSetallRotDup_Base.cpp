@@ -8,9 +8,6 @@
 
 namespace
 {
-    constexpr size_t lightColour = 0;
-    constexpr size_t darkColour = 13;
-    constexpr size_t whiteColour = 23;
     constexpr float pressedTextDarkening = 0.6f;
 
     constexpr juce::uint32 listBackground = 0x00505050;
@@ -154,7 +151,7 @@ void ZvRndSetallRotDup_Base::drawPanelFrame (juce::Graphics& g, juce::Rectangle<
 
 void ZvRndSetallRotDup_Base::drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area) const
 {
-    g.setColour (getThemeColour (whiteColour));
+    g.setColour (getThemeColour (Kerfmill_Theme::white));
     g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::boldFace, captionPointPerHeight * (float) area.getHeight()));
     g.drawFittedText (text, area, juce::Justification::centred, 1, captionMinHorizontalScale);
 }
@@ -167,9 +164,9 @@ void ZvRndSetallRotDup_Base::setUpToolButton (juce::TextButton& button, const ju
     button.setButtonText (text);
     button.setLookAndFeel (&look);
     button.setColour (juce::TextButton::buttonColourId, panelColour);
-    button.setColour (juce::TextButton::buttonOnColourId, getThemeColour (darkColour));
-    button.setColour (juce::TextButton::textColourOffId, getThemeColour (lightColour));
-    button.setColour (juce::TextButton::textColourOnId, getThemeColour (lightColour).darker (pressedTextDarkening));
+    button.setColour (juce::TextButton::buttonOnColourId, getThemeColour (Kerfmill_Theme::dark));
+    button.setColour (juce::TextButton::textColourOffId, getThemeColour (Kerfmill_Theme::light));
+    button.setColour (juce::TextButton::textColourOnId, getThemeColour (Kerfmill_Theme::light).darker (pressedTextDarkening));
 }
 
 void ZvRndSetallRotDup_Base::setUpSwitch (juce::ToggleButton& button, const juce::String& label,
@@ -180,7 +177,7 @@ void ZvRndSetallRotDup_Base::setUpSwitch (juce::ToggleButton& button, const juce
     button.setButtonText (label);
     button.setComponentID (stateId);
     for (auto id : { juce::ToggleButton::textColourId, juce::ToggleButton::tickColourId, juce::ToggleButton::tickDisabledColourId })
-        button.setColour (id, getThemeColour (whiteColour));
+        button.setColour (id, getThemeColour (Kerfmill_Theme::white));
 
     button.onClick = [this, &button] { storeStepCtrl (button.getComponentID(), button.getToggleState() ? 1.0f : 0.0f); };
 }
@@ -191,8 +188,8 @@ void ZvRndSetallRotDup_Base::setUpKnob (juce::Slider& knob, juce::LookAndFeel& l
     knob.setLookAndFeel (&look);
     applyRotaryKnobStyle (knob);
     knob.setColour (juce::Slider::backgroundColourId, juce::Colours::transparentBlack);
-    knob.setColour (juce::Slider::trackColourId, getThemeColour (darkColour));
-    knob.setColour (juce::Slider::textBoxTextColourId, getThemeColour (whiteColour));
+    knob.setColour (juce::Slider::trackColourId, getThemeColour (Kerfmill_Theme::dark));
+    knob.setColour (juce::Slider::textBoxTextColourId, getThemeColour (Kerfmill_Theme::white));
 }
 
 void ZvRndSetallRotDup_Base::setUpList (juce::ComboBox& list)
@@ -203,7 +200,7 @@ void ZvRndSetallRotDup_Base::setUpList (juce::ComboBox& list)
     list.setScrollWheelEnabled (true);
     list.setTextWhenNothingSelected ("----");
     list.setColour (juce::ComboBox::backgroundColourId, juce::Colour (listBackground));
-    list.setColour (juce::ComboBox::textColourId, getThemeColour (whiteColour));
+    list.setColour (juce::ComboBox::textColourId, getThemeColour (Kerfmill_Theme::white));
     list.setColour (juce::ComboBox::outlineColourId, juce::Colour (listOutline));
 }
 

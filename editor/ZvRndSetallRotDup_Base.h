@@ -22,8 +22,9 @@ public:
     void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float>& frame, juce::Rectangle<float>& title,
                          juce::String text, juce::Colour& baseColour, juce::Colour& textColour);
 
-    juce::Rectangle<float> frameBounds;
-    juce::Rectangle<float> titleBounds;
+    /** The frame and its title band as the last layout placed them. */
+    juce::Rectangle<float> getFrameBounds() const noexcept { return frameBounds; }
+    juce::Rectangle<float> getTitleBounds() const noexcept { return titleBounds; }
 
     /** The row labels of the switches and of the set-all list, rows 0..9. */
     static const juce::StringArray& getRowLabels();
@@ -38,6 +39,9 @@ public:
     };
 
 protected:
+    juce::Rectangle<float> frameBounds;
+    juce::Rectangle<float> titleBounds;
+
     /** The area the ten switches of the randomise and rotate panels share, and their rows. */
     struct SwitchGrid
     {

@@ -1,8 +1,8 @@
 #include "lookandfeel/ZvCLAF_ArrangerOpenButton.h"
+#include "lookandfeel/ZvButtonFaces.h"
 
 namespace
 {
-    constexpr float minHorizontalScale = 0.3f;
     constexpr float arrangerPointPerHeight = 0.41f;
     constexpr float toolsPointPerHeight = 0.43f;
     constexpr float plainPointPerHeight = 0.5f;
@@ -36,14 +36,10 @@ void ZvCLAF_ArrangerOpenButton::drawButtonBackground (juce::Graphics& g, juce::B
 
 void ZvCLAF_ArrangerOpenButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool down)
 {
-    const auto height = button.getHeight();
     const auto shown = getShownText (button.getButtonText());
     const auto on = down || button.getToggleState();
 
-    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::semiBoldFace, shown.pointPerHeight * (float) height));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::semiBoldFace, shown.pointPerHeight * (float) button.getHeight()));
     g.setColour (button.findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId));
-
-    const auto t = (int) (textDropPerHeight * (float) height);
-    g.drawFittedText (shown.text, 0, t, button.getWidth(), juce::jmax (0, height - t), juce::Justification::centred, 1,
-                      minHorizontalScale);
+    ZvButtonFaces::drawDroppedText (g, button, shown.text);
 }

@@ -12,7 +12,6 @@ class ZvCLAF_ArrangerOpenButton : public ZvCLAF_Base
 {
 public:
     static constexpr float hoverDarkening = 0.12f;
-    static constexpr float textDropPerHeight = 0.03f;
 
     /** The text a button shows, and its point height as a fraction of the button height. */
     struct ShownText

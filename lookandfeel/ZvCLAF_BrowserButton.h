@@ -9,7 +9,6 @@ class ZvCLAF_BrowserButton : public ZvCLAF_Base
 {
 public:
     static constexpr float textHeightFactor = 0.49f;
-    static constexpr float textDropFactor = 0.03f;
 
     ZvCLAF_BrowserButton() = default;
 

@@ -1,6 +1,7 @@
 #include "lookandfeel/ZvCLAF_DivButton.h"
-#include "lookandfeel/ZvCLAF_SliceButton.h"
+#include "lookandfeel/ZvButtonFaces.h"
 #include "lookandfeel/ZvPathStretch.h"
+#include "lookandfeel/ZvScale.h"
 
 namespace
 {
@@ -19,7 +20,7 @@ void ZvCLAF_DivButton::drawButtonBackground (juce::Graphics& g, juce::Button& bu
                                              bool shouldDrawButtonAsHighlighted, bool)
 {
     buttonBounds = button.getLocalBounds();
-    ZvCLAF_SliceButton::drawPickerButtonBackground (g, button, shouldDrawButtonAsHighlighted);
+    ZvButtonFaces::drawPickerFace (g, button, shouldDrawButtonAsHighlighted);
 }
 
 void ZvCLAF_DivButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
@@ -28,11 +29,7 @@ void ZvCLAF_DivButton::drawButtonText (juce::Graphics& g, juce::TextButton& butt
     if (index < 0)
         return;   // the picker gives no other texts
 
-    const auto insetX = (int) (insetOfWidth * (float) buttonBounds.getWidth());
-    const auto insetY = (int) (insetOfHeight * (float) buttonBounds.getHeight());
-    const auto area = juce::Rectangle<int> (buttonBounds.getX() + insetX, buttonBounds.getY() + insetY,
-                                            juce::jmax (0, buttonBounds.getWidth() - 2 * insetX),
-                                            juce::jmax (0, buttonBounds.getHeight() - 2 * insetY));
+    const auto area = ZvScale::insetTruncated (buttonBounds, insetOfWidth, insetOfHeight);
 
     g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
                                                             : juce::TextButton::textColourOffId));

@@ -5,7 +5,7 @@
 
 /** Draws the division picker's buttons "1" to "8" as the division pattern icons 0 to 7,
     stretched to the button's inner area and stroked in the on or off text colour; the
-    background is the slice picker's. Message thread. */
+    background is the pickers' face of ZvButtonFaces. Message thread. */
 class ZvCLAF_DivButton : public ZvCLAF_Base
 {
 public:

@@ -3,8 +3,6 @@
 
 namespace
 {
-    constexpr float contentLeftOfFace = 0.15f;
-    constexpr float contentWidthOfFace = 0.55f;
     constexpr float contentMarginOfHeight = 0.3f;
     constexpr float outlineThickness = 2.0f;
 }
@@ -25,9 +23,7 @@ void ZvCLAF_DivMenu::drawFaceContent (juce::Graphics& g, juce::ComboBox& box, ju
     if (! juce::isPositiveAndBelow (index, ZvStepDivData::numIcons))
         return;
 
-    const auto margin = contentMarginOfHeight * face.getHeight();
-    const juce::Rectangle<float> area (contentLeftOfFace * face.getWidth(), face.getY() + margin,
-                                       contentWidthOfFace * face.getWidth(), juce::jmax (0.0f, face.getHeight() - 2.0f * margin));
+    const auto area = getIconArea (face, contentMarginOfHeight);
 
     // The outline of the stretched icon, filled: hits become frames, rests bars.
     juce::Path outline;

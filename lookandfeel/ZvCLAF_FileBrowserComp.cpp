@@ -1,16 +1,9 @@
 #include "lookandfeel/ZvCLAF_FileBrowserComp.h"
+#include "lookandfeel/ZvButtonFaces.h"
 #include <BrowserIconData.h>
 
 namespace
 {
-    constexpr float buttonCornerSize = 4.0f;
-    constexpr float focusedSaturation = 1.3f;
-    constexpr float downContrast = 0.2f;
-    constexpr float highlightedContrast = 0.1f;
-    constexpr float disabledOutlineAlpha = 0.5f;
-    constexpr float highlightStroke = 1.5f;
-    constexpr float highlightBrightening = 0.3f;
-    constexpr juce::uint8 highlightAlpha = 0xb2;
     constexpr float buttonTextOfHeight = 0.6f;
     constexpr float hoverBrightening = 0.3f;
     constexpr float minimumHorizontalScale = 0.3f;
@@ -141,35 +134,8 @@ void ZvCLAF_FileBrowserComp::drawButtonBackground (juce::Graphics& g, juce::Butt
                                                    const juce::Colour& backgroundColour,
                                                    bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    auto base = backgroundColour.withMultipliedSaturation (button.hasKeyboardFocus (true) ? focusedSaturation : 1.0f);
-
-    if (shouldDrawButtonAsDown)
-        base = base.contrasting (downContrast);
-    else if (shouldDrawButtonAsHighlighted)
-        base = base.contrasting (highlightedContrast);
-
-    const auto width = (float) button.getWidth() - 1.0f;
-    const auto height = (float) button.getHeight() - 1.0f;
-
-    if (width <= 0.0f || height <= 0.0f)
-        return;
-
-    const auto left = button.isConnectedOnLeft(), right = button.isConnectedOnRight();
-    const auto top = button.isConnectedOnTop(), bottom = button.isConnectedOnBottom();
-
-    juce::Path outline;
-    outline.addRoundedRectangle (0.5f, 0.5f, width, height, buttonCornerSize, buttonCornerSize,
-                                 ! (left || top), ! (right || top), ! (left || bottom), ! (right || bottom));
-
-    g.setColour (button.isEnabled() ? base
-                                    : button.findColour (juce::TextButton::buttonColourId).withMultipliedAlpha (disabledOutlineAlpha));
-    g.strokePath (outline, juce::PathStrokeType (1.0f));
-
-    if (shouldDrawButtonAsHighlighted)
-    {
-        g.setColour (button.findColour (juce::TextButton::buttonOnColourId).brighter (highlightBrightening).withAlpha (highlightAlpha));
-        g.strokePath (outline, juce::PathStrokeType (highlightStroke));
-    }
+    ZvButtonFaces::drawRoundedFace (g, button, backgroundColour, ZvButtonFaces::RoundedFace::outlined,
+                                    shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 }
 
 void ZvCLAF_FileBrowserComp::drawButtonText (juce::Graphics& g, juce::TextButton& button,

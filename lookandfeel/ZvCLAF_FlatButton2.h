@@ -2,19 +2,16 @@
 
 #include "lookandfeel/ZvCLAF_Base.h"
 
-/** Flat text buttons: the button colour (the on colour while pressed), a light veil while the mouse
-    is over, a frame when toggled, and the text centred in the bold face. The sequencer strip keeps
+/** Flat text buttons: the flat face of ZvButtonFaces (the button colour, the on colour while
+    pressed, a light veil while the mouse is over, a frame when toggled) and the text centred in
+    the bold face. The sequencer strip keeps
     the shared instance alive but attaches it to no control in this edition.
 
     One process-wide instance, held through juce::SharedResourcePointer. Message thread. */
 class ZvCLAF_FlatButton2 : public ZvCLAF_Base
 {
 public:
-    static constexpr juce::uint32 hoverVeil = 0x1fffffff;
-    static constexpr juce::uint32 toggledFrame = 0xff539388;
-    static constexpr float frameThicknessPerHeight = 0.17f;
     static constexpr float textPointPerHeight = 0.55f;
-    static constexpr float textDropPerHeight = 0.03f;
 
     ZvCLAF_FlatButton2() = default;
 

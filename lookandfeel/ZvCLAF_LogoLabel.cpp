@@ -1,7 +1,7 @@
 #include "lookandfeel/ZvCLAF_LogoLabel.h"
-#include "lookandfeel/ZvCLAF_TooltipLabel.h"
+#include "lookandfeel/ZvButtonFaces.h"
 
 void ZvCLAF_LogoLabel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    ZvCLAF_TooltipLabel::drawSingleLineLabel (g, label, textHeightFactor);
+    ZvButtonFaces::drawSingleLineLabel (g, label, textHeightFactor);
 }

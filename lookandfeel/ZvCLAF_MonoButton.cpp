@@ -1,9 +1,5 @@
 #include "lookandfeel/ZvCLAF_MonoButton.h"
-
-namespace
-{
-    constexpr float minHorizontalScale = 0.3f;
-}
+#include "lookandfeel/ZvButtonFaces.h"
 
 void ZvCLAF_MonoButton::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                               bool highlighted, bool)
@@ -17,12 +13,8 @@ void ZvCLAF_MonoButton::drawButtonBackground (juce::Graphics& g, juce::Button& b
 
 void ZvCLAF_MonoButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    const auto height = button.getHeight();
     const auto on = button.getToggleState();
-    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::semiBoldFace, textPointPerHeight * (float) height));
+    g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::semiBoldFace, textPointPerHeight * (float) button.getHeight()));
     g.setColour (button.findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId));
-
-    const auto t = (int) (textDropPerHeight * (float) height);
-    g.drawFittedText (button.getButtonText(), 0, t, button.getWidth(), juce::jmax (0, height - t),
-                      juce::Justification::centred, 1, minHorizontalScale);
+    ZvButtonFaces::drawDroppedText (g, button, button.getButtonText());
 }

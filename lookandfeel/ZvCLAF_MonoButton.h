@@ -12,7 +12,6 @@ class ZvCLAF_MonoButton : public ZvCLAF_Base
 public:
     static constexpr juce::uint32 hoverVeil = 0x33ffffff;
     static constexpr float textPointPerHeight = 0.6f;
-    static constexpr float textDropPerHeight = 0.03f;
 
     ZvCLAF_MonoButton() = default;
 

@@ -37,7 +37,6 @@ void ZvCLAF_OutKnob::drawLinearSlider (juce::Graphics& g, int x, int y, int widt
     const auto h = slider.getHeight();
     const auto thumbColour = slider.findColour (juce::Slider::thumbColourId);
 
-    // Geometry of this paint.
     bounds = { 0, 0, w, h };
     const auto labelTop = (int) (labelTopPerHeight * (float) h);
     labelArea = { 0, labelTop, w, juce::jmax (0, h - labelTop) };
@@ -69,7 +68,6 @@ void ZvCLAF_OutKnob::drawLinearSlider (juce::Graphics& g, int x, int y, int widt
                                           thumbColour.darker (thumbShade), thumbBox.getWidth() / 2.0f, thumbBox.getHeight(),
                                           false);
 
-    // End labels.
     const auto [left, right] = getEndLabels (slider.getName());
     if (left.isNotEmpty() || right.isNotEmpty())
     {

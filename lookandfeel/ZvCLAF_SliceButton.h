@@ -18,10 +18,6 @@ public:
     /** The button's bounds as drawn last. */
     juce::Rectangle<int> buttonBounds;
 
-    /** The picker buttons' background, shared with the division picker: a 2-pixel frame in the
-        off text colour when highlighted, covered by the on fill when toggled on. */
-    static void drawPickerButtonBackground (juce::Graphics&, juce::Button&, bool isHighlighted);
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvCLAF_SliceButton)
 };

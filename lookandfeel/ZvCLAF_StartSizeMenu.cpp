@@ -1,8 +1,8 @@
 #include "lookandfeel/ZvCLAF_StartSizeMenu.h"
+#include "lookandfeel/ZvButtonFaces.h"
 
 namespace
 {
-    constexpr float outlineThickness = 1.0f;
     constexpr float arrowZoneStart = 0.78f;
     constexpr float arrowZoneEnd = 0.94f;
     constexpr int arrowInset = 3;
@@ -19,10 +19,7 @@ namespace
 void ZvCLAF_StartSizeMenu::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
                                          juce::ComboBox& box)
 {
-    g.fillAll (box.findColour (juce::ComboBox::backgroundColourId));
-    g.setColour (box.findColour (juce::ComboBox::outlineColourId));
-    g.drawRoundedRectangle (0.5f, 0.5f, (float) juce::jmax (0, width - 1), (float) juce::jmax (0, height - 1),
-                            cornerSize, outlineThickness);
+    ZvButtonFaces::drawFramedBox (g, box, width, height, cornerSize);
 
     const auto x0 = (int) (arrowZoneStart * (float) width);
     const auto x1 = (int) (arrowZoneEnd * (float) width);

@@ -20,6 +20,9 @@ namespace
     constexpr float labelHeightReduction = 0.03f;
     constexpr float minimumTextScale = 0.1f;
 
+    constexpr float iconLeftOfFace = 0.15f;
+    constexpr float iconWidthOfFace = 0.55f;
+
     juce::uint8 alphaOf (float fraction)
     {
         return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (fraction * 255.0f));
@@ -89,4 +92,11 @@ void ZvCLAF_StepComboFace::positionIconFaceLabel (juce::ComboBox& box, juce::Lab
     label.setJustificationType (juce::Justification::topLeft);
     label.setFont (getIconFaceFont());
     label.setMinimumHorizontalScale (minimumTextScale);
+}
+
+juce::Rectangle<float> ZvCLAF_StepComboFace::getIconArea (juce::Rectangle<float> face, float marginOfHeight)
+{
+    const auto margin = marginOfHeight * face.getHeight();
+    return { iconLeftOfFace * face.getWidth(), face.getY() + margin, iconWidthOfFace * face.getWidth(),
+             juce::jmax (0.0f, face.getHeight() - 2.0f * margin) };
 }

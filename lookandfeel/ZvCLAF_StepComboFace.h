@@ -28,6 +28,10 @@ protected:
     /** Places the text label of a face that shows an icon (the label stays empty to the eye). */
     static void positionIconFaceLabel (juce::ComboBox&, juce::Label&);
 
+    /** Where a face's icon goes: from 0.15 to 0.7 of the face's width, and its height less
+        `marginOfHeight` of it above and below. */
+    static juce::Rectangle<float> getIconArea (juce::Rectangle<float> face, float marginOfHeight);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvCLAF_StepComboFace)
 };

@@ -30,7 +30,6 @@ void ZvCLAF_StepLockButton::drawButtonBackground (juce::Graphics& g, juce::Butto
     const auto iconWidth = juce::jmax (0, width - (int) (trackOfWidth * (float) width));
     const auto knobSize = juce::jmax (0, height - 2 * (int) (knobMarginOfHeight * (float) height));
 
-    // Padlock.
     const auto iconArea = juce::Rectangle<float> (iconLeftOfIconWidth * (float) iconWidth, 0.0f, (float) iconWidth,
                                                   (float) juce::jmax (0, height));
     const auto icon = ZvIconDrawing::loadFitted (isLocked ? ZvIcons::lockClose2Data : ZvIcons::lockOpen2Data, iconArea);
@@ -47,7 +46,6 @@ void ZvCLAF_StepLockButton::drawButtonBackground (juce::Graphics& g, juce::Butto
         g.strokePath (icon, juce::PathStrokeType (1.0f));
     }
 
-    // Track.
     const auto left = (int) (trackLeftOfIconWidth * (float) iconWidth);
     const auto right = (int) (trackRightOfWidth * (float) width);
     const auto trackX = juce::jmin (left, right);
@@ -65,7 +63,6 @@ void ZvCLAF_StepLockButton::drawButtonBackground (juce::Graphics& g, juce::Butto
                       textHeight, isLocked ? juce::Justification::centredLeft : juce::Justification::centredRight, 1,
                       minimumTextScale);
 
-    // Knob.
     const auto knobSizeF = (float) knobSize;
     g.setGradientFill (juce::ColourGradient (onColour.brighter (0.5f), 0.0f, 0.0f, onColour.darker (0.3f),
                                              0.9f * knobSizeF, 3.0f * knobSizeF, false));

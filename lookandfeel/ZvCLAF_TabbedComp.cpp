@@ -40,7 +40,6 @@ void ZvCLAF_TabbedComp::drawTabButton (juce::TabBarButton& button, juce::Graphic
     const auto orientation = button.getTabbedButtonBar().getOrientation();
     const auto tabColour = button.getTabBackgroundColour();
 
-    // Fill.
     if (button.getToggleState())
     {
         g.setColour (tabColour);
@@ -73,7 +72,6 @@ void ZvCLAF_TabbedComp::drawTabButton (juce::TabBarButton& button, juce::Graphic
     if (orientation != juce::TabbedButtonBar::TabsAtRight)  g.fillRect (r.removeFromLeft (1));
     if (orientation != juce::TabbedButtonBar::TabsAtLeft)   g.fillRect (r.removeFromRight (1));
 
-    // Text.
     const auto textArea = button.getTextArea();
     const bool vertical = orientation == juce::TabbedButtonBar::TabsAtLeft
                        || orientation == juce::TabbedButtonBar::TabsAtRight;

@@ -14,10 +14,6 @@ public:
     void drawLabel (juce::Graphics&, juce::Label&) override;
     juce::Font getLabelFont (juce::Label& label) override { return label.getFont(); }
 
-    /** Draws a label as the tooltip line and the logo labels do: background, then one fitted line
-        of "Bold" text at round(heightFactor × height), inset by one pixel. */
-    static void drawSingleLineLabel (juce::Graphics&, juce::Label&, float heightFactor);
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvCLAF_TooltipLabel)
 };

@@ -3,8 +3,6 @@
 
 namespace
 {
-    constexpr float contentLeftOfFace = 0.15f;
-    constexpr float contentWidthOfFace = 0.55f;
     constexpr float contentMarginOfHeight = 0.19f;
     constexpr float wordOfHeight = 0.7f;
     constexpr float minimumTextScale = 0.3f;
@@ -30,9 +28,7 @@ void ZvCLAF_WaveMenu::drawFaceContent (juce::Graphics& g, juce::ComboBox& box, j
     if (index < 0)
         return;
 
-    const auto margin = contentMarginOfHeight * face.getHeight();
-    const juce::Rectangle<float> area (contentLeftOfFace * face.getWidth(), face.getY() + margin,
-                                       contentWidthOfFace * face.getWidth(), juce::jmax (0.0f, face.getHeight() - 2.0f * margin));
+    const auto area = getIconArea (face, contentMarginOfHeight);
     g.setColour (box.findColour (juce::ComboBox::textColourId));
 
     if (juce::isPositiveAndBelow (index - firstWordItem, (int) std::size (words)))

@@ -3,7 +3,6 @@
 
 namespace
 {
-    constexpr int waveformColourIndex = 8;
     constexpr float backgroundDarkness = 0.1f;     // each channel divided by 1.1
     constexpr float waveformBrightness = 0.6f;     // 255 - (255 - c) * 0.625
     constexpr float messageBrightness = 1.2f;      // 255 - (255 - c) / 2.2
@@ -32,7 +31,7 @@ AudioThumbnailComponent::~AudioThumbnailComponent()
 
 void AudioThumbnailComponent::paint (juce::Graphics& g)
 {
-    const auto colour = theme->colours[waveformColourIndex];
+    const auto colour = theme->colours[Kerfmill_Theme::teal];
     const auto background = colour.darker (backgroundDarkness);
     g.fillAll (background);
     g.setColour (background);

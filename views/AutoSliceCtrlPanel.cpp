@@ -4,9 +4,6 @@
 
 namespace
 {
-    constexpr int backgroundColourIndex = 6;
-    constexpr int textColourIndex = 7;
-
     const juce::Colour buttonColour { 0xffdddddd };
     const juce::Colour buttonOnColour { 0xff000000 };
     const juce::Colour boxBackground { 0x00181818 };
@@ -103,11 +100,11 @@ void AutoSliceCtrlPanel::deleteAll()
 
 void AutoSliceCtrlPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[backgroundColourIndex]);
+    g.fillAll (theme->colours[Kerfmill_Theme::sliceEditorGround]);
 
     const auto rowHeight = captionArea.getHeight();
     const auto drop = (int) (captionDropPerRow * (float) rowHeight);
-    g.setColour (theme->colours[textColourIndex]);
+    g.setColour (theme->colours[Kerfmill_Theme::hintText]);
     g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::boldFace, captionTextPerRow * (float) rowHeight));
     g.drawFittedText ("Auto Slice", captionArea.translated (0, drop).withTrimmedBottom (drop), juce::Justification::centred,
                       1, minimumHorizontalScale);

@@ -3,8 +3,6 @@
 
 namespace
 {
-    constexpr int themeBackground = 0;
-    constexpr int themeDark = 13;
     constexpr int stepsPerBeat = 4;   // steps 1, 5, 9 and 13 are drawn dark
     const juce::Colour highlightColour { 0xfff97d75 };
 }
@@ -19,8 +17,8 @@ GridSeqStepLed::GridSeqStepLed (const juce::Value& stepPosition)
         label.setLookAndFeel (&posLabelLaf);
 
         const auto isBeat = step % stepsPerBeat == 0;
-        label.setColour (juce::Label::textColourId, theme->colours[isBeat ? themeBackground : themeDark]);
-        label.setColour (juce::Label::backgroundColourId, theme->colours[isBeat ? themeDark : themeBackground]);
+        label.setColour (juce::Label::textColourId, theme->colours[isBeat ? Kerfmill_Theme::light : Kerfmill_Theme::dark]);
+        label.setColour (juce::Label::backgroundColourId, theme->colours[isBeat ? Kerfmill_Theme::dark : Kerfmill_Theme::light]);
         label.setEditable (false, false, false);
     }
 
@@ -43,7 +41,7 @@ GridSeqStepLed::~GridSeqStepLed()
 
 void GridSeqStepLed::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[themeBackground]);
+    g.fillAll (theme->colours[Kerfmill_Theme::light]);
 }
 
 void GridSeqStepLed::resize_guiBounds()

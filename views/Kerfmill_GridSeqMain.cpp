@@ -17,7 +17,6 @@ namespace
     constexpr float toggleRowOfSliceRow = 0.59f;
     constexpr float barRowOfSliceRow = 1.1f;
 
-    constexpr int themeBackground = 0;
     const juce::Colour frameColour { 0xfffd4d47 };
 }
 
@@ -50,7 +49,7 @@ std::array<ZvGridCompBase*, 11> Kerfmill_GridSeqMain::getRows() noexcept
 
 void Kerfmill_GridSeqMain::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[themeBackground]);
+    g.fillAll (theme->colours[Kerfmill_Theme::light]);
 }
 
 void Kerfmill_GridSeqMain::resize_guiBounds()

@@ -31,7 +31,7 @@ namespace
     ZvStepPickerPanel::ButtonColours makeColours()
     {
         const juce::SharedResourcePointer<Kerfmill_Theme> theme;
-        return { juce::Colour (0xffb9951b), juce::Colour (0xff505050), juce::Colour (0xff505050), theme->colours[0] };
+        return { juce::Colour (0xffb9951b), juce::Colour (0xff505050), juce::Colour (0xff505050), theme->colours[Kerfmill_Theme::light] };
     }
 }
 

@@ -20,6 +20,9 @@ public:
     juce::Viewport& getViewport() noexcept { return viewport; }
 
 private:
+    // The shared common look-and-feel and colour table are held for as long as the pop-up is
+    // open, so they outlive it; nothing here draws with them (the editor's own look-and-feel
+    // is the default, the panel's buttons take their colours from the box).
     juce::SharedResourcePointer<ZvCLAF_Base> baseLaf;
     std::unique_ptr<waveformPanel> panel;
     juce::SharedResourcePointer<Kerfmill_Theme> theme;

@@ -2,7 +2,6 @@
 
 namespace
 {
-    constexpr int backgroundColourIndex = 6;
     constexpr float markerStripPerHeight = 0.165f;
 }
 
@@ -24,7 +23,7 @@ ZoomContainer::~ZoomContainer() = default;
 
 void ZoomContainer::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[backgroundColourIndex]);
+    g.fillAll (theme->colours[Kerfmill_Theme::sliceEditorGround]);
 }
 
 void ZoomContainer::resized()

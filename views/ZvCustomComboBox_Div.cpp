@@ -18,5 +18,5 @@ void ZvCustomComboBox_Div::showPopup()
     auto panel = std::make_unique<StepDivPanel> (*this);
     auto& panelRef = *panel;
     ZvStepPickerPanel::launch (*this, std::move (panel), panelRef, popupMarginOfWidth, popupHeightOfWidth,
-                               theme->colours[0], popupOutline, callOut);
+                               theme->colours[Kerfmill_Theme::light], popupOutline, callOut);
 }

@@ -18,7 +18,7 @@ void ZvCustomComboBox_Slice::showPopup()
     auto panel = std::make_unique<StepSlicePanel> (*this);
     auto& panelRef = *panel;
     ZvStepPickerPanel::launch (*this, std::move (panel), panelRef, popupMarginOfWidth, popupHeightOfWidth,
-                               theme->colours[0], popupOutline, callOut);
+                               theme->colours[Kerfmill_Theme::light], popupOutline, callOut);
 }
 
 void ZvCustomComboBox_Slice::mouseDown (const juce::MouseEvent& e)

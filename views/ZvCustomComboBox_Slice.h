@@ -29,7 +29,8 @@ public:
 private:
     juce::SharedResourcePointer<Kerfmill_Theme> theme;
     ZvStepPickerPanel::OpenCallOut callOut;
-    // Held for the pickers' pop-ups; the editor decides the default look-and-feel.
+    // The shared common look-and-feel, held while the box exists so that it outlives the box's
+    // pop-ups; nothing here draws with it (the editor decides the default look-and-feel).
     juce::SharedResourcePointer<ZvCLAF_Base> baseLaf;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvCustomComboBox_Slice)

@@ -19,7 +19,7 @@ void ZvCustomComboBox_Wave::showPopup()
     auto wrapper = std::make_unique<WavePanelViewPort> (*this);
     auto& panel = wrapper->getPanel();
     ZvStepPickerPanel::launch (*this, std::move (wrapper), panel, popupMarginOfWidth, popupHeightOfWidth,
-                               theme->colours[0].darker (popupDarkening), popupOutline, callOut);
+                               theme->colours[Kerfmill_Theme::light].darker (popupDarkening), popupOutline, callOut);
 }
 
 void ZvCustomComboBox_Wave::timerCallback()

@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "engine/AudioFileLoader.h"
+#include "lookandfeel/ZvScale.h"
 
 namespace
 {
@@ -32,9 +33,6 @@ namespace
     constexpr float panelOutlineDarkening = 0.1f;
     constexpr float nameTextOfStrip = 0.6f;
     constexpr float nameIndentOfStrip = 0.02f;
-
-    /** The product truncated toward zero, as all layout products are. */
-    int fractionOf (float fraction, int size) { return (int) (fraction * (float) size); }
 }
 
 ZvFileBrowser::ZvFileBrowser (const juce::String&, juce::Value lastSampleFolder)
@@ -130,7 +128,7 @@ void ZvFileBrowser::paint (juce::Graphics& g)
     g.setColour (colours[Theme::nameStrip]);
     g.fillRoundedRectangle (nameStripBounds.toFloat(), panelCornerSize);
 
-    const auto indent = fractionOf (nameIndentOfStrip, nameStripBounds.getWidth());
+    const auto indent = ZvScale::truncated (nameStripBounds.getWidth(), nameIndentOfStrip);
     g.setColour (colours[Theme::nameStripText]);
     g.setFont (ZvCLAF_Base::getFontWithPointHeight (ZvCLAF_Base::mediumFace, nameTextOfStrip * (float) nameStripBounds.getHeight()));
     g.drawText (shownName,
@@ -143,42 +141,42 @@ void ZvFileBrowser::resized()
 {
     const auto width = getWidth(), height = getHeight();
 
-    const auto margin = fractionOf (marginOfWidth, width);
+    const auto margin = ZvScale::truncated (width, marginOfWidth);
     const auto innerWidth = juce::jmax (0, width - 2 * margin);
-    const auto upper = juce::jmax (0, height - juce::jmax (minimumLowerHeight, fractionOf (lowerOfHeight, height)));
-    const auto topBar = juce::jmin (upper, fractionOf (topBarOfUpper, upper));
+    const auto upper = juce::jmax (0, height - juce::jmax (minimumLowerHeight, ZvScale::truncated (height, lowerOfHeight)));
+    const auto topBar = juce::jmin (upper, ZvScale::truncated (upper, topBarOfUpper));
 
     listPanelBounds = { margin, topBar, innerWidth, upper - topBar };
-    const auto treeInset = fractionOf (treeInsetOfPanel, upper - topBar);
+    const auto treeInset = ZvScale::truncated (upper - topBar, treeInsetOfPanel);
     tree.setBounds (margin, topBar + treeInset, innerWidth, juce::jmax (0, upper - topBar - 2 * treeInset));
 
-    nameStripBounds = { margin, upper + juce::jmax (minimumStripGap, fractionOf (stripGapOfUpper, upper)),
-                        innerWidth, juce::jmax (minimumStripHeight, fractionOf (stripHeightOfUpper, upper)) };
+    nameStripBounds = { margin, upper + juce::jmax (minimumStripGap, ZvScale::truncated (upper, stripGapOfUpper)),
+                        innerWidth, juce::jmax (minimumStripHeight, ZvScale::truncated (upper, stripHeightOfUpper)) };
 
     const auto rest = juce::jmax (0, height - nameStripBounds.getBottom());
-    const auto rowGap = fractionOf (rowGapOfRest, rest);
+    const auto rowGap = ZvScale::truncated (rest, rowGapOfRest);
     const auto rowY = nameStripBounds.getBottom() + rowGap;
     const auto rowHeight = juce::jmax (0, rest - 2 * rowGap);
 
-    const auto buttonMargin = juce::jmax (minimumButtonMargin, fractionOf (buttonMarginOfWidth, width));
-    const auto buttonWidth = juce::jmax (0, fractionOf (buttonWidthOfWidth, width));
+    const auto buttonMargin = juce::jmax (minimumButtonMargin, ZvScale::truncated (width, buttonMarginOfWidth));
+    const auto buttonWidth = juce::jmax (0, ZvScale::truncated (width, buttonWidthOfWidth));
     previewButton.setBounds (buttonMargin, rowY, buttonWidth, rowHeight);
     loadButton.setBounds (width - buttonMargin - buttonWidth, rowY, buttonWidth, rowHeight);
 
-    const auto padding = fractionOf (autoPaddingOfWidth, width);
+    const auto padding = ZvScale::truncated (width, autoPaddingOfWidth);
     autoButton.setBounds (juce::jmin (previewButton.getRight(), loadButton.getX()) + padding, rowY + padding,
                           juce::jmax (0, loadButton.getX() - previewButton.getRight() - 2 * padding),
                           juce::jmax (0, rowHeight - 2 * padding));
 
-    const auto barInset = fractionOf (barInsetOfInner, innerWidth);
+    const auto barInset = ZvScale::truncated (innerWidth, barInsetOfInner);
     const auto barX = margin + barInset;
     const auto barWidth = juce::jmax (0, innerWidth - 2 * barInset);
-    const auto barButtonsHeight = juce::jmax (0, topBar - fractionOf (barButtonGapOfTopBar, topBar));
-    const auto barTop = juce::jmin (barButtonsHeight, fractionOf (barButtonTopOfHeight, barButtonsHeight));
-    const auto upWidth = juce::jmin (barWidth, fractionOf (upWidthOfBar, barWidth));
+    const auto barButtonsHeight = juce::jmax (0, topBar - ZvScale::truncated (topBar, barButtonGapOfTopBar));
+    const auto barTop = juce::jmin (barButtonsHeight, ZvScale::truncated (barButtonsHeight, barButtonTopOfHeight));
+    const auto upWidth = juce::jmin (barWidth, ZvScale::truncated (barWidth, upWidthOfBar));
 
     upButton.setBounds (barX + barWidth - upWidth, barTop, upWidth, barButtonsHeight - barTop);
-    changeRootButton.setBounds (barX, barTop, juce::jmax (0, barWidth - upWidth - fractionOf (changeRootGapOfUp, upWidth)),
+    changeRootButton.setBounds (barX, barTop, juce::jmax (0, barWidth - upWidth - ZvScale::truncated (upWidth, changeRootGapOfUp)),
                                 barButtonsHeight - barTop);
 }
 

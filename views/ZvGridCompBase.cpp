@@ -13,12 +13,9 @@ namespace
 
     constexpr float dimmedAlpha = 0.5f;
 
-    constexpr int themeRowBackground = 0;
     constexpr float comboBackgroundBrightening = 0.05f;
     const juce::Colour comboText { 0xff494541 };
     const juce::Colour comboOutline { 0xff6e6a69 };
-    constexpr int themeLabelBackground = 4;
-    constexpr int themeLabelText = 0;
 }
 
 ZvGridCompBase::ZvGridCompBase (LabelInset inset) : labelInset (inset) {}
@@ -36,8 +33,8 @@ void ZvGridCompBase::setUpRowLabel (const juce::String& text, const juce::String
     rowLabel.setLookAndFeel (&labelLaf.get());
     rowLabel.setEditable (false, false, false);
     rowLabel.setText (text, juce::dontSendNotification);
-    rowLabel.setColour (juce::Label::backgroundColourId, getThemeColour (themeLabelBackground));
-    rowLabel.setColour (juce::Label::textColourId, getThemeColour (themeLabelText));
+    rowLabel.setColour (juce::Label::backgroundColourId, getThemeColour (Kerfmill_Theme::gridLabel));
+    rowLabel.setColour (juce::Label::textColourId, getThemeColour (Kerfmill_Theme::light));
 
     if (tooltip.isNotEmpty())
         setTooltip (tooltip);
@@ -55,7 +52,7 @@ void ZvGridCompBase::addStepComboBox (juce::ComboBox& box, int step, juce::LookA
     box.setJustificationType (juce::Justification::centred);
     box.setScrollWheelEnabled (true);
     box.setInterceptsMouseClicks (false, false);
-    box.setColour (juce::ComboBox::backgroundColourId, getThemeColour (themeRowBackground).brighter (comboBackgroundBrightening));
+    box.setColour (juce::ComboBox::backgroundColourId, getThemeColour (Kerfmill_Theme::light).brighter (comboBackgroundBrightening));
     box.setColour (juce::ComboBox::textColourId, comboText);
     box.setColour (juce::ComboBox::outlineColourId, comboOutline);
     box.addItemList (items, 1);
@@ -128,7 +125,7 @@ void ZvGridCompBase::resize_guiBounds()
 
 void ZvGridCompBase::paint (juce::Graphics& g)
 {
-    g.fillAll (getThemeColour (themeRowBackground));
+    g.fillAll (getThemeColour (Kerfmill_Theme::light));
 }
 
 void ZvGridCompBase::resized()

@@ -58,20 +58,25 @@ public:
     /** The control of step `step`; null in the base and for a step outside 0..15. */
     virtual juce::Component* getStepControl (int) { return nullptr; }
 
+    /** The row label's area and the sixteen step cells, left to right, as the last layout placed
+        them; no cells when the row is too small for any. */
+    juce::Rectangle<int> getLabelBounds() const noexcept { return labelBounds; }
+    const juce::RectangleList<int>& getStepBounds() const noexcept { return stepBounds; }
+
     //==============================================================================
     juce::SharedResourcePointer<ZvCLAF_StepParamSvgLabel> labelLaf;
-    juce::Rectangle<int> localBounds;
-    juce::Rectangle<int> labelBounds;
     juce::Label rowLabel;
     juce::SharedResourcePointer<Kerfmill_Theme> theme;
-    /** The sixteen step cells, left to right; empty when the row is too small for any. */
-    juce::RectangleList<int> stepBounds;
 
     /** The id of a lane's parameter for `step` (0..15): the lane prefix and the step counted
         from 1, as in "grid_onoffstep1". */
     static juce::String getParamId (const juce::String& prefix, int step);
 
 protected:
+    juce::Rectangle<int> localBounds;
+    juce::Rectangle<int> labelBounds;
+    juce::RectangleList<int> stepBounds;
+
     /** Sets up the row label (text, colours, look-and-feel) and the row's tooltip, and makes the
         row opaque. Rows call it after adding their controls. */
     void setUpRowLabel (const juce::String& text, const juce::String& tooltip);
@@ -86,7 +91,7 @@ protected:
     void forwardClickToComboBox (const juce::MouseEvent& e);
 
     /** Theme colour `index`. */
-    juce::Colour getThemeColour (int index) const { return theme->colours[(size_t) index]; }
+    juce::Colour getThemeColour (size_t index) const { return theme->colours[index]; }
 
     /** Makes one attachment per step between the state's parameter `prefix` + (step + 1) and the
         step's control, skipping parameters the state does not have. */

@@ -1,13 +1,5 @@
 #include "views/ZvGridStepLock.h"
 
-namespace
-{
-    constexpr int themeOn = 0;
-    constexpr int themeOff = 13;
-    constexpr int themeTextOn = 14;
-    constexpr int themeTextOff = 13;
-}
-
 ZvGridStepLock::ZvGridStepLock() : ZvGridCompBase (LabelInset::lock)
 {
     for (int step = 0; step < numSteps; ++step)
@@ -17,10 +9,10 @@ ZvGridStepLock::ZvGridStepLock() : ZvGridCompBase (LabelInset::lock)
         button.setName (juce::String (step));
         button.setLookAndFeel (&stepLaf.get());
         button.setClickingTogglesState (true);
-        button.setColour (juce::TextButton::buttonOnColourId, getThemeColour (themeOn));
-        button.setColour (juce::TextButton::buttonColourId, getThemeColour (themeOff));
-        button.setColour (juce::TextButton::textColourOnId, getThemeColour (themeTextOn));
-        button.setColour (juce::TextButton::textColourOffId, getThemeColour (themeTextOff));
+        button.setColour (juce::TextButton::buttonOnColourId, getThemeColour (Kerfmill_Theme::light));
+        button.setColour (juce::TextButton::buttonColourId, getThemeColour (Kerfmill_Theme::dark));
+        button.setColour (juce::TextButton::textColourOnId, getThemeColour (Kerfmill_Theme::orange));
+        button.setColour (juce::TextButton::textColourOffId, getThemeColour (Kerfmill_Theme::dark));
         button.setTooltip ("Step Lock  :  sets the lock on/off of this step. if lock is active, it will ignore "
                            "randomize/setall/dup");
     }

@@ -4,16 +4,14 @@
 
 namespace
 {
-    constexpr int themeOn = 8;
     constexpr float onDarkening = 0.1f;
-    constexpr int themeOff = 13;
     constexpr float offBrightening = 1.1f;
     const juce::Colour textColour { 0xff707070 };
 }
 
 ZvGridStepOnOff::ZvGridStepOnOff() : ZvGridPaintRow (ZvSharedLookAndFeel::hold<ZvCLAF_GridButton>(), paramPrefix)
 {
-    setButtonColours (getThemeColour (themeOn).darker (onDarkening), getThemeColour (themeOff).brighter (offBrightening),
+    setButtonColours (getThemeColour (Kerfmill_Theme::teal).darker (onDarkening), getThemeColour (Kerfmill_Theme::dark).brighter (offBrightening),
                       textColour, textColour);
     setUpRowLabel ("onoff", "Step On/Off  :  sets the on/off state of this step");
 }

@@ -6,10 +6,7 @@ namespace
     // The knob draws the index against a table of 97 positions: keep its values inside it.
     constexpr double maxPitchIndex = 96.0;
     const juce::Colour textBoxOutline { 0xffaaaaaa };
-    constexpr int themeBackground = 13;
-    constexpr int themeText = 0;
     constexpr float textBrightening = 0.1f;
-    constexpr int themeTrack = 14;
 }
 
 ZvGridStepPitch::ZvGridStepPitch()
@@ -22,10 +19,10 @@ ZvGridStepPitch::ZvGridStepPitch()
         knob.setRange (0.0, maxPitchIndex, 1.0);
         knob.setValue ((double) ZvCLAF_StepPitchKnob::unchangedPitchIndex, juce::dontSendNotification);
         knob.setDoubleClickReturnValue (true, (double) ZvCLAF_StepPitchKnob::unchangedPitchIndex);
-        knob.setColour (juce::Slider::backgroundColourId, getThemeColour (themeBackground));
+        knob.setColour (juce::Slider::backgroundColourId, getThemeColour (Kerfmill_Theme::dark));
         knob.setColour (juce::Slider::textBoxOutlineColourId, textBoxOutline);
-        knob.setColour (juce::Slider::textBoxTextColourId, getThemeColour (themeText).brighter (textBrightening));
-        knob.setColour (juce::Slider::trackColourId, getThemeColour (themeTrack));
+        knob.setColour (juce::Slider::textBoxTextColourId, getThemeColour (Kerfmill_Theme::light).brighter (textBrightening));
+        knob.setColour (juce::Slider::trackColourId, getThemeColour (Kerfmill_Theme::orange));
         knob.setTooltip ("Step Pitch  :  sets the pitch(playback speed) of this step");
     }
 

@@ -4,15 +4,12 @@
 
 namespace
 {
-    constexpr int themeOn = 13;
-    constexpr int themeOff = 13;
     constexpr float offBrightening = 1.05f;
-    constexpr int themeText = 0;
 }
 
 ZvGridStepRev::ZvGridStepRev() : ZvGridPaintRow (ZvSharedLookAndFeel::hold<ZvCLAF_GridRevButton>(), paramPrefix)
 {
-    setButtonColours (getThemeColour (themeOn), getThemeColour (themeOff).brighter (offBrightening),
-                      getThemeColour (themeText), getThemeColour (themeText));
+    setButtonColours (getThemeColour (Kerfmill_Theme::dark), getThemeColour (Kerfmill_Theme::dark).brighter (offBrightening),
+                      getThemeColour (Kerfmill_Theme::light), getThemeColour (Kerfmill_Theme::light));
     setUpRowLabel ("rev", "Step Reverse  :  toggles the reverse playback switch of this step");
 }

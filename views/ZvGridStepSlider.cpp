@@ -6,21 +6,19 @@ namespace
     {
         const char* barName;
         const char* labelText;
-        int themeThumb;
+        size_t themeThumb;
         const char* tooltip;
     };
 
     const KindStyle kindStyles[] = {
-        { "ATK", "atk", 15, "Step Attack  :  sets the attack time of this step" },
-        { "GATE", "gate", 16, "Step Gate  :  sets the gate factor of this step" },
-        { "LEV", "lev", 18, "Step Level  :  sets the level of this step" },
-        { "PROB", "prob", 18, "Step Prob  :  sets the trigger probability of this step" },
+        { "ATK", "atk", Kerfmill_Theme::attackBar, "Step Attack  :  sets the attack time of this step" },
+        { "GATE", "gate", Kerfmill_Theme::gateBar, "Step Gate  :  sets the gate factor of this step" },
+        { "LEV", "lev", Kerfmill_Theme::levelBar, "Step Level  :  sets the level of this step" },
+        { "PROB", "prob", Kerfmill_Theme::levelBar, "Step Prob  :  sets the trigger probability of this step" },
     };
 
     constexpr int textBoxSize = 20;
     const juce::Colour textBoxOutline { 0xffaaaaaa };
-    constexpr int themeBackground = 13;
-    constexpr int themeText = 0;
     constexpr float textBrightening = 0.1f;
 }
 
@@ -37,9 +35,9 @@ ZvGridStepSlider::ZvGridStepSlider (int kind) : sliderKind (juce::jlimit ((int) 
         bar->setSliderStyle (juce::Slider::LinearBarVertical);
         bar->setTextBoxStyle (juce::Slider::NoTextBox, true, textBoxSize, textBoxSize);
         bar->setInterceptsMouseClicks (false, false);
-        bar->setColour (juce::Slider::backgroundColourId, getThemeColour (themeBackground));
+        bar->setColour (juce::Slider::backgroundColourId, getThemeColour (Kerfmill_Theme::dark));
         bar->setColour (juce::Slider::textBoxOutlineColourId, textBoxOutline);
-        bar->setColour (juce::Slider::textBoxTextColourId, getThemeColour (themeText).brighter (textBrightening));
+        bar->setColour (juce::Slider::textBoxTextColourId, getThemeColour (Kerfmill_Theme::light).brighter (textBrightening));
         bar->setColour (juce::Slider::thumbColourId, getThemeColour (style.themeThumb));
     }
 

@@ -3,10 +3,6 @@
 
 namespace
 {
-    constexpr int backgroundColourIndex = 6;
-    constexpr int hintTextColourIndex = 7;
-    constexpr int scrollThumbColourIndex = 8;
-
     const juce::Colour scrollBackground { 0xff202020 };
     const juce::Colour buttonColour { 0xffdddddd };
     const juce::Colour buttonOnColour { 0xff000000 };
@@ -66,7 +62,7 @@ ZvSliceEditor::ZvSliceEditor (int, SliceData& sliceData, juce::Value samplePath,
     viewport.setInterceptsMouseClicks (false, true);
 
     auto& scrollBar = viewport.getHorizontalScrollBar();
-    scrollBar.setColour (juce::ScrollBar::thumbColourId, theme->colours[scrollThumbColourIndex]);
+    scrollBar.setColour (juce::ScrollBar::thumbColourId, theme->colours[Kerfmill_Theme::teal]);
     scrollBar.setColour (juce::ScrollBar::backgroundColourId, scrollBackground);
     scrollBar.setLookAndFeel (&scrollbarLookAndFeel);
     scrollBar.addListener (this);
@@ -124,8 +120,8 @@ ZvSliceEditor::ZvSliceEditor (int, SliceData& sliceData, juce::Value samplePath,
     hintLabel.setText ("Right click = add / delete slice marker", juce::dontSendNotification);
     hintLabel.setEditable (false);
     hintLabel.setLookAndFeel (&paramNameLabelLookAndFeel.get());
-    hintLabel.setColour (juce::Label::backgroundColourId, theme->colours[backgroundColourIndex]);
-    hintLabel.setColour (juce::Label::textColourId, theme->colours[hintTextColourIndex]);
+    hintLabel.setColour (juce::Label::backgroundColourId, theme->colours[Kerfmill_Theme::sliceEditorGround]);
+    hintLabel.setColour (juce::Label::textColourId, theme->colours[Kerfmill_Theme::hintText]);
     hintLabel.setJustificationType (juce::Justification::centred);
     addAndMakeVisible (hintLabel);
 
@@ -308,5 +304,5 @@ void ZvSliceEditor::resized()
 
 void ZvSliceEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (theme->colours[backgroundColourIndex]);
+    g.fillAll (theme->colours[Kerfmill_Theme::sliceEditorGround]);
 }

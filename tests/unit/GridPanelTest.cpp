@@ -207,7 +207,7 @@ TEST (GridPanel, SnapshotsShowThePatternAndThePlayingWindow)
     // Near the top-left corner of an on/off cell: an on step fills it, an off step's block is
     // inset and leaves the row's colour there.
     const auto onOffCorner = [&] (int step) {
-        return grid.onOffRow.getPosition() + grid.onOffRow.stepBounds.getRectangle (step).getTopLeft() + juce::Point<int> (4, 3);
+        return grid.onOffRow.getPosition() + grid.onOffRow.getStepBounds().getRectangle (step).getTopLeft() + juce::Point<int> (4, 3);
     };
 
     for (const float scale : { 1.0f, 2.0f })

@@ -144,20 +144,20 @@ TEST (GridRows, RowLaysOutSixteenCellsRightOfItsLabel)
     for (const auto& [row, label] : rows)
     {
         row->setSize (1000, 60);
-        EXPECT_EQ (row->labelBounds, label);
+        EXPECT_EQ (row->getLabelBounds(), label);
         EXPECT_EQ (row->rowLabel.getBounds(), label);
-        ASSERT_EQ (row->stepBounds.getNumRectangles(), 16);
+        ASSERT_EQ (row->getStepBounds().getNumRectangles(), 16);
         for (int step = 0; step < 16; ++step)
         {
             const juce::Rectangle<int> cell (22 + 61 * step, 3, 59, 53);
-            EXPECT_EQ (row->stepBounds.getRectangle (step), cell) << step;
+            EXPECT_EQ (row->getStepBounds().getRectangle (step), cell) << step;
             EXPECT_EQ (row->getStepControl (step)->getBounds(), cell) << step;
         }
     }
 
     // Too narrow for any cell: no cells, controls without size, clicks hit nothing.
     onOff.setSize (16, 60);
-    EXPECT_TRUE (onOff.stepBounds.isEmpty());
+    EXPECT_TRUE (onOff.getStepBounds().isEmpty());
     EXPECT_TRUE (onOff.steps[0].getBounds().isEmpty());
     click (onOff, { 1.0f, 1.0f });
     EXPECT_EQ (toggleStates (onOff), std::vector<bool> (16, false));
@@ -282,7 +282,7 @@ TEST (GridRows, APressBetweenCellsPaintsThePreviousGesturesState)
     auto& row = rig.grid->onOffRow;
     const auto cell = [&] (int step) { return GridRig::cellCentre (row, step); };
     const auto gapAfter = [&] (int step) {
-        return juce::Point<float> ((float) row.stepBounds.getRectangle (step).getRight() + 1.0f, cell (step).y);
+        return juce::Point<float> ((float) row.getStepBounds().getRectangle (step).getRight() + 1.0f, cell (step).y);
     };
 
     // Before any gesture the painted state is off; the press itself toggles nothing.

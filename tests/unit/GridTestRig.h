@@ -51,7 +51,7 @@ namespace kerfmill::test
         /** The centre of step `step`'s cell in `row`'s coordinates. */
         static juce::Point<float> cellCentre (const ZvGridCompBase& row, int step)
         {
-            return row.stepBounds.getRectangle (step).toFloat().getCentre();
+            return row.getStepBounds().getRectangle (step).toFloat().getCentre();
         }
 
         std::unique_ptr<KerfmillAudioProcessor> processor = std::make_unique<KerfmillAudioProcessor>();

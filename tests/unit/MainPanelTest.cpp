@@ -68,13 +68,13 @@ TEST (MainPanel, SlicerPageStacksSliceEditorGridAndStripInProportion)
     unit.setBounds (0, 0, 1000, 300);
 
     using R = juce::Rectangle<int>;
-    EXPECT_EQ (unit.editorArea, R (0, 3, 1000, 126));
-    EXPECT_EQ (unit.gridArea, R (5, 131, 990, 139));
-    EXPECT_EQ (unit.stripArea, R (0, 273, 1000, 27));
-    EXPECT_EQ (unit.separatorPath.getBounds(), juce::Rectangle<float> (0.0f, 272.0f, 1000.0f, 0.0f));
+    EXPECT_EQ (unit.getEditorArea(), R (0, 3, 1000, 126));
+    EXPECT_EQ (unit.getGridArea(), R (5, 131, 990, 139));
+    EXPECT_EQ (unit.getStripArea(), R (0, 273, 1000, 27));
+    EXPECT_EQ (unit.getSeparatorPath().getBounds(), juce::Rectangle<float> (0.0f, 272.0f, 1000.0f, 0.0f));
     EXPECT_EQ (unit.sliceEditor->getBounds(), R (7, 3, 986, 126));
-    EXPECT_EQ (unit.seqCtrlPanel.getBounds(), unit.stripArea);
-    EXPECT_EQ (unit.gridPanel->getBounds(), unit.gridArea);
+    EXPECT_EQ (unit.seqCtrlPanel.getBounds(), unit.getStripArea());
+    EXPECT_EQ (unit.gridPanel->getBounds(), unit.getGridArea());
 }
 
 TEST (MainPanel, TabBarIsAFractionOfTheHeight)
@@ -150,13 +150,13 @@ TEST (MainPanel, SnapshotsAtOneAndTwoTimesShowPageEditorAreaAndStrip)
 
         // Between the slice editor's area and the grid: the page colour; the gaps beside the
         // slice editor: its dark area.
-        const auto editorBottom = unitInPanel.getY() + unit.editorArea.getBottom();
+        const auto editorBottom = unitInPanel.getY() + unit.getEditorArea().getBottom();
         EXPECT_TRUE (isNear (at ({ unitInPanel.getX() + 1, editorBottom + 1 }), juce::Colour (pageColour)));
-        EXPECT_TRUE (isNear (at ({ unitInPanel.getX() + 2, unitInPanel.getY() + unit.editorArea.getCentreY() }), editorAreaColour()));
+        EXPECT_TRUE (isNear (at ({ unitInPanel.getX() + 2, unitInPanel.getY() + unit.getEditorArea().getCentreY() }), editorAreaColour()));
 
         // The strip: its title in the dark colour on the page colour, the direction buttons' dark
         // selected button, the light "In Order" button.
-        const auto title = strip.titleArea.translated (stripInPanel.getX(), stripInPanel.getY());
+        const auto title = strip.getTitleArea().translated (stripInPanel.getX(), stripInPanel.getY());
         int titleInk = 0;
         for (int y = title.getY(); y < title.getBottom(); ++y)
             for (int x = title.getX(); x < title.getRight(); ++x)

@@ -254,7 +254,7 @@ TEST (SeqCtrlPanel, LaysOutItsControlsAlongTheStrip)
         SeqCtrlPanel strip;
         strip.setSize (1100, 40);
 
-        EXPECT_EQ (strip.titleArea, juce::Rectangle<int> (11, 4, 51, 32));
+        EXPECT_EQ (strip.getTitleArea(), juce::Rectangle<int> (11, 4, 51, 32));
         EXPECT_EQ (strip.seqDirButton.getBounds(), juce::Rectangle<int> (73, 5, 165, 31));
         EXPECT_EQ (strip.startBox.getBounds(), juce::Rectangle<int> (251, 5, 70, 31));
         EXPECT_EQ (strip.sizeBox.getBounds(), juce::Rectangle<int> (329, 5, 70, 31));

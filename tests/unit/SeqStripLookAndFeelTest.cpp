@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "lookandfeel/ZvButtonFaces.h"
 #include "lookandfeel/ZvCLAF_ArrangerOpenButton.h"
 #include "lookandfeel/ZvCLAF_FlatButton2.h"
 #include "lookandfeel/ZvCLAF_MonoButton.h"
@@ -230,7 +231,7 @@ TEST_F (SeqStripLookAndFeelTest, ButtonFacesFollowPressToggleAndHover)
 
     // A toggled flat button is framed.
     button.setToggleState (true, juce::dontSendNotification);
-    EXPECT_EQ (drawBackground (flatLook, button, false, false).getPixelAt (1, 15), juce::Colour (ZvCLAF_FlatButton2::toggledFrame));
+    EXPECT_EQ (drawBackground (flatLook, button, false, false).getPixelAt (1, 15), juce::Colour (ZvButtonFaces::toggleFrameColour));
 }
 
 TEST_F (SeqStripLookAndFeelTest, ArrangerStyleButtonsShowTheirOwnTexts)

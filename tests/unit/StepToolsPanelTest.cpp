@@ -396,8 +396,8 @@ TEST (StepToolsPanel, PanelsLayOutTheirControlsInProportion)
 
         using R = juce::Rectangle<int>;
         auto& rnd = tools.rndPanel;
-        EXPECT_EQ (rnd.frameBounds, juce::Rectangle<float> (3.0f, 3.0f, 223.0f, 190.0f));
-        EXPECT_NEAR (rnd.titleBounds.getHeight(), 20.9f, 0.01f);
+        EXPECT_EQ (rnd.getFrameBounds(), juce::Rectangle<float> (3.0f, 3.0f, 223.0f, 190.0f));
+        EXPECT_NEAR (rnd.getTitleBounds().getHeight(), 20.9f, 0.01f);
         for (int row = 0; row < 5; ++row)
         {
             EXPECT_EQ (rnd.targetButtons[(size_t) row].getBounds(), R (10, 30 + 20 * row, 105, 19)) << row;
@@ -408,14 +408,14 @@ TEST (StepToolsPanel, PanelsLayOutTheirControlsInProportion)
         EXPECT_EQ (rnd.resetButton.getBounds(), R (125, 165, 85, 19));
 
         auto& setall = tools.setallPanel;
-        EXPECT_EQ (setall.targetLabelArea, R (21, 35, 187, 15));
+        EXPECT_EQ (setall.getTargetLabelArea(), R (21, 35, 187, 15));
         EXPECT_EQ (setall.targetCombo.getBounds(), R (21, 55, 187, 24));
-        EXPECT_EQ (setall.valueLabelArea, R (21, 91, 187, 15));
+        EXPECT_EQ (setall.getValueLabelArea(), R (21, 91, 187, 15));
         EXPECT_EQ (setall.valueKnob.getBounds(), R (21, 111, 187, 24));
         EXPECT_EQ (setall.setButton.getBounds(), R (21, 151, 187, 25));
 
         auto& dup = tools.dupPanel;
-        EXPECT_EQ (dup.sizeLabelArea, R (21, 56, 187, 19));
+        EXPECT_EQ (dup.getSizeLabelArea(), R (21, 56, 187, 19));
         EXPECT_EQ (dup.lengthCombo.getBounds(), R (21, 82, 187, 22));
         EXPECT_EQ (dup.trigButton.getBounds(), R (21, 119, 187, 28));
 
