@@ -12,11 +12,11 @@ bool ZvEditableLabel::keyPressed (const juce::KeyPress& key)
     return juce::Label::keyPressed (key);
 }
 
-void ZvEditableLabel::textEditorFocusLost (juce::TextEditor& editor)
+void ZvEditableLabel::textEditorFocusLost (juce::TextEditor& field)
 {
     // No component has the focus: another window took it, not another control of ours.
     if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
         return;
 
-    juce::Label::textEditorFocusLost (editor);
+    juce::Label::textEditorFocusLost (field);
 }

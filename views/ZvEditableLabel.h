@@ -21,7 +21,7 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
 protected:
-    void textEditorFocusLost (juce::TextEditor& editor) override;
+    void textEditorFocusLost (juce::TextEditor& field) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvEditableLabel)
