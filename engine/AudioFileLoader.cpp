@@ -1,4 +1,5 @@
 #include "engine/AudioFileLoader.h"
+#include "engine/FiniteSamples.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <sys/stat.h>
@@ -131,15 +132,18 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
     const auto sourceFrames = (int) length;
     const auto outFrames = (int) outLength;
 
+    // A float file may hold NaN or infinities: they become silence before anything plays them.
     if (ratio == 1.0)
     {
         result.buffer.setSize (numChannels, sourceFrames);
         reader->read (&result.buffer, 0, sourceFrames, 0, true, true);
+        FiniteSamples::zeroNonFinite (result.buffer);
     }
     else
     {
         juce::AudioBuffer<float> source (numChannels, sourceFrames);
         reader->read (&source, 0, sourceFrames, 0, true, true);
+        FiniteSamples::zeroNonFinite (source);
 
         result.buffer.setSize (numChannels, outFrames);
         result.buffer.clear();
@@ -150,6 +154,9 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
             interpolator.process (ratio, source.getReadPointer (ch), result.buffer.getWritePointer (ch),
                                   outFrames, sourceFrames, 0);
         }
+
+        // Interpolating between huge finite samples can overflow to infinity.
+        FiniteSamples::zeroNonFinite (result.buffer);
     }
 
     result.ok = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "engine/Kerfmill_MainEngine.h"
+#include "support/BufferChecks.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
 
@@ -200,6 +201,35 @@ TEST (AudioFileLoaderFailures, AThrowingDecodeIsReportedAsRefusedAndTheLoaderLiv
     ASSERT_NE (served, nullptr);
     EXPECT_TRUE (served->ok);
     EXPECT_EQ (served->buffer.getNumSamples(), 480);
+}
+
+TEST (AudioFileDecoding, NonFiniteSamplesBecomeSilenceAndFiniteOnesStayAsTheyAre)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto folder = makeTempFolder ("decoding");
+    const auto hostile = writeFloatWav (folder.getChildFile ("hostile.wav"), 48000.0, 2, 5 * hostileSpacing, hostileSample);
+
+    // Read as it is, or resampled: no NaN or infinity, while the loud finite sample stays loud.
+    for (const auto rate : { 48000.0, 44100.0, 96000.0 })
+    {
+        const auto decoded = AudioFileLoader::decode (formats, hostile, rate);
+        ASSERT_TRUE (decoded->ok) << rate;
+        EXPECT_TRUE (isClean (decoded->buffer)) << rate;
+        EXPECT_GT (decoded->buffer.getMagnitude (0, decoded->buffer.getNumSamples()), hugeFiniteSample / 10.0f) << rate;
+    }
+
+    const auto asItIs = AudioFileLoader::decode (formats, hostile, 48000.0);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ (asItIs->buffer.getSample (1, i * hostileSpacing), std::isfinite (hostileSample (1, i * hostileSpacing)) ? hugeFiniteSample : 0.0f) << i;
+    EXPECT_EQ (asItIs->buffer.getSample (1, hostileSpacing + 1), hostileSample (1, hostileSpacing + 1));
+
+    // Finite samples near the largest float, which interpolation carries past it.
+    const auto loud = writeFloatWav (folder.getChildFile ("loud.wav"), 44100.0, 1, 4410,
+                                     [] (int, int i) { return i % 2 == 0 ? 3.0e38f : -3.0e38f; });
+    const auto resampled = AudioFileLoader::decode (formats, loud, 48000.0);
+    ASSERT_TRUE (resampled->ok);
+    EXPECT_TRUE (isClean (resampled->buffer));
 }
 
 TEST_F (EngineTest, HostSpecificAlignmentWaitsForTheBeatWindow)
