@@ -181,6 +181,21 @@ TEST_F (EditorSampleLoading, MissingSampleOffersAChooserAndAPickedSampleLoads)
     EXPECT_EQ (findOnDesktop<juce::FileChooserDialogBox>(), nullptr);
 }
 
+TEST_F (EditorSampleLoading, StateNamingASampleThatCannotBeLoadedOffersTheChooser)
+{
+    // The sample loaded through the window plays once prepared; a preset naming a device does not
+    // replace it, and the window offers to find the preset's sample.
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor->engine->isDecoding(); }));
+    processor->prepareToPlay (rate, 512);
+    auto state = processor->getXmlStateForSaveingPreset();
+    state.setAttribute ("samplepath", "/dev/zero");
+    processor->loadStateFromXML (&state);
+
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getMissingSampleChooser().isOpen(); }));
+    EXPECT_EQ (processor->missingSamplePath.toString(), "/dev/zero");
+    EXPECT_TRUE (tookSample (previous));
+}
+
 TEST_F (EditorSampleLoading, MissingSampleChooserCancelledOrPickingNoSampleKeepsTheState)
 {
     const auto missing = folder.getChildFile ("gone.wav").getFullPathName();

@@ -143,6 +143,17 @@ TEST_F (EngineTest, FailedLoadKeepsThePreviousSample)
     }
 }
 
+TEST_F (EngineTest, NewRateAfterARefusedFileReloadsTheSampleThatPlays)
+{
+    prepare (48000.0, 512);
+    load (writeWav (folder.getChildFile ("good.wav"), 48000.0, 1, 4800, rampSample));
+    load (juce::File ("/dev/zero"));
+    ASSERT_DOUBLE_EQ (engine->getSampleLength(), 4800.0);
+
+    prepare (96000.0, 512);
+    EXPECT_DOUBLE_EQ (engine->getSampleLength(), 9600.0);
+}
+
 TEST_F (EngineTest, HeadersClaimingTooMuchAudioAreRefusedAndLoadingGoesOn)
 {
     prepare (48000.0, 512);
