@@ -89,6 +89,8 @@ TEST_F (EditorSampleLoading, DropTakesOnlyTheFirstFileAndOnlyRealShortAudio)
     ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (device, true));
     const auto vanished = writeShortWav (folder.getChildFile ("vanished.wav"));
     vanished.deleteFile();
+    // 29 s of 16 channels at 192 kHz: more audio than the loader decodes.
+    const auto wide = writeClaimingWav (folder.getChildFile ("wide.wav"), 192000u, 16, 8, 16u * 5568000u);
 
     struct Case { juce::StringArray dropped; juce::File expected; };
     const Case cases[] = {
@@ -102,6 +104,7 @@ TEST_F (EditorSampleLoading, DropTakesOnlyTheFirstFileAndOnlyRealShortAudio)
         { { fifo.getFullPathName() }, {} },
         { { device.getFullPathName() }, {} },
         { { vanished.getFullPathName() }, {} },
+        { { wide.getFullPathName() }, {} },
         { { "relative/kick.wav" }, {} },
         { {}, {} },
     };

@@ -460,8 +460,8 @@ namespace
             { "a directory", directory },
             { "30.1 seconds", writeWav (folder.getChildFile ("long.wav"), slowRate, 1, (int) (slowRate * 30.1), [] (int, int) { return 0.1f; }) },
             { "no audio", garbage },
-            // The header reads well; only the decoder finds that the audio would not fit.
-            { "too many channels to decode", writeClaimingWav (folder.getChildFile ("wide.wav"), 48000u, 65535, 8, 65535u * 2000u) },
+            // 29 s of 16 channels at 192 kHz: the header reads well, the decoded audio would not fit.
+            { "too big to decode", writeClaimingWav (folder.getChildFile ("wide.wav"), 192000u, 16, 8, 16u * 5568000u) },
         };
     }
 
