@@ -98,8 +98,8 @@ void ZvLimiter::processPiece (const juce::dsp::AudioBlock<float>& block, bool by
         return;
 
     // Peaks are always finite (findPeaks), so this is a last guard: a non-finite envelope
-    // restarts at rest. Restarting at zero
-    // would turn threshold / envelope into a boost of up to 20 dB while the attack climbs back.
+    // restarts at rest. Restarting at zero would turn threshold / envelope into a boost of up
+    // to 20 dB while the attack climbs back.
     if (! std::isfinite (envelope))
         envelope = threshold;
 
