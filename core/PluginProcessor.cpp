@@ -436,17 +436,50 @@ void KerfmillAudioProcessor::checkSampleFileExistence()
     if (path.isEmpty())
         return;
 
-    if (const auto file = sampleFileFromPath (path); file.existsAsFile())
+    // The loader's verdict, not the file's existence, decides: a folder or a device exists, and
+    // a header can look right while the decode fails.
+    if (stateSampleTicket != 0 && engine != nullptr)
     {
-        sampleDisplayName = file.getFileName();
-        missingSamplePath = juce::String();
-        return;
+        switch (engine->getSampleVerdict (stateSampleTicket))
+        {
+            case Kerfmill_MainEngine::SampleVerdict::pending:
+                MultiTimer::startTimer (sampleCheckTimer, sampleVerdictPollMs);
+                return;
+
+            case Kerfmill_MainEngine::SampleVerdict::superseded:
+                return;
+
+            case Kerfmill_MainEngine::SampleVerdict::loaded:
+                sampleDisplayName = sampleFileFromPath (path).getFileName();
+                missingSamplePath = juce::String();
+                return;
+
+            case Kerfmill_MainEngine::SampleVerdict::refused:
+                break;
+        }
+    }
+
+    // The sample that played before plays on: the saved state and the window name it again.
+    // With nothing playing, the window shows no sample, and the path stays, so the next save
+    // still names the sample to find.
+    if (engine != nullptr)
+    {
+        const auto playing = engine->findPlayingSampleFile();
+        if (! playing.has_value())
+        {
+            MultiTimer::startTimer (sampleCheckTimer, sampleVerdictPollMs); // an installation is under way
+            return;
+        }
+
+        if (*playing != juce::File())
+            currentSamplePath = playing->getFullPathName();
+
+        sampleDisplayName = *playing != juce::File() ? playing->getFileName() : juce::String (noSampleName);
     }
 
     // The processor opens no window: a host may restore a project without a display (an
-    // export from the command line), where opening one would end the host. The path stays in
-    // currentSamplePath, so the next save still names it; the editor offers the chooser when
-    // it is open or next opens.
+    // export from the command line), where opening one would end the host. The editor offers
+    // the chooser when it is open or next opens.
     missingSamplePath = path;
 }
 
@@ -623,9 +656,10 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
         // it is missing too.
         missingSamplePath = juce::String();
 
+        stateSampleTicket = 0;
         if (engine != nullptr)
             if (const auto file = sampleFileFromPath (samplePath); file != juce::File())
-                engine->loadingNewSample (file);
+                stateSampleTicket = engine->loadingNewSample (file);
 
         MultiTimer::startTimer (sampleCheckTimer, sampleCheckDelayMs);
     }

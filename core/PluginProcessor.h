@@ -34,6 +34,8 @@ public:
     static constexpr int undoTransactionDelayMs = 60;
     static constexpr int presetModifiedDelayMs = 300;
     static constexpr int sampleCheckDelayMs = 500;
+    // While the loader still decodes a restored state's sample, the check looks again this soon.
+    static constexpr int sampleVerdictPollMs = 100;
     static constexpr int initialLoadDurationMs = 1000;
     static constexpr int audioThreadRequestIntervalMs = 20;
     static constexpr double tailSeconds = 0.5;
@@ -94,8 +96,9 @@ public:
     static constexpr int minimumStateBlockBytes = 9;
 
     /** Message thread: the missing-sample check that follows a state load (timer 5). A sample
-        file that exists gives its name to sampleDisplayName; one that does not goes into
-        missingSamplePath for the editor. Opens no window. */
+        file that loaded gives its name to sampleDisplayName; one that does not exist or cannot
+        be loaded goes into missingSamplePath for the editor, while the sample that plays keeps
+        its path and name. Looks again while the loader still decodes. Opens no window. */
     void checkSampleFileExistence();
 
     /** The missing-sample chooser's title for a stored sample path: the file name between
@@ -126,8 +129,8 @@ public:
     std::atomic<bool> previewLoadPending { false };
     juce::File previewFile;
     juce::Value currentSamplePath;
-    // Full path of a sample file that a restored state names but that does not exist; empty when
-    // nothing is missing. Set by the missing-sample check, cleared by a state load that names a
+    // Full path of a sample file that a restored state names but that is missing or unusable; empty
+    // when nothing is missing. Set by the missing-sample check, cleared by a state load that names a
     // sample and by loadingNewSample. The editor listens and offers the asynchronous chooser
     // (getMissingSampleTitle, sampleFilePatterns), which answers through loadingNewSample.
     // Message thread.
@@ -170,6 +173,10 @@ private:
     };
 
     ChunkPlayHead chunkPlayHead;
+
+    // The engine's ticket for the sample the last state load asked for; 0 when it asked for
+    // none. Message thread.
+    int stateSampleTicket = 0;
 
     AudioFileLoader previewLoader { formatManager, "Preview loader" };
     // The host's rate, 0 before the first prepareToPlay: written in prepareToPlay, read by

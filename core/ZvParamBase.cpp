@@ -39,7 +39,7 @@ void ZvValueTreeHandler::getRawValueFromValueTree (float& result, int index)
 
 //==============================================================================
 ZvParamBase::ZvParamBase()
-    : sampleDisplayName ("--------"),
+    : sampleDisplayName (noSampleName),
       rndGenA (juce::Time::currentTimeMillis()),
       rndGenB (juce::Time::currentTimeMillis())
 {

@@ -63,6 +63,8 @@ public:
     void updateActiveTargetList (bool forRandomise);
 
     juce::SharedResourcePointer<SnapshotParams> snapshotParams;
+    /** What sampleDisplayName shows while no sample plays. */
+    static constexpr const char* noSampleName = "--------";
     juce::Value sampleDisplayName;
     // Set on the message thread by the output panel, read during state loads (message thread).
     std::atomic<bool> isOutputLocked { false };

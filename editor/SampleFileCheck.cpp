@@ -1,6 +1,7 @@
 #include "editor/SampleFileCheck.h"
 #include "engine/AudioFileLoader.h"
 #include "engine/Kerfmill_MainEngine.h"
+#include <limits>
 
 bool SampleFileCheck::isLoadableSample (juce::AudioFormatManager& formats, const juce::File& file)
 {
@@ -12,7 +13,8 @@ bool SampleFileCheck::isLoadableSample (juce::AudioFormatManager& formats, const
     if (reader == nullptr || ! (reader->sampleRate > 0.0) || reader->lengthInSamples <= 0 || reader->numChannels == 0)
         return false;
 
-    // The same judgement as the engine's loader makes.
+    // The same judgement as the engine's loader makes, the size of the decoded audio included.
     const auto rate = juce::jmax (reader->sampleRate, Kerfmill_MainEngine::minimumLoadRate);
-    return (double) reader->lengthInSamples / rate < AudioFileLoader::maxFileSeconds;
+    const auto numChannels = (int) juce::jmin (reader->numChannels, (unsigned int) std::numeric_limits<int>::max());
+    return AudioFileLoader::fitsDecodeLimits ((double) reader->lengthInSamples, numChannels, rate);
 }

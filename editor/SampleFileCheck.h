@@ -7,7 +7,8 @@
 namespace SampleFileCheck
 {
     /** True for a regular file (not a folder, FIFO, socket or device) that one of `formats`
-        reads and that lasts less than the engine's limit of 30 seconds, rates below the engine's
-        minimum counting as that minimum. Reads the file's header only; message thread. */
+        reads, that lasts less than the engine's limit of 30 seconds, rates below the engine's
+        minimum counting as that minimum, and whose decoded audio fits the loader's cap. Reads
+        the file's header only; message thread. */
     bool isLoadableSample (juce::AudioFormatManager& formats, const juce::File& file);
 }

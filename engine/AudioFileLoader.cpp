@@ -1,4 +1,5 @@
 #include "engine/AudioFileLoader.h"
+#include "engine/FiniteSamples.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <sys/stat.h>
@@ -11,8 +12,9 @@ namespace
 }
 
 AudioFileLoader::AudioFileLoader (juce::AudioFormatManager& formats, const juce::String& nameOfThread,
-                                  DecodeRules rules, Finisher finisherToUse)
-    : juce::Thread (nameOfThread), formatManager (formats), decodeRules (rules), finisher (std::move (finisherToUse))
+                                  DecodeRules rules, Finisher finisherToUse, Reporter reporterToUse)
+    : juce::Thread (nameOfThread), formatManager (formats), decodeRules (rules), finisher (std::move (finisherToUse)),
+      reporter (std::move (reporterToUse))
 {
     startThread (juce::Thread::Priority::low);
 }
@@ -131,15 +133,18 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
     const auto sourceFrames = (int) length;
     const auto outFrames = (int) outLength;
 
+    // A float file may hold NaN or infinities: they become silence before anything plays them.
     if (ratio == 1.0)
     {
         result.buffer.setSize (numChannels, sourceFrames);
         reader->read (&result.buffer, 0, sourceFrames, 0, true, true);
+        FiniteSamples::zeroNonFinite (result.buffer);
     }
     else
     {
         juce::AudioBuffer<float> source (numChannels, sourceFrames);
         reader->read (&source, 0, sourceFrames, 0, true, true);
+        FiniteSamples::zeroNonFinite (source);
 
         result.buffer.setSize (numChannels, outFrames);
         result.buffer.clear();
@@ -150,17 +155,21 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
             interpolator.process (ratio, source.getReadPointer (ch), result.buffer.getWritePointer (ch),
                                   outFrames, sourceFrames, 0);
         }
+
+        // Interpolating between huge finite samples can overflow to infinity.
+        FiniteSamples::zeroNonFinite (result.buffer);
     }
 
     result.ok = true;
 }
 
-void AudioFileLoader::request (const juce::File& file, double targetSampleRate)
+void AudioFileLoader::request (const juce::File& file, double targetSampleRate, int tag)
 {
     {
         const juce::ScopedLock sl (requestLock);
         requestedFile = file;
         requestedRate = targetSampleRate;
+        requestedTag = tag;
         ++requestGeneration;
     }
 
@@ -243,6 +252,7 @@ void AudioFileLoader::run()
 
         juce::File file;
         double rate = 0.0;
+        int tag = 0;
         int generation = 0;
         int jobsServed = 0;
         {
@@ -251,6 +261,7 @@ void AudioFileLoader::run()
             {
                 file = requestedFile;
                 rate = requestedRate;
+                tag = requestedTag;
                 generation = requestGeneration;
                 jobsServed = requestGeneration - servedGeneration;
                 servedGeneration = requestGeneration;
@@ -278,6 +289,8 @@ void AudioFileLoader::run()
             result->targetSampleRate = rate;
         }
 
+        result->tag = tag;
+
         bool superseded = false;
         {
             const juce::ScopedLock sl (requestLock);
@@ -285,8 +298,16 @@ void AudioFileLoader::run()
         }
 
         // A newer request makes this result stale; only the latest one reaches the audio thread.
+        // The report follows the hand-over: whoever hears it knows that an older result still
+        // waiting has been dropped, or taken by the audio thread first.
         if (! superseded)
+        {
+            const auto ok = result->ok;
             delete ready.exchange (result.release(), std::memory_order_acq_rel);
+
+            if (reporter)
+                reporter (tag, ok);
+        }
 
         jobsInFlight.fetch_sub (jobsServed, std::memory_order_acq_rel);
     }

@@ -20,6 +20,8 @@ struct DecodedAudio
     double sourceSampleRate = 0.0;
     double targetSampleRate = 0.0;
     juce::int64 sourceLengthInSamples = 0;
+    /** The caller's tag of the request this answers (0 for a synchronous decode). */
+    int tag = 0;
     bool ok = false;
     std::unique_ptr<Attachment> attachment;
 };
@@ -52,12 +54,18 @@ public:
     /** Runs on the loader thread after a successful decode, before the result is published. */
     using Finisher = std::function<void (DecodedAudio&)>;
 
+    /** Runs on the loader thread with the tag and the outcome (after the finisher) of each
+        result it hands to the audio thread, just after handing it over; a result that a newer
+        request made stale is not reported. */
+    using Reporter = std::function<void (int tag, bool ok)>;
+
     AudioFileLoader (juce::AudioFormatManager& formats, const juce::String& nameOfThread,
-                     DecodeRules rules = {}, Finisher finisher = {});
+                     DecodeRules rules = {}, Finisher finisher = {}, Reporter reporter = {});
     ~AudioFileLoader() override;
 
-    /** Queues a file; a newer request replaces one that has not finished yet. */
-    void request (const juce::File& file, double targetSampleRate);
+    /** Queues a file; a newer request replaces one that has not finished yet. The result
+        carries `tag`. */
+    void request (const juce::File& file, double targetSampleRate, int tag = 0);
 
     /** Audio thread: the finished result of the latest request, or nullptr. Never allocates.
         While an object handed back earlier still waits for room in the hand-back queue, nothing
@@ -106,10 +114,12 @@ private:
     juce::AudioFormatManager& formatManager;
     const DecodeRules decodeRules;
     const Finisher finisher;
+    const Reporter reporter;
 
     juce::CriticalSection requestLock; // message thread <-> loader thread only
     juce::File requestedFile;
     double requestedRate = 0.0;
+    int requestedTag = 0;
     int requestGeneration = 0;
     int servedGeneration = 0;
 

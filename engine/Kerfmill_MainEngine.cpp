@@ -42,7 +42,8 @@ Kerfmill_MainEngine::Kerfmill_MainEngine (juce::AudioFormatManager& formats, Sli
                                           juce::Value& chainPosition, juce::Value& currentSnapshot)
     : sequencer (sliceData, chainPosition, currentSnapshot, stepData, shapeTable1, shapeTable2),
       sampleLoader (formats, "Sample loader", DecodeRules { minimumLoadRate },
-                    [this] (DecodedAudio& decoded) { buildInstrument (decoded); })
+                    [this] (DecodedAudio& decoded) { buildInstrument (decoded); },
+                    [this] (int ticket, bool ok) { publishVerdict (ticket, ok); })
 {
     for (auto& position : voicePlayPositions)
         position.store (noPosition, std::memory_order_relaxed);
@@ -84,13 +85,18 @@ void Kerfmill_MainEngine::install (std::unique_ptr<DecodedAudio>& next, std::uni
     previous = std::move (currentSample);
     currentSample = std::move (next);
     sampleLength.store ((double) currentSample->buffer.getNumSamples(), std::memory_order_relaxed);
+    installedTicket.store (currentSample->tag, std::memory_order_relaxed);
 }
 
 bool Kerfmill_MainEngine::installFinishedSample()
 {
+    installing.store (true, std::memory_order_relaxed); // ordered before the take by its release
     auto finished = sampleLoader.takeResult();
     if (finished == nullptr)
+    {
+        installing.store (false, std::memory_order_release);
         return false;
+    }
 
     // A result decoded for another rate (prepare changed it meanwhile) is refused like a failure.
     std::unique_ptr<DecodedAudio> previous;
@@ -99,6 +105,8 @@ bool Kerfmill_MainEngine::installFinishedSample()
     else
         previous = std::move (finished);
 
+    installing.store (false, std::memory_order_release);
+
     // The replaced sample with its voices, or the refused result, is freed off this thread.
     sampleLoader.retire (std::move (previous));
     // Cleared whatever happened, unless a newer request is still on its way.
@@ -106,23 +114,73 @@ bool Kerfmill_MainEngine::installFinishedSample()
     return true;
 }
 
-void Kerfmill_MainEngine::loadingNewSample (const juce::File& file)
+int Kerfmill_MainEngine::loadingNewSample (const juce::File& file)
 {
     newSampleFile = file;
+    const auto ticket = sampleTicket.load (std::memory_order_relaxed) + 1;
+    requestLog.add (ticket, file, installedTicket.load (std::memory_order_acquire));
+    sampleTicket.store (ticket, std::memory_order_release);
     sampleLoadPending.store (true, std::memory_order_release);
-    sampleLoader.request (file, spec.sampleRate);
+    sampleLoader.request (file, spec.sampleRate, ticket);
+    return ticket;
 }
 
 void Kerfmill_MainEngine::loadNewSample()
 {
-    auto decoded = sampleLoader.decodeAndFinish (newSampleFile, spec.sampleRate);
-    if (decoded->ok)
+    const auto ticket = sampleTicket.load (std::memory_order_acquire);
+    publishVerdict (ticket, loadNow (newSampleFile, ticket));
+}
+
+bool Kerfmill_MainEngine::loadNow (const juce::File& file, int ticket)
+{
+    auto decoded = sampleLoader.decodeAndFinish (file, spec.sampleRate);
+    decoded->tag = ticket;
+    const auto ok = decoded->ok;
+
+    std::unique_ptr<DecodedAudio> previous;
+    if (ok)
     {
-        std::unique_ptr<DecodedAudio> previous;
+        installing.store (true, std::memory_order_relaxed);
         install (decoded, previous);
+        installing.store (false, std::memory_order_release);
     }
 
     sampleLoadPending.store (sampleLoader.isBusy(), std::memory_order_release);
+    return ok;
+}
+
+std::optional<juce::File> Kerfmill_MainEngine::findPlayingSampleFile() const
+{
+    if (installing.load (std::memory_order_acquire))
+        return std::nullopt;
+
+    const auto ticket = installedTicket.load (std::memory_order_relaxed);
+    return ticket > 0 ? requestLog.find (ticket) : juce::File();
+}
+
+void Kerfmill_MainEngine::publishVerdict (int ticket, bool loaded) noexcept
+{
+    const auto packed = ((juce::int64) ticket << verdictBits) | (loaded ? loadedOutcome : refusedOutcome);
+    auto current = sampleVerdict.load (std::memory_order_relaxed);
+
+    // The loader and prepare may report at once; an older ticket never overwrites a newer one.
+    while ((current >> verdictBits) <= ticket
+           && ! sampleVerdict.compare_exchange_weak (current, packed, std::memory_order_release,
+                                                     std::memory_order_relaxed))
+    {
+    }
+}
+
+Kerfmill_MainEngine::SampleVerdict Kerfmill_MainEngine::getSampleVerdict (int ticket) const noexcept
+{
+    if (sampleTicket.load (std::memory_order_acquire) != ticket)
+        return SampleVerdict::superseded;
+
+    const auto verdict = sampleVerdict.load (std::memory_order_acquire);
+    if ((verdict >> verdictBits) != ticket)
+        return SampleVerdict::pending;
+
+    return (verdict & refusedOutcome) != 0 ? SampleVerdict::refused : SampleVerdict::loaded;
 }
 
 std::vector<float> Kerfmill_MainEngine::getPlayPositions() const
@@ -159,8 +217,13 @@ void Kerfmill_MainEngine::prepare (juce::dsp::ProcessSpec& newSpec)
         // can be freed on this thread.
         sampleLoader.takeResult().reset();
 
+        // After a refused request the sample that plays is another file than the one asked
+        // for: that one is read again, and the refusal stands.
+        const auto ticket = sampleTicket.load (std::memory_order_acquire);
         if (sampleLoader.isDecoding())
-            sampleLoader.request (newSampleFile, spec.sampleRate);
+            sampleLoader.request (newSampleFile, spec.sampleRate, ticket);
+        else if (getSampleVerdict (ticket) == SampleVerdict::refused && currentSample != nullptr)
+            loadNow (juce::File (currentSample->file), currentSample->tag);
         else if (newSampleFile != juce::File())
             loadNewSample();
     }

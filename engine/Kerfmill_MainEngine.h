@@ -5,12 +5,14 @@
 #include "engine/Kerfmill_ParamMaps.h"
 #include "engine/Kerfmill_TrigSeq.h"
 #include "engine/ProbTable.h"
+#include "engine/SampleRequestLog.h"
 #include "engine/Slicer.h"
 #include "engine/SnapshotParams.h"
 #include "engine/StepData.h"
 #include "engine/WaveTables.h"
 #include "engine/ZvAudioProcBase.h"
 #include <array>
+#include <optional>
 
 /** The sound engine: keeps the step sequencer in time with the host, lets it write note events
     and renders the slice synthesiser; loads the chosen sample and publishes voice positions.
@@ -45,12 +47,31 @@ public:
     using ZvAudioProcBase::processBlock;
     void parameterChanged (const juce::String& id, float value) override;
 
-    /** Message thread: the file is stored before the flag is raised; the loader decodes it. */
-    void loadingNewSample (const juce::File& file);
+    /** Message thread: the file is stored before the flag is raised; the loader decodes it.
+        Returns the request's ticket, which getSampleVerdict answers for. */
+    int loadingNewSample (const juce::File& file);
 
     /** Reads newSampleFile at the current rate and installs it at once. Only where the audio
         thread is not running (prepare). */
     void loadNewSample();
+
+    /** What became of the sample asked for by loadingNewSample with `ticket`. */
+    enum class SampleVerdict
+    {
+        pending,    // still decoding (or not yet asked for at the current rate)
+        loaded,     // decoded: it plays from the next block the audio thread runs
+        refused,    // not loadable: the sample that played before plays on
+        superseded  // a newer request took its place
+    };
+
+    /** Any thread. Decided on the loader thread (or by prepare's synchronous reload), so the
+        answer does not wait for the audio thread to install the sample. */
+    SampleVerdict getSampleVerdict (int ticket) const noexcept;
+
+    /** Message thread: the file of the sample installed now (an empty File when none is), or
+        nothing while the audio thread is installing one; once a request is refused, the answer
+        stays until the next request. */
+    std::optional<juce::File> findPlayingSampleFile() const;
 
     /** Stops the background loader, which reads through the processor's format manager: the
         processor calls it before its own members go. */
@@ -100,9 +121,34 @@ private:
     void install (std::unique_ptr<DecodedAudio>& next, std::unique_ptr<DecodedAudio>& previous) noexcept;
     void storeVoicePositions (bool playing) noexcept;
     void setTempo (double newTempo) noexcept;
+    /** Decodes `file` at the current rate and installs it at once as request `ticket`'s
+        sample (processing stopped); false when it was refused. */
+    bool loadNow (const juce::File& file, int ticket);
+    /** Records the outcome of request `ticket` unless a newer request's is already there. */
+    void publishVerdict (int ticket, bool loaded) noexcept;
 
     std::atomic<double> sampleLength { 0.0 };
     std::atomic<int> releaseSamples { 0 };
+
+    // Sample requests and their outcome, between the message thread, the loader thread, the
+    // audio thread and prepare:
+    // - sampleTicket: the latest request's ticket (from 1), raised by loadingNewSample on the
+    //   message thread before the request goes to the loader.
+    // - sampleVerdict: (ticket << verdictBits) | outcome, stored with release order by the
+    //   loader thread after it handed the result over (or by prepare's synchronous load); it
+    //   only ever moves on to the same or a newer ticket.
+    // - installedTicket: the ticket of the installed sample, stored by whoever installs.
+    // - installing: raised by the audio thread before it takes a result and lowered, with release
+    //   order, once anything it took is installed. The verdict of a refused request is stored
+    //   after its result replaced any older one, so a reader that acquires the verdict and then
+    //   finds `installing` low reads the final installedTicket.
+    static constexpr int verdictBits = 2;
+    static constexpr juce::int64 loadedOutcome = 1, refusedOutcome = 2;
+    std::atomic<int> sampleTicket { 0 };
+    std::atomic<juce::int64> sampleVerdict { 0 };
+    std::atomic<int> installedTicket { 0 };
+    std::atomic<bool> installing { false };
+    SampleRequestLog requestLog; // message thread
 
     juce::SharedResourcePointer<Kerfmill_ParamMaps> paramMaps;
     juce::SharedResourcePointer<WaveTables> waveTables;

@@ -1,4 +1,5 @@
 #include "engine/Kerfmill_MainOutProc.h"
+#include "engine/FiniteSamples.h"
 #include "engine/FloatParameter.h"
 #include <cmath>
 
@@ -44,7 +45,8 @@ void Kerfmill_MainOutProc::parameterChanged (const juce::String& id, float value
     else if (id == gainId)
         gainTarget.store (decibelsToLinear (value), std::memory_order_relaxed);
     else if (id == levelId)
-        levelTarget.store (decibelsToLinear (levelToDecibels (value)), std::memory_order_relaxed);
+        // The knob ends at 0 dB; a level above unity could overflow what the stage has made finite.
+        levelTarget.store (decibelsToLinear (levelToDecibels (juce::jmin (value, 1.0f))), std::memory_order_relaxed);
     else if (id == limiterId)
         limiterOn.store (value > 0.0f, std::memory_order_relaxed);
 }
@@ -87,8 +89,14 @@ void Kerfmill_MainOutProc::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto maxPiece = (int) spec.maximumBlockSize;
     const auto numSamples = buffer.getNumSamples();
 
-    if (maxPiece <= 0 || numSamples == 0 || buffer.getNumChannels() == 0)
+    if (numSamples == 0 || buffer.getNumChannels() == 0)
         return;
+
+    if (maxPiece <= 0)
+    {
+        FiniteSamples::zeroNonFinite (buffer);
+        return;
+    }
 
     juce::ScopedNoDenormals noDenormals;
     const juce::dsp::AudioBlock<float> block (buffer);
@@ -107,6 +115,13 @@ void Kerfmill_MainOutProc::processPiece (const juce::dsp::AudioBlock<float>& blo
 
     applyWidth (block);
     applyGain (gain, block);
+
+    // Whatever arrives, and whatever the width and the gain made of it, the limiter takes only
+    // finite samples: its envelope and delay line never hold a NaN or an infinity. Its gain is at
+    // most 1, and so is the level, so what leaves the stage stays finite.
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        FiniteSamples::zeroNonFinite (block.getChannelPointer (ch), (int) block.getNumSamples());
+
     limiter.process (block, limiterBypassed);
     applyGain (level, block);
 }

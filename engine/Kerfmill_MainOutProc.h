@@ -40,7 +40,9 @@ public:
 
     /** Audio thread. Processes the buffer in place; the MIDI is ignored. A buffer longer than
         the prepared block size is processed in pieces of at most that size, each piece counting
-        as a block. Before the first prepareToPlay the buffer is left as it is. */
+        as a block. No sample leaves that is NaN or infinite: such samples, arriving or made by
+        the width and gain, become silence. Before the first prepareToPlay the buffer is left as
+        it is, but for that silencing. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     /** Clears the scratch and the limiter's delay line; gain and level jump to their targets.

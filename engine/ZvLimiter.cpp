@@ -1,5 +1,6 @@
 #include "engine/ZvLimiter.h"
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -96,8 +97,9 @@ void ZvLimiter::processPiece (const juce::dsp::AudioBlock<float>& block, bool by
     if (n == 0 || numChannels == 0)
         return;
 
-    // A non-finite envelope (after non-finite input) restarts at rest. Restarting at zero
-    // would turn threshold / envelope into a boost of up to 20 dB while the attack climbs back.
+    // Peaks are always finite (findPeaks), so this is a last guard: a non-finite envelope
+    // restarts at rest. Restarting at zero would turn threshold / envelope into a boost of up
+    // to 20 dB while the attack climbs back.
     if (! std::isfinite (envelope))
         envelope = threshold;
 
@@ -131,12 +133,18 @@ void ZvLimiter::processPiece (const juce::dsp::AudioBlock<float>& block, bool by
 
 void ZvLimiter::findPeaks (const std::array<float*, maxChannels>& inputs, int numChannels, float* peak, int n) noexcept
 {
+    // A NaN or infinite sample counts as silence: as a peak it would turn the envelope into NaN
+    // and the gain of every following sample of the piece with it.
+    constexpr auto largest = std::numeric_limits<float>::max();
     const auto* left = inputs[0];
 
     if (numChannels != maxChannels)
     {
         for (int i = 0; i < n; ++i)
-            peak[i] = std::abs (left[i]);
+        {
+            const auto l = std::abs (left[i]);
+            peak[i] = l <= largest ? l : 0.0f;
+        }
 
         return;
     }
@@ -146,7 +154,8 @@ void ZvLimiter::findPeaks (const std::array<float*, maxChannels>& inputs, int nu
     for (int i = 0; i < n; ++i)
     {
         const auto l = std::abs (left[i]), r = std::abs (right[i]);
-        peak[i] = l > r ? l : r;    // as the SIMD maximum picks, NaN included
+        const auto larger = l > r ? l : r;    // as the SIMD maximum picks, NaN included
+        peak[i] = larger <= largest ? larger : 0.0f;
     }
 }
 

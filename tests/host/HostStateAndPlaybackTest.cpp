@@ -119,6 +119,63 @@ TEST (HostSidePlayback, SlicesPlayInTimeWithTheHostTransport)
     plugin->releaseResources();
 }
 
+TEST (HostSidePlayback, AFloatFileHoldingNonFiniteValuesPlaysFinite)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512, numSlices = 16, sliceLength = 3000;
+    const auto sample = writeFloatWav (makeTempFolder ("host-hostile").getChildFile ("hostile.wav"), rate, 2,
+                                       numSlices * sliceLength, hostileSample);
+
+    auto plugin = loadPlugin (rate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    auto state = savePluginState (*plugin);
+    ASSERT_NE (state, nullptr);
+    state->setAttribute ("samplepath", sample.getFullPathName());
+    for (int n = 1; n <= numSlices; ++n)
+        state->setAttribute ("slice" + juce::String (n), (double) (n - 1) / numSlices);
+    for (auto* element : { state.get(), state->getFirstChildElement() })
+        for (int n = 1; n <= numSlices; ++n)
+            element->setAttribute ("grid_slicestep" + juce::String (n), (double) (n - 1));
+
+    const auto block = makeHostBlock (*state);
+    plugin->setStateInformation (block.getData(), (int) block.getSize());
+    ScriptedPlayHead playHead;
+    playHead.sampleRate = rate;
+    plugin->setPlayHead (&playHead);
+    plugin->setPlayConfigDetails (2, 2, rate, blockSize);
+    plugin->prepareToPlay (rate, blockSize);
+
+    const auto render = [&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        plugin->processBlock (buffer, midi);
+        playHead.advance (blockSize);
+        return buffer;
+    };
+
+    // Stopped blocks while the sample is decoded and installed.
+    for (int i = 0; i < 20; ++i)
+    {
+        render();
+        pumpFor (10);
+    }
+
+    // Every step once: the file's NaN and infinities are silent, its loud finite value is heard.
+    playHead.playing = true;
+    float peak = 0.0f;
+    for (int done = 0; done < (numSlices + 1) * 6000; done += blockSize)
+    {
+        const auto buffer = render();
+        ASSERT_TRUE (allFinite (buffer)) << "sample " << done;
+        peak = juce::jmax (peak, buffer.getMagnitude (0, blockSize));
+    }
+
+    EXPECT_GT (peak, hugeFiniteSample / 10.0f);
+    plugin->releaseResources();
+}
+
 TEST (HostSideState, SurvivesRandomAndMutatedStateBlocksAndLoadsAValidOneAfter)
 {
     constexpr int numBlocks = 3000;

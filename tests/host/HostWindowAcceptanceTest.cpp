@@ -69,7 +69,7 @@ namespace
     // its columns and rows in pixels.
     constexpr int sidePanelWidth = 300, sidePanelTitle = 40, browserRowHeight = 22;
     constexpr float browserTreeTop = 0.0653f, browserLoadY = 0.951f;
-    constexpr int browserRowX = 142, browserLoadX = 228;
+    constexpr int browserRowX = 142, browserLoadX = 228, browserPreviewX = 60;
     const Spot sidePanelDismiss { 265, 20 };
 
     // The top bar (its slots are proportional like the rest of the window).
@@ -768,4 +768,31 @@ TEST (HostSideWindowDialogs, SaveAsTakesATypedNameOnAFreshInstall)
         return menu.getHeight() > 5;
     }, waitMs)) << "the preset menu did not open";
     host.user.click (outsideTheWindow);
+}
+
+// A float file holding NaN, infinities and a huge finite value, previewed from the browser: the
+// host hears the loud value as it is and nothing that is not a finite number.
+TEST (HostSideWindowPreview, AFloatFileHoldingNonFiniteValuesPreviewsFinite)
+{
+    if (runsElsewhereOnOwnDisplay())
+        return;
+
+    const auto folder = makeTempFolder ("hostile-preview");
+    writeFloatWav (folder.getChildFile ("hostile.wav"), sampleRate, 2, 5 * hostileSpacing, hostileSample);
+    writeSettings ("1", folder);
+
+    PluginUnderTest host (false);
+    ASSERT_TRUE (host.isLoaded());
+    ASSERT_TRUE (host.user.isReady()) << "no X display with the XTest extension";
+    ASSERT_TRUE (host.openWindow());
+
+    host.click (browserButton);
+    pumpFor (700); // the side panel's slide
+    host.user.click (host.browserRow (0));
+    host.user.click (host.inBrowser (browserLoadY, browserPreviewX));
+
+    EXPECT_TRUE (pumpUntil ([&] { return host.audio->takePeak() > hugeFiniteSample / 10.0f; }, waitMs))
+        << "the preview was not heard";
+    ASSERT_TRUE (host.audio->waitForBlocks (50));
+    EXPECT_TRUE (host.audio->isOutputFinite());
 }

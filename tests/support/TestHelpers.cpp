@@ -1,5 +1,7 @@
 #include "support/TestHelpers.h"
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #if JUCE_LINUX
  #include <dlfcn.h>
@@ -148,6 +150,55 @@ namespace kerfmill::test
         out.writeInt ((int) claimedDataBytes);
         for (int i = 0; i < heldDataBytes; ++i)
             out.writeByte ((char) 0x80);
+
+        file.replaceWithData (out.getData(), out.getDataSize());
+        return file;
+    }
+
+    float hostileSample (int, int index)
+    {
+        constexpr float toneLevel = 0.2f;
+        constexpr int tonePeriod = 100;
+
+        if (index == 0 || index % hostileSpacing != 0)
+            return toneLevel * (float) std::sin (juce::MathConstants<double>::twoPi * index / tonePeriod);
+
+        switch ((index / hostileSpacing) % 4)
+        {
+            case 1:  return std::numeric_limits<float>::quiet_NaN();
+            case 2:  return std::numeric_limits<float>::infinity();
+            case 3:  return -std::numeric_limits<float>::infinity();
+            default: return hugeFiniteSample;
+        }
+    }
+
+    juce::File writeFloatWav (const juce::File& file, double sampleRate, int numChannels, int numSamples,
+                              const std::function<float (int, int)>& sample)
+    {
+        constexpr int fmtChunkBytes = 16, bytesPerSample = 4;
+        constexpr juce::uint16 ieeeFloatFormat = 3;
+        const auto bytesPerFrame = numChannels * bytesPerSample;
+        const auto dataBytes = numSamples * bytesPerFrame;
+
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt (4 + 8 + fmtChunkBytes + 8 + dataBytes);
+        out.write ("WAVE", 4);
+        out.write ("fmt ", 4);
+        out.writeInt (fmtChunkBytes);
+        out.writeShort ((short) ieeeFloatFormat);
+        out.writeShort ((short) numChannels);
+        out.writeInt ((int) sampleRate);
+        out.writeInt ((int) sampleRate * bytesPerFrame);
+        out.writeShort ((short) bytesPerFrame);
+        out.writeShort ((short) (bytesPerSample * 8));
+        out.write ("data", 4);
+        out.writeInt (dataBytes);
+
+        // Written bit for bit, so NaN and infinities reach the file as they are.
+        for (int i = 0; i < numSamples; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+                out.writeFloat (sample (ch, i));
 
         file.replaceWithData (out.getData(), out.getDataSize());
         return file;

@@ -48,6 +48,17 @@ namespace kerfmill::test
     juce::File writeWav (const juce::File& file, double sampleRate, int numChannels, int numSamples,
                          const std::function<float (int, int)>& sample);
 
+    /** Writes a 32-bit float WAV file whose samples come from `sample` (channel, index) bit for
+        bit, NaN and infinities included, and returns it. */
+    juce::File writeFloatWav (const juce::File& file, double sampleRate, int numChannels, int numSamples,
+                              const std::function<float (int, int)>& sample);
+
+    /** What a damaged or hostile float file may hold: a quiet tone in which every
+        hostileSpacing-th sample is, in turn, NaN, +infinity, -infinity or hugeFiniteSample. */
+    constexpr int hostileSpacing = 4000;
+    constexpr float hugeFiniteSample = 1.0e30f;
+    float hostileSample (int channel, int index);
+
     /** Writes a small PCM WAV file whose header claims `claimedDataBytes` of audio (the data
         chunk's size) while the file holds only 16 bytes of it, as a damaged or hostile file
         would. Returns the file. */

@@ -90,6 +90,8 @@ TEST_F (EditorSampleLoading, DropTakesOnlyTheFirstFileAndOnlyRealShortAudio)
     ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (device, true));
     const auto vanished = writeShortWav (folder.getChildFile ("vanished.wav"));
     vanished.deleteFile();
+    // 29 s of 16 channels at 192 kHz: more audio than the loader decodes.
+    const auto wide = writeClaimingWav (folder.getChildFile ("wide.wav"), 192000u, 16, 8, 16u * 5568000u);
 
     struct Case { juce::StringArray dropped; juce::File expected; };
     const Case cases[] = {
@@ -103,6 +105,7 @@ TEST_F (EditorSampleLoading, DropTakesOnlyTheFirstFileAndOnlyRealShortAudio)
         { { fifo.getFullPathName() }, {} },
         { { device.getFullPathName() }, {} },
         { { vanished.getFullPathName() }, {} },
+        { { wide.getFullPathName() }, {} },
         { { "relative/kick.wav" }, {} },
         { {}, {} },
     };
@@ -169,6 +172,21 @@ TEST_F (EditorSampleLoading, MissingSampleOffersAChooserAndAPickedSampleLoads)
     EXPECT_EQ (processor->currentSamplePath.toString(), found.getFullPathName());
     EXPECT_TRUE (processor->missingSamplePath.toString().isEmpty());
     EXPECT_EQ (findOnDesktop<ZvChooserDialog>(), nullptr);
+}
+
+TEST_F (EditorSampleLoading, StateNamingASampleThatCannotBeLoadedOffersTheChooser)
+{
+    // The sample loaded through the window plays once prepared; a preset naming a device does not
+    // replace it, and the window offers to find the preset's sample.
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor->engine->isDecoding(); }));
+    processor->prepareToPlay (rate, 512);
+    auto state = processor->getXmlStateForSaveingPreset();
+    state.setAttribute ("samplepath", "/dev/zero");
+    processor->loadStateFromXML (&state);
+
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getMissingSampleChooser().isOpen(); }));
+    EXPECT_EQ (processor->missingSamplePath.toString(), "/dev/zero");
+    EXPECT_TRUE (tookSample (previous));
 }
 
 TEST_F (EditorSampleLoading, MissingSampleChooserCancelledOrPickingNoSampleKeepsTheState)

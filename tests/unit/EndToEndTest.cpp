@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "support/BufferChecks.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
 #include <set>
@@ -26,7 +27,7 @@ namespace
 
     /** Slices 1..16 cut the sample evenly, steps 1..16 play them in order, and the sample is
         decoded; the next block installs it. */
-    bool setUpClickPattern (KerfmillAudioProcessor& processor)
+    bool setUpClickPattern (KerfmillAudioProcessor& processor, const juce::File& sample)
     {
         auto& points = processor.sliceData.slicePoints;
         for (int n = 1; n <= numSteps; ++n)
@@ -36,9 +37,14 @@ namespace
         for (int step = 0; step < numSteps; ++step)
             processor.setValueToValueTree (ParamIndex::sliceStep + step, (float) step);
 
-        processor.loadingNewSample (writeWav (makeTempFolder ("e2e").getChildFile ("clicks.wav"), rate, 1,
-                                              numSteps * sliceLength, clickSample));
+        processor.loadingNewSample (sample);
         return pumpUntil ([&] { return ! processor.engine->isDecoding(); });
+    }
+
+    bool setUpClickPattern (KerfmillAudioProcessor& processor)
+    {
+        return setUpClickPattern (processor, writeWav (makeTempFolder ("e2e").getChildFile ("clicks.wav"), rate, 1,
+                                                       numSteps * sliceLength, clickSample));
     }
 
     /** The 16 slices sound in order, one every sixteenth, from the first sound on. */
@@ -112,6 +118,45 @@ TEST_P (EndToEnd, StoppingTheTransportReleasesEverything)
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes, EndToEnd, ::testing::Values (64, 512, 4096));
+
+TEST (EndToEndHostileSample, NonFiniteSamplesPlayAsSilenceAndLoudOnesAsTheyAre)
+{
+    constexpr int blockSize = 512;
+    const auto hostile = writeFloatWav (makeTempFolder ("e2e-hostile").getChildFile ("hostile.wav"), rate, 2,
+                                        numSteps * sliceLength, hostileSample);
+
+    for (const auto limiterOn : { false, true })
+    {
+        KerfmillAudioProcessor processor;
+        ScriptedPlayHead playHead;
+        playHead.sampleRate = rate;
+        processor.setPlayHead (&playHead);
+        processor.prepareToPlay (rate, blockSize);
+        processor.setValueToValueTree (ParamIndex::outLimit, limiterOn ? 1.0f : 0.0f);
+        ASSERT_TRUE (setUpClickPattern (processor, hostile));
+
+        float peak = 0.0f;
+        for (int done = 0; done < (numSteps + 1) * samplesPerStep; done += blockSize)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+            playHead.playing = true; // from the block after the one that installs the sample
+            playHead.advance (blockSize);
+
+            ASSERT_TRUE (isClean (buffer)) << (limiterOn ? "limiter on, " : "limiter off, ") << "sample " << done;
+            peak = juce::jmax (peak, buffer.getMagnitude (0, blockSize));
+        }
+
+        // Loud finite samples play as they are; keeping them down (to about the ceiling, as the
+        // attack leaves a spike of that size) is the limiter's job.
+        if (limiterOn)
+            EXPECT_LT (peak, 1.1f);
+        else
+            EXPECT_GT (peak, hugeFiniteSample / 10.0f);
+    }
+}
 
 TEST (EndToEndLongBlocks, HostBlocksLongerThanPreparedKeepTheTiming)
 {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "core/PluginProcessor.h"
 #include "engine/Kerfmill_MainEngine.h"
+#include "support/BufferChecks.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
 
@@ -143,6 +144,17 @@ TEST_F (EngineTest, FailedLoadKeepsThePreviousSample)
     }
 }
 
+TEST_F (EngineTest, NewRateAfterARefusedFileReloadsTheSampleThatPlays)
+{
+    prepare (48000.0, 512);
+    load (writeWav (folder.getChildFile ("good.wav"), 48000.0, 1, 4800, rampSample));
+    load (juce::File ("/dev/zero"));
+    ASSERT_DOUBLE_EQ (engine->getSampleLength(), 4800.0);
+
+    prepare (96000.0, 512);
+    EXPECT_DOUBLE_EQ (engine->getSampleLength(), 9600.0);
+}
+
 TEST_F (EngineTest, HeadersClaimingTooMuchAudioAreRefusedAndLoadingGoesOn)
 {
     prepare (48000.0, 512);
@@ -201,6 +213,35 @@ TEST (AudioFileLoaderFailures, AThrowingDecodeIsReportedAsRefusedAndTheLoaderLiv
     ASSERT_NE (served, nullptr);
     EXPECT_TRUE (served->ok);
     EXPECT_EQ (served->buffer.getNumSamples(), 480);
+}
+
+TEST (AudioFileDecoding, NonFiniteSamplesBecomeSilenceAndFiniteOnesStayAsTheyAre)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto folder = makeTempFolder ("decoding");
+    const auto hostile = writeFloatWav (folder.getChildFile ("hostile.wav"), 48000.0, 2, 5 * hostileSpacing, hostileSample);
+
+    // Read as it is, or resampled: no NaN or infinity, while the loud finite sample stays loud.
+    for (const auto rate : { 48000.0, 44100.0, 96000.0 })
+    {
+        const auto decoded = AudioFileLoader::decode (formats, hostile, rate);
+        ASSERT_TRUE (decoded->ok) << rate;
+        EXPECT_TRUE (isClean (decoded->buffer)) << rate;
+        EXPECT_GT (decoded->buffer.getMagnitude (0, decoded->buffer.getNumSamples()), hugeFiniteSample / 10.0f) << rate;
+    }
+
+    const auto asItIs = AudioFileLoader::decode (formats, hostile, 48000.0);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ (asItIs->buffer.getSample (1, i * hostileSpacing), std::isfinite (hostileSample (1, i * hostileSpacing)) ? hugeFiniteSample : 0.0f) << i;
+    EXPECT_EQ (asItIs->buffer.getSample (1, hostileSpacing + 1), hostileSample (1, hostileSpacing + 1));
+
+    // Finite samples near the largest float, which interpolation carries past it.
+    const auto loud = writeFloatWav (folder.getChildFile ("loud.wav"), 44100.0, 1, 4410,
+                                     [] (int, int i) { return i % 2 == 0 ? 3.0e38f : -3.0e38f; });
+    const auto resampled = AudioFileLoader::decode (formats, loud, 48000.0);
+    ASSERT_TRUE (resampled->ok);
+    EXPECT_TRUE (isClean (resampled->buffer));
 }
 
 TEST_F (EngineTest, HostSpecificAlignmentWaitsForTheBeatWindow)

@@ -4,6 +4,7 @@
 #include "engine/ZvLimiter.h"
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <tuple>
 
 using namespace kerfmill::test;
@@ -298,4 +299,35 @@ TEST (Limiter, InfiniteInputDoesNotLeaveTheGainAboveUnity)
             ASSERT_TRUE (std::isfinite (output.getSample (ch, i))) << i;
             ASSERT_LE (std::abs (output.getSample (ch, i)), 0.5f) << i;
         }
+}
+
+TEST (Limiter, NonFiniteSampleCountsAsSilenceAndChangesNoGainAroundIt)
+{
+    // Against a run where the sample is 0, only that sample's own delayed output differs: NaN or
+    // infinity must not enter the envelope, which would break the gain of the rest of the block.
+    constexpr int blockSize = 256, at = 300;
+    const auto noise = makeNoise (2, 4096, 3.0f, 12);
+
+    for (const auto value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity() })
+    {
+        auto clean = noise, hostile = noise;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            clean.setSample (ch, at, 0.0f);
+            hostile.setSample (ch, at, value);
+        }
+
+        ZvLimiter cleanLimiter, hostileLimiter;
+        prepare (cleanLimiter, 44100.0, blockSize);
+        prepare (hostileLimiter, 44100.0, blockSize);
+        const auto expected = render (cleanLimiter, clean, blockSize);
+        const auto output = render (hostileLimiter, hostile, blockSize);
+        const auto ownSample = at + hostileLimiter.getHoldLength();
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+                if (i != ownSample)
+                    ASSERT_EQ (output.getSample (ch, i), expected.getSample (ch, i)) << value << ", channel " << ch << ", index " << i;
+    }
 }

@@ -6,6 +6,7 @@
 #include "support/AllocationGuard.h"
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <tuple>
 
 using namespace kerfmill::test;
@@ -337,6 +338,57 @@ TEST (OutputStage, SubnormalInputLeavesAsZero)
     EXPECT_TRUE (isClean (output));
 }
 
+TEST (OutputStage, NonFiniteInputLeavesAsSilenceAndDisturbsNothingElse)
+{
+    // Against a run where those samples are 0, nothing differs: neither the limiter's envelope
+    // nor its delay line ever holds what arrived.
+    constexpr int blockSize = 64;
+    const auto tone = makeSignal (2, 2048, [] (int ch, int i) { return (ch == 0 ? 0.5f : 1.5f) * std::sin (0.05f * (float) i); });
+
+    for (const auto limiterOn : { false, true })
+        for (const auto value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity() })
+        {
+            auto clean = tone, hostile = tone;
+            for (const auto at : { 100, 700, 701 })
+            {
+                clean.setSample (at % 2, at, 0.0f);
+                hostile.setSample (at % 2, at, value);
+            }
+
+            Kerfmill_MainOutProc cleanStage, hostileStage;
+            for (auto* stage : { &cleanStage, &hostileStage })
+            {
+                stage->parameterChanged ("out_limit", limiterOn ? 1.0f : 0.0f);
+                stage->prepareToPlay (48000.0, blockSize);
+            }
+
+            const auto expected = render (cleanStage, clean, blockSize);
+            const auto output = render (hostileStage, hostile, blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < output.getNumSamples(); ++i)
+                    ASSERT_EQ (output.getSample (ch, i), expected.getSample (ch, i))
+                        << value << (limiterOn ? ", limiter on" : ", limiter off") << ", channel " << ch << ", index " << i;
+        }
+}
+
+TEST (OutputStage, WidthAndGainOverflowingTheLargestFloatLeaveNoInfinity)
+{
+    // Finite input that the sides at width 1.5 and 12 dB of gain carry past the largest float.
+    const auto huge = makeSignal (2, 512, [] (int ch, int i) { return ((ch + i) % 2 == 0 ? 3.0e38f : -3.0e38f); });
+
+    for (const auto limiterOn : { false, true })
+    {
+        Kerfmill_MainOutProc stage;
+        stage.parameterChanged ("out_width", 1.5f);
+        stage.parameterChanged ("out_gain", 12.0f);
+        stage.parameterChanged ("out_limit", limiterOn ? 1.0f : 0.0f);
+        stage.prepareToPlay (48000.0, 64);
+
+        EXPECT_TRUE (isClean (render (stage, huge, 64))) << (limiterOn ? "limiter on" : "limiter off");
+    }
+}
+
 TEST (OutputStage, ResetClearsTheDelayLineAndSettlesTheRamps)
 {
     Kerfmill_MainOutProc stage;
@@ -352,15 +404,17 @@ TEST (OutputStage, ResetClearsTheDelayLineAndSettlesTheRamps)
                                  [] (int, int) { return 0.1f * toLinear (6.0f); }, 1.0e-6f));
 }
 
-TEST (OutputStage, BufferIsLeftAloneBeforePreparing)
+TEST (OutputStage, BufferIsLeftAloneBeforePreparingButForNonFiniteSamples)
 {
     Kerfmill_MainOutProc stage;
     stage.parameterChanged ("out_lev", 0.0f);
 
-    const auto input = makeNoise (2, 100, 0.5f, 61);
+    auto input = makeNoise (2, 100, 0.5f, 61);
+    input.setSample (1, 40, std::numeric_limits<float>::quiet_NaN());
     const auto output = render (stage, input, 100);
 
-    EXPECT_TRUE (matchesDelayed (output, 0, [&] (int ch, int i) { return input.getSample (ch, i); }));
+    EXPECT_TRUE (matchesDelayed (output, 0, [&] (int ch, int i) { return ch == 1 && i == 40 ? 0.0f : input.getSample (ch, i); }));
+    EXPECT_TRUE (isClean (output));
 }
 
 TEST (OutputStage, FloatParameterReportsItsPlainValueToItsOwner)

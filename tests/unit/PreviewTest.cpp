@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "support/BufferChecks.h"
 #include "support/TestHelpers.h"
 
 using namespace kerfmill::test;
@@ -109,6 +110,26 @@ TEST_F (PreviewTest, HeaderClaimingTooMuchAudioIsRefusedAndPreviewingGoesOn)
     preview (writeWav (folder.getChildFile ("after.wav"), hostRate, 1, 2000, ramp));
     render (blockSize);
     EXPECT_TRUE (processor.isPreviewPlaying());
+}
+
+TEST_F (PreviewTest, NonFiniteSamplesOfAFloatFilePreviewAsSilenceAndLoudOnesAsTheyAre)
+{
+    // The preview bypasses the output stage: the decoded file itself must be finite.
+    for (const auto rate : { hostRate, 44100.0 })
+    {
+        preview (writeFloatWav (folder.getChildFile ("hostile.wav"), rate, 2, 5 * hostileSpacing, hostileSample));
+
+        float peak = 0.0f;
+        for (int block = 0; block == 0 || processor.isPreviewPlaying(); ++block)
+        {
+            ASSERT_LT (block, 100) << rate;
+            const auto out = render (blockSize);
+            ASSERT_TRUE (isClean (out)) << rate << ", block " << block;
+            peak = juce::jmax (peak, out.getMagnitude (0, blockSize));
+        }
+
+        EXPECT_GT (peak, hugeFiniteSample / 10.0f) << rate;
+    }
 }
 
 TEST_F (PreviewTest, ZeroLengthBlockInstallsThePreviewAndTouchesNothingElse)
