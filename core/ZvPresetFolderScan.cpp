@@ -1,6 +1,6 @@
 #include "core/ZvPresetFolderScan.h"
+#include "core/ZvFolderReader.h"
 #include "core/ZvVisitedFolders.h"
-#include "views/ZvFolderReader.h"
 #include <cstring>
 #include <deque>
 

@@ -1,5 +1,5 @@
 #include "views/ZvNativeChooser.h"
-#include "views/ZvFolderReader.h"
+#include "core/ZvFolderReader.h"
 
 namespace
 {

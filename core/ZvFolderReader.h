@@ -3,8 +3,10 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 
-/** Reads the entries of one folder, one at a time, for the file browser's listing. Used on one
-    thread at a time (the browser's scan thread).
+/** Reads the entries of one folder, one at a time: the file browser's listing (on its scan
+    thread) and our own chooser dialog read folders with it, and the preset-folder walk and the
+    dialog-program answer check names with isValidUtf8. One object is used on one thread at a
+    time.
 
     On POSIX systems a folder entry's name is a string of bytes in no particular encoding. The
     framework's own directory iterator turns every name into a juce::String as if it were UTF-8,

@@ -1,4 +1,4 @@
-#include "views/ZvFolderReader.h"
+#include "core/ZvFolderReader.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <dirent.h>
