@@ -254,9 +254,9 @@ TEST_F (FirstPreset, SaveAsOnAFreshInstallStartsTheDialogProgramInsideTheNewPres
     path.addFakeProgram ("zenity", presetFolder.getChildFile ("Kit/third").getFullPathName().toStdString() + "\n");
     editor->menuItemSelected (ZvPluginMenuItems::saveAs);
     ASSERT_TRUE (pumpUntil ([&] { return presetFolder.getChildFile ("Kit/third.zip").existsAsFile(); }));
-    EXPECT_EQ (editor->getSaveAsStartFolder(), presetFolder.getChildFile ("Kit"));
+    EXPECT_EQ (editor->getPresetActions().getSaveAsStartFolder(), presetFolder.getChildFile ("Kit"));
     std::filesystem::remove_all (presetFolder.getChildFile ("Kit").getFullPathName().toStdString());
-    EXPECT_EQ (editor->getSaveAsStartFolder(), presetFolder);
+    EXPECT_EQ (editor->getPresetActions().getSaveAsStartFolder(), presetFolder);
 }
 
 // The save-as dialog is a window of its own at every size of the editor: whole on the screen,
