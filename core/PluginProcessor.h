@@ -91,10 +91,6 @@ public:
     /** A new element with the state tag, filled by saveStateToXML. Message thread. */
     juce::XmlElement getXmlStateForSaveingPreset();
 
-    static constexpr juce::uint32 stateMagicNumber = 0x21324356;
-    static constexpr int stateHeaderBytes = 8;
-    static constexpr int minimumStateBlockBytes = 9;
-
     /** Message thread: the missing-sample check that follows a state load (timer 5). A sample
         file that loaded gives its name to sampleDisplayName; one that does not exist or cannot
         be loaded goes into missingSamplePath for the editor, while the sample that plays keeps
