@@ -25,6 +25,7 @@ public:
         std::vector<double> parameters; // one plain value per parameter id, in index order
     };
 
+    /** The preset name of a state that names none, and of a fresh processor. */
     static constexpr const char* defaultPresetName = "Preset";
 
     /** Writes the attributes of `contents` to `xml` in their fixed order: the version, the
