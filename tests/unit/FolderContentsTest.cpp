@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "core/Utf8Text.h"
 #include "support/TestHelpers.h"
 #include "views/ZvFolderContents.h"
 #include <fcntl.h>
@@ -65,7 +66,7 @@ TEST (FolderReader, Utf8CheckAcceptsWellFormedNamesOnly)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (ZvFolderReader::isValidUtf8 (c.text), c.valid) << juce::String::toHexString (c.text, (int) strlen (c.text));
+        EXPECT_EQ (Utf8Text::isValid (c.text), c.valid) << juce::String::toHexString (c.text, (int) strlen (c.text));
 }
 
 TEST_F (FolderContentsTest, ListsFoldersAndFilteredRegularFilesOnly)
