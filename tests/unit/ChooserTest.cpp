@@ -25,14 +25,6 @@ namespace
     const std::string latin1Name = "caf\xe9 d\xe9j\xe0 vu.wav";
     const std::string overlongName = std::string ("\xc0\x80") + std::string (200, 'x') + ".wav";
 
-    void createRawFile (const juce::File& folder, const std::string& rawName)
-    {
-        const auto path = folder.getFullPathName().toStdString() + "/" + rawName;
-        const auto fd = ::open (path.c_str(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE (fd, 0) << path;
-        ::close (fd);
-    }
-
     /** A folder as a user's Desktop may be: a sample, a sub-folder and files named in other
         encodings. */
     void fillWithHostileNames (const juce::File& folder)
