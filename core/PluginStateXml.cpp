@@ -28,7 +28,8 @@ namespace
     }
 }
 
-void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& contents, const juce::StringArray& parameterIds)
+void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& contents,
+                                      const juce::StringArray& parameterIds)
 {
     jassert ((int) contents.parameters.size() == parameterIds.size());
 

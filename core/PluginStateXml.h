@@ -13,6 +13,9 @@
 class PluginStateXml
 {
 public:
+    /** The preset name of a state that names none, and of a fresh processor. */
+    static constexpr const char* defaultPresetName = "Preset";
+
     /** The attributes of one state element. */
     struct Contents
     {
@@ -25,13 +28,11 @@ public:
         std::vector<double> parameters; // one plain value per parameter id, in index order
     };
 
-    /** The preset name of a state that names none, and of a fresh processor. */
-    static constexpr const char* defaultPresetName = "Preset";
-
     /** Writes the attributes of `contents` to `xml` in their fixed order: the version, the
         preset name and file, the output lock, the mono switch, the sample, the slice points
         and the parameters named by `parameterIds`. */
-    static void writeAttributes (juce::XmlElement& xml, const Contents& contents, const juce::StringArray& parameterIds);
+    static void writeAttributes (juce::XmlElement& xml, const Contents& contents,
+                                 const juce::StringArray& parameterIds);
 
     /** The attributes of a state element. What is missing reads as a state without it loads:
         the default preset name, no preset file, no lock, no sample, 0 for the mono switch and

@@ -22,8 +22,6 @@ namespace
     constexpr const char* browserButtonTooltip = "File Browser  :  opens the browser panel for loading sample file";
     constexpr const char* browserPanelName = "File Browser";
 
-    // Theme colours by their index in Kerfmill_Theme.
-
     constexpr juce::uint32 sideWoodFill = 0xff5c656a;
     constexpr juce::uint32 sideWoodLine = 0xb2000000;
     constexpr juce::uint32 tooltipTextColour = 0xffababab;

@@ -236,7 +236,8 @@ namespace
         EXPECT_TRUE (pumpUntil ([&] { return ! processor.engine->isDecoding(); }));
 
         std::vector<float> out;
-        const auto render = [&] (int numSamples) { renderLeftChannel (processor, playHead, numSamples, blockSize, out); };
+        const auto render = [&] (int numSamples)
+        { renderLeftChannel (processor, playHead, numSamples, blockSize, out); };
 
         render (blockSize); // installs the sample
         out.clear();
