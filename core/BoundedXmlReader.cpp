@@ -1,16 +1,15 @@
 #include "core/BoundedXmlReader.h"
+#include "core/Utf8Text.h"
 #include <cstring>
 #include <vector>
 
 namespace
 {
-    constexpr unsigned char continuationMask = 0xc0, continuationBits = 0x80;
     constexpr juce::int64 highestCodePoint = 0x10ffff;
     constexpr juce::int64 surrogatesFirst = 0xd800, surrogatesLast = 0xdfff;
     constexpr int maxHexDigits = 8;      // what the framework's parser reads of a hex reference
     constexpr int maxDecimalDigits = 12; // and of a decimal one
 
-    bool isContinuation (unsigned char c) noexcept { return (c & continuationMask) == continuationBits; }
     bool isBlank (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
 
@@ -317,54 +316,6 @@ namespace
     };
 }
 
-bool BoundedXmlReader::isValidUtf8 (const char* text, size_t numBytes) noexcept
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-    size_t i = 0;
-
-    while (i < numBytes)
-    {
-        const auto lead = bytes[i];
-
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        // The sequence length and the allowed range of its second byte (RFC 3629, table 3-7 of
-        // the Unicode standard): this rules out overlong forms, surrogates and values past
-        // U+10FFFF, so the framework's decoder reads back exactly these bytes.
-        size_t length = 0;
-        unsigned char secondLow = 0x80, secondHigh = 0xbf;
-
-        if (lead >= 0xc2 && lead <= 0xdf)       { length = 2; }
-        else if (lead == 0xe0)                  { length = 3; secondLow = 0xa0; }
-        else if (lead >= 0xe1 && lead <= 0xec)  { length = 3; }
-        else if (lead == 0xed)                  { length = 3; secondHigh = 0x9f; }
-        else if (lead >= 0xee && lead <= 0xef)  { length = 3; }
-        else if (lead == 0xf0)                  { length = 4; secondLow = 0x90; }
-        else if (lead >= 0xf1 && lead <= 0xf3)  { length = 4; }
-        else if (lead == 0xf4)                  { length = 4; secondHigh = 0x8f; }
-        else                                    { return false; }
-
-        if (numBytes - i < length)
-            return false;
-
-        const auto second = bytes[i + 1];
-        if (second < secondLow || second > secondHigh)
-            return false;
-
-        for (size_t k = 2; k < length; ++k)
-            if (! isContinuation (bytes[i + k]))
-                return false;
-
-        i += length;
-    }
-
-    return true;
-}
-
 int BoundedXmlReader::measureDepth (const char* text, size_t numBytes, int limit)
 {
     // Every delimiter is ASCII, and in UTF-8 no byte of a multi-byte character is ASCII, so a
@@ -390,7 +341,7 @@ std::unique_ptr<juce::XmlElement> BoundedXmlReader::parse (const void* data, siz
     if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, juce::jmin (numBytes, maxTextBytes + 1))))
         numBytes = (size_t) (zero - text);
 
-    if (numBytes == 0 || numBytes > maxTextBytes || ! isValidUtf8 (text, numBytes))
+    if (numBytes == 0 || numBytes > maxTextBytes || ! Utf8Text::isValid (text, numBytes))
         return {};
 
     // Also refuses a document type: entity expansion can grow without bound and may name

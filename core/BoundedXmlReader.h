@@ -12,7 +12,7 @@
     Why UTF-8 is checked first: the framework's string and parser step over a multi-byte
     character by the length its lead byte announces, so a lead byte before the terminating zero
     makes every later walk of that text (the parser's, number parsing) read past the end.
-    Only text that passed isValidUtf8 is turned into a juce::String here.
+    Only text that passed Utf8Text::isValid is turned into a juce::String here.
 
     Any thread; no state. */
 class BoundedXmlReader
@@ -29,11 +29,6 @@ public:
     /** The same for text already held in a string (which may itself hold invalid bytes, for
         example when it was built from raw clipboard or file data). */
     static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
-
-    /** True when the bytes are well-formed UTF-8: no stray continuation bytes, no truncated,
-        overlong or surrogate sequences, nothing above U+10FFFF. A zero byte counts as a
-        character like any other. */
-    static bool isValidUtf8 (const char* text, size_t numBytes) noexcept;
 
     /** The deepest element nesting of the text, counted byte by byte without parsing it, or -1
         when the text is not well-formed XML of the shape the framework's parser handles safely:

@@ -1,6 +1,5 @@
 #include "core/PluginProcessor.h"
-#include "core/BoundedXmlReader.h"
-#include "core/NumberText.h"
+#include "core/PluginStateXml.h"
 #include "editor/PluginEditor.h"
 
 namespace
@@ -491,6 +490,11 @@ juce::String KerfmillAudioProcessor::getMissingSampleTitle (const juce::String& 
     return "\"" + name + "\" is missing. Please select it manually.";
 }
 
+juce::File KerfmillAudioProcessor::sampleFileFromPath (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
 //==============================================================================
 juce::AudioProcessorEditor* KerfmillAudioProcessor::createEditor()
 {
@@ -499,9 +503,6 @@ juce::AudioProcessorEditor* KerfmillAudioProcessor::createEditor()
 
 namespace
 {
-    constexpr int numSlicePoints = SliceData::maxSlices;
-    constexpr double versionNumberForState = 1.5; // the version "1.5.0" read as a number
-
     /** Suspends audio processing for its lifetime and then restores what was there before, so
         a host that had suspended processing itself keeps it suspended. */
     class ScopedSuspend
@@ -517,21 +518,6 @@ namespace
         juce::AudioProcessor& processor;
         const bool wasSuspended;
     };
-
-    /** An attribute as a number; a missing or non-finite one gives the fallback. */
-    double readNumber (const juce::XmlElement& xml, const juce::Identifier& name, double fallback)
-    {
-        if (! xml.hasAttribute (name.toString()))
-            return fallback;
-
-        const auto value = NumberText::toDouble (xml.getStringAttribute (name));
-        return std::isfinite (value) ? value : fallback;
-    }
-}
-
-juce::File KerfmillAudioProcessor::sampleFileFromPath (const juce::String& path)
-{
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
 void KerfmillAudioProcessor::saveStateToXML (juce::XmlElement& xml)
@@ -540,22 +526,17 @@ void KerfmillAudioProcessor::saveStateToXML (juce::XmlElement& xml)
     if (engine != nullptr)
         engine->getSequencer().applyPendingTreeWrites();
 
-    xml.setAttribute ("pluginVersion", versionNumberForState);
-    xml.setAttribute ("presetName", currentPresetName.toString());
-    xml.setAttribute ("lastPresetFolder", currentPresetPath);
-    xml.setAttribute ("outlock", isOutputLocked.load() ? "1" : "0");
+    PluginStateXml::Contents contents;
+    contents.presetName = currentPresetName.toString();
+    contents.presetPath = currentPresetPath;
+    contents.outputLocked = isOutputLocked.load();
+    contents.monoMode = (double) parameterState->state.getChildWithName (uiStateType).getProperty (monoModeId, 0.0);
+    contents.samplePath = currentSamplePath.toString();
+    contents.slicePoints = sliceData.readPoints();
+    for (const auto& id : stateParamIds)
+        contents.parameters.push_back ((double) parameterState->getRawParameterValue (id)->load());
 
-    const auto uiState = parameterState->state.getChildWithName (uiStateType);
-    xml.setAttribute ("monomode", (double) uiState.getProperty (monoModeId, 0.0));
-    xml.setAttribute ("samplepath", currentSamplePath.toString());
-
-    const auto points = sliceData.readPoints();
-    for (int n = 1; n <= numSlicePoints; ++n)
-        xml.setAttribute (SliceData::sliceId (n), points.starts[(size_t) n - 1]);
-    xml.setAttribute (SliceData::sliceEndId, points.end);
-
-    for (int i = 0; i < ParamIndex::numParams; ++i)
-        xml.setAttribute (stateParamIds[i], (double) parameterState->getRawParameterValue (stateParamIds[i])->load());
+    PluginStateXml::writeAttributes (xml, contents, stateParamIds);
 
     if (engine != nullptr)
         for (const auto& snapshot : engine->getPatternStore().snapshots)
@@ -589,27 +570,27 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     MultiTimer::stopTimer (sampleCheckTimer);
     isLoadingState = true;
 
-    currentPresetName = xml->getStringAttribute ("presetName", "Preset");
-    currentPresetPath = xml->getStringAttribute ("lastPresetFolder");
+    const auto stored = PluginStateXml::read (*xml, stateParamIds);
+    currentPresetName = stored.presetName;
+    currentPresetPath = stored.presetPath;
 
-    const auto mono = readNumber (*xml, monoModeId, 0.0);
     auto uiState = parameterState->state.getChildWithName (uiStateType);
-    uiState.setProperty (monoModeId, (double) (float) mono, nullptr);
+    uiState.setProperty (monoModeId, (double) (float) stored.monoMode, nullptr);
     if (engine != nullptr)
-        engine->getSequencer().isMonoMode = mono > 0.0;
+        engine->getSequencer().isMonoMode = stored.monoMode > 0.0;
 
     // A state without a sample (a pattern-only preset) keeps the sample that plays, with its
     // path and name, so the next save still names it.
-    const auto samplePath = xml->getStringAttribute ("samplepath");
+    const auto& samplePath = stored.samplePath;
     if (samplePath.isNotEmpty())
         currentSamplePath = samplePath;
 
     // Counted as a replacement: an open window makes its markers again from these points
     // instead of writing its own back over them.
-    sliceData.replacePoints (SliceData::readPoints (*xml));
+    sliceData.replacePoints (stored.slicePoints);
 
     // The snapshot selection first: the engine makes it current, so the values below land in it.
-    setValueToValueTree (ParamIndex::patternSnap, (float) readNumber (*xml, stateParamIds[ParamIndex::patternSnap], 0.0));
+    setValueToValueTree (ParamIndex::patternSnap, (float) stored.parameters[(size_t) ParamIndex::patternSnap]);
 
     const bool initialLoad = isInitialLoad.load();
     for (int k = 0; k < ParamIndex::numParams; ++k)
@@ -621,26 +602,18 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
         if (! initialLoad && isOutputParam && isOutputLocked.load())
             continue;
 
-        setValueToValueTree (k, (float) readNumber (*xml, stateParamIds[k], 0.0));
+        setValueToValueTree (k, (float) stored.parameters[(size_t) k]);
     }
 
     if (initialLoad)
-        isOutputLocked = xml->getBoolAttribute ("outlock", false);
+        isOutputLocked = stored.outputLocked;
 
     if (engine != nullptr)
     {
         auto& store = engine->getPatternStore();
         int k = 0;
-        for (auto* child : xml->getChildIterator())
+        for (const auto* child : PluginStateXml::getSnapshotElements (*xml, StepData::numSnapshots))
         {
-            if (k >= StepData::numSnapshots)
-                break;
-
-            // Only elements are snapshots: a text node between them would become an invalid
-            // tree, and that snapshot's edits would be lost on the next save.
-            if (child->isTextElement())
-                continue;
-
             auto tree = juce::ValueTree::fromXml (*child);
             store.loadSnapStateFromValueTree (k++, tree);
         }
@@ -686,20 +659,7 @@ void KerfmillAudioProcessor::setStateInformation (const void* data, int sizeInBy
 {
     const ScopedSuspend suspend (*this);
 
-    if (data == nullptr || sizeInBytes < minimumStateBlockBytes
-        || juce::ByteOrder::littleEndianInt (data) != stateMagicNumber)
-        return;
-
-    const auto announced = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (announced < 1)
-        return;
-
-    const auto length = juce::jmin (announced, sizeInBytes - stateHeaderBytes);
-    if ((size_t) length > BoundedXmlReader::maxTextBytes)
-        return;
-
-    // The reader checks the bytes (UTF-8, size, nesting) before any string is made of them.
-    if (auto xml = BoundedXmlReader::parse (static_cast<const char*> (data) + stateHeaderBytes, (size_t) length))
+    if (auto xml = PluginStateXml::readHostBlock (data, sizeInBytes))
         loadStateFromXML (xml.get());
 }
 

@@ -91,10 +91,6 @@ public:
     /** A new element with the state tag, filled by saveStateToXML. Message thread. */
     juce::XmlElement getXmlStateForSaveingPreset();
 
-    static constexpr juce::uint32 stateMagicNumber = 0x21324356;
-    static constexpr int stateHeaderBytes = 8;
-    static constexpr int minimumStateBlockBytes = 9;
-
     /** Message thread: the missing-sample check that follows a state load (timer 5). A sample
         file that loaded gives its name to sampleDisplayName; one that does not exist or cannot
         be loaded goes into missingSamplePath for the editor, while the sample that plays keeps
@@ -113,21 +109,19 @@ public:
     bool isPreviewLoadPending() const noexcept { return previewLoadPending.load (std::memory_order_acquire); }
     bool isPreviewDecoding() const noexcept { return previewLoader.isDecoding(); }
 
+    /** Message thread: the file requestPreview was last given. */
+    const juce::File& getPreviewFile() const noexcept { return previewFile; }
+
     /** Audio thread only (or while processing is stopped): the preview being played. */
     const DecodedAudio* getPreviewAudio() const noexcept { return previewAudio.get(); }
     int getPreviewPosition() const noexcept { return previewPosition; }
 
+    /** The rate, largest block and channel count the engine and the output stage were last
+        prepared for. */
+    const juce::dsp::ProcessSpec& getPreparedSpec() const noexcept { return preparedSpec; }
+
     //==============================================================================
-    juce::dsp::ProcessSpec preparedSpec { 1000.0, 5, 2 };
     juce::AudioFormatManager formatManager;
-    // The preview being played; owned by the audio thread once installed.
-    std::unique_ptr<DecodedAudio> previewAudio;
-    int previewPosition = 0;
-    // Written by the audio thread, read anywhere.
-    std::atomic<bool> previewPlaying { false };
-    // Raised by requestPreview on the message thread, cleared by the audio thread.
-    std::atomic<bool> previewLoadPending { false };
-    juce::File previewFile;
     juce::Value currentSamplePath;
     // Full path of a sample file that a restored state names but that is missing or unusable; empty
     // when nothing is missing. Set by the missing-sample check, cleared by a state load that names a
@@ -137,11 +131,9 @@ public:
     juce::Value missingSamplePath;
     ZvMeter meterLeft, meterRight;
     juce::Value spareStepPosition;
-    std::unique_ptr<Kerfmill_MainOutProc> outputStage;
     SliceData sliceData;
     juce::Value currentSnapshot;
     juce::Value chainPosition;
-    std::queue<int> sequencerQueue;
     // The step tools' actions, reading the engine's side when they act. Message thread.
     StepToolActions stepTools { *this, [this] { return makeStepToolContext(); } };
 
@@ -172,6 +164,18 @@ private:
         double sampleRate = 0.0;
     };
 
+    juce::dsp::ProcessSpec preparedSpec { 1000.0, 5, 2 };
+    // The preview being played; owned by the audio thread once installed.
+    std::unique_ptr<DecodedAudio> previewAudio;
+    int previewPosition = 0;
+    // Written by the audio thread, read anywhere.
+    std::atomic<bool> previewPlaying { false };
+    // Raised by requestPreview on the message thread, cleared by the audio thread.
+    std::atomic<bool> previewLoadPending { false };
+    juce::File previewFile;
+    std::unique_ptr<Kerfmill_MainOutProc> outputStage;
+    // Handed to the engine with every block; nothing puts anything into it.
+    std::queue<int> sequencerQueue;
     ChunkPlayHead chunkPlayHead;
 
     // The engine's ticket for the sample the last state load asked for; 0 when it asked for

@@ -1,5 +1,6 @@
 #include "core/PluginSettingState.h"
 #include "core/PlatformPaths.h"
+#include "core/PluginStateXml.h"
 #include <cmath>
 
 namespace
@@ -35,7 +36,7 @@ namespace
 }
 
 PluginSettingState::PluginSettingState()
-    : currentPresetName ("Preset"),
+    : currentPresetName (PluginStateXml::defaultPresetName),
       presetLocationBrindle (PlatformPaths::getDefaultPresetFolder (brindlePresetFolder).getFullPathName()),
       presetLocationLathwork (PlatformPaths::getDefaultPresetFolder (lathworkPresetFolder).getFullPathName())
 {

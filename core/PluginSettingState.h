@@ -39,8 +39,6 @@ public:
 
     static juce::String getDefaultPresetLocation();
 
-    // The settings file's values, read when first needed (normally by readSettingFile).
-    std::unique_ptr<SettingsFile> userSettings;
     // Set on the audio thread by the first block; only ever read there.
     bool firstBlockDone = false;
     bool isOpenGLOn = false;
@@ -49,8 +47,6 @@ public:
     juce::Value currentPresetName;
     juce::Value presetLocation;
     juce::Value lastSamplePath;
-    juce::String presetLocationBrindle;
-    juce::String presetLocationLathwork;
     int windowWidth = defaultWindowWidthValue;
     int windowHeight = defaultWindowHeightValue;
     const int defaultWindowWidth = defaultWindowWidthValue;
@@ -61,11 +57,18 @@ public:
     // Read by parameterChanged, which may run on the audio thread.
     std::atomic<bool> isInitialLoad { true };
     std::atomic<bool> isLoadingState { false };
-    ZvChooser folderChooser;
 
 private:
     juce::PropertiesFile::Options makeStorageOptions() const;
     SettingsFile& getUserSettings();
+
+    // The settings file's values, read when first needed (normally by readSettingFile).
+    std::unique_ptr<SettingsFile> userSettings;
+    // The preset folders of two sibling products that share the settings file: read and
+    // written back unchanged.
+    juce::String presetLocationBrindle;
+    juce::String presetLocationLathwork;
+    ZvChooser folderChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSettingState)
 };

@@ -17,10 +17,10 @@ namespace
 
 ZvMainMenuHandler::ZvMainMenuHandler (const juce::String& wildcard, const juce::URL& homePage,
                                       const juce::URL& manualPage, const juce::URL& bugReportPage)
-    : presetWildcard (wildcard),
-      homePageLink ({}, homePage),
+    : homePageLink ({}, homePage),
       manualPageLink ({}, manualPage),
-      bugReportLink ({}, bugReportPage)
+      bugReportLink ({}, bugReportPage),
+      presetWildcard (wildcard)
 {
 }
 

@@ -66,11 +66,17 @@ public:
     /** The framework's mouse position, rounded to whole pixels, as a zero-size screen area. */
     static juce::Rectangle<int> getMouseScreenArea();
 
+    /** The look of the main menu, its "Resize" sub-menu and the preset menu. */
+    const ZvCLAF_SlicerMain& getMenuLookAndFeel() const noexcept { return menuLookAndFeel; }
+
+    /** The position in presetPaths that the arrows chose last; -1 before the first press. The
+        arrows step on from here when the current preset is not in the list. */
+    int getCurrentPresetIndex() const noexcept { return currentPresetIndex; }
+    void setCurrentPresetIndex (int index) noexcept { currentPresetIndex = index; }
+
     //==============================================================================
-    ZvCLAF_SlicerMain menuLookAndFeel;
+    // The full paths of the latest listing's presets: item id N stands for entry N - 1.
     juce::StringArray presetPaths;
-    int currentPresetIndex = -1;
-    juce::String presetWildcard;
 
     // Never shown: the main menu's link items click them.
     juce::HyperlinkButton homePageLink, manualPageLink, bugReportLink;
@@ -84,6 +90,10 @@ private:
     int stepListedPreset (bool next);
 
     void addPresetItems (juce::PopupMenu& menu, const juce::Array<juce::File>& files, const juce::String& tickedPath);
+
+    ZvCLAF_SlicerMain menuLookAndFeel;
+    int currentPresetIndex = -1;
+    const juce::String presetWildcard;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZvMainMenuHandler)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvMainMenuHandler)

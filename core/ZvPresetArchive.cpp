@@ -1,5 +1,6 @@
 #include "core/ZvPresetArchive.h"
 #include "core/BoundedXmlReader.h"
+#include "core/Utf8Text.h"
 #include "engine/AudioFileLoader.h"
 #include <cerrno>
 #include <cstring>
@@ -147,7 +148,7 @@ ZvPresetArchive::Contents ZvPresetArchive::parseStateText (const void* data, siz
         return result;
 
     const auto* chars = static_cast<const char*> (data);
-    if (! BoundedXmlReader::isValidUtf8 (chars, numBytes))
+    if (! Utf8Text::isValid (chars, numBytes))
     {
         result.status = Status::notUtf8;
         return result;

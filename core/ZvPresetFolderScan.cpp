@@ -1,6 +1,6 @@
 #include "core/ZvPresetFolderScan.h"
+#include "core/Utf8Text.h"
 #include "core/ZvVisitedFolders.h"
-#include "views/ZvFolderReader.h"
 #include <cstring>
 #include <deque>
 
@@ -150,7 +150,7 @@ ZvPresetFolderScan::Listing ZvPresetFolderScan::readFolder (const juce::File& fo
         if (! spend (1))
             break;
 
-        if (! ZvFolderReader::isValidUtf8 (rawName))
+        if (! Utf8Text::isValid (rawName))
             continue;
 
         auto type = entry->d_type;

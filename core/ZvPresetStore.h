@@ -5,8 +5,9 @@
 class KerfmillAudioProcessor;
 
 /** Saves the processor's state as preset files and loads them back: what "Save", "Save as..."
-    and choosing a preset do once the user has answered (the dialogs themselves are the
-    editor's). Keeps the processor's preset name, preset path and save-as folder in step.
+    and choosing a preset do once the user has answered (the dialogs themselves are
+    PresetAndClipboardActions'). Keeps the processor's preset name, preset path and save-as
+    folder in step.
 
     A save either writes the whole archive or changes nothing: the archive is written beside the
     target and moved over it when complete, and on failure the preset name, path and save-as

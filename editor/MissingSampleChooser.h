@@ -5,9 +5,9 @@
 class KerfmillAudioProcessor;
 
 /** The editor's side of a missing sample: when the processor names a sample file that a restored
-    state points to but that no longer exists, this offers the file chooser that lets the user
-    find it, and hands a picked sample to the processor. The processor itself never opens a
-    window (a host may restore a project without any display).
+    state points to but that no longer exists or cannot be loaded, this offers the file chooser
+    that lets the user find it, and hands a picked sample to the processor. The processor itself
+    never opens a window (a host may restore a project without any display).
 
     It follows the processor's `missingSamplePath` value: a path there when the editor opens, or
     arriving while it is open, opens the chooser; a new path replaces an open chooser, an empty

@@ -1,12 +1,10 @@
 #include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "core/ZvPluginMenuItems.h"
-#include "core/ZvStateClipboard.h"
 #include "editor/Kerfmill_UnitPanel.h"
 #include "editor/OpenGLAvailability.h"
 #include "editor/SampleFileCheck.h"
 #include "editor/SnapshotCopyMenu.h"
-#include "editor/UndoStepScope.h"
 #include "editor/WindowSizeMemory.h"
 #include "lookandfeel/ZvScale.h"
 #include "views/ZvSliceEditor.h"
@@ -18,24 +16,11 @@ namespace
     constexpr const char* manualPageAddress = "https://www.zarvello.com/kerfmill-free/manual/";
     constexpr const char* bugReportAddress = "https://www.zarvello.com/support/bug-report/";
 
-    // Texts of the menus' dialogs.
-    constexpr const char* overwriteQuestion = "Overwrite existing file?";
-    constexpr const char* saveAsDialogTitle = "Save preset as...";
-    constexpr const char* folderNotFoundMessage = "Preset folder not found";
-    constexpr const char* saveFailedTitle = "Preset not saved";
-    constexpr const char* aboutTitle = "Kerfmill free";
-    constexpr const char* aboutMessage = "Version " JucePlugin_VersionString "\n"
-                                         "A sample slicer played by a 16-step sequencer in time with the host.\n\n"
-                                         "Zarvello";
-    constexpr const char* initialisedPresetName = "init*";
-
     constexpr const char* titleText = "KERFMILL free";
     constexpr const char* makerText = "Zarvello";
     constexpr const char* browserButtonText = "BROWSER";
     constexpr const char* browserButtonTooltip = "File Browser  :  opens the browser panel for loading sample file";
     constexpr const char* browserPanelName = "File Browser";
-
-    // Theme colours by their index in Kerfmill_Theme.
 
     constexpr juce::uint32 sideWoodFill = 0xff5c656a;
     constexpr juce::uint32 sideWoodLine = 0xb2000000;
@@ -162,17 +147,8 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
       browserPanel ({}, browserPanelWidth, true, nullptr, true),
       missingSampleChooser (p, *this),
       processorRef (p),
-      presetStore (p)
+      presetActions (p, *this, *this, [this] { startTimer (sliceMarkerTimer, sliceMarkerDelayMs); })
 {
-    showMessageBox = [] (const juce::MessageBoxOptions& options, std::function<void (int)> callback)
-    {
-        juce::AlertWindow::showAsync (options, std::move (callback));
-    };
-    launchFileChooser = [this] (const ZvChooser::Request& request, ZvChooser::Callback callback)
-    {
-        fileChooser.launch (request, std::move (callback));
-    };
-
     // The shared main look-and-feel is already the default (mainLookAndFeel); alert windows,
     // bubbles and the browser panel take these colours from it.
     const auto& colours = theme->colours;
@@ -310,7 +286,6 @@ KerfmillAudioProcessorEditor::~KerfmillAudioProcessorEditor()
 
     // Every close saves the window size, scale and switches held in memory.
     processorRef.updateAndSaveSettingFile();
-    fileChooser.close();
 
     // The renderer stops painting before any child goes.
     openGLContext.detach();
@@ -539,193 +514,25 @@ void KerfmillAudioProcessorEditor::topBarCommand (ZvPluginMenuPanel::Command com
 
 void KerfmillAudioProcessorEditor::menuItemSelected (int itemId)
 {
-    if (itemId < 0)
-        return;
+    if (! applyWindowItem (itemId))
+        presetActions.menuItemSelected (itemId);
+}
 
-    if (! ZvPluginMenuItems::isFixedId (itemId))
-    {
-        loadPresetItem (itemId);
-        return;
-    }
-
+bool KerfmillAudioProcessorEditor::applyWindowItem (int itemId)
+{
     if (itemId >= ZvPluginMenuItems::firstResizeItem && itemId <= ZvPluginMenuItems::lastResizeItem)
     {
         applyResizeItem (itemId - ZvPluginMenuItems::firstResizeItem);
-        return;
+        return true;
     }
 
     switch (itemId)
     {
-        case ZvPluginMenuItems::save: savePreset (0); break;
-        case ZvPluginMenuItems::saveAs: savePreset (1); break;
-        case ZvPluginMenuItems::initializeAllParams: initializeAllParameters(); break;
-        case ZvPluginMenuItems::setPresetFolder: processorRef.selectPresetFolderLocation (this); break;
-        case ZvPluginMenuItems::openPresetFolder: openPresetFolder(); break;
-        // The link buttons open their addresses in the system's web browser when clicked.
-        case ZvPluginMenuItems::visitHomePage: homePageLink.triggerClick(); break;
-        case ZvPluginMenuItems::manualPage: manualPageLink.triggerClick(); break;
-        case ZvPluginMenuItems::bugReport: bugReportLink.triggerClick(); break;
-        case ZvPluginMenuItems::about: showAboutBox(); break;
-        case ZvPluginMenuItems::resetWindowSize: setSize (resetWindowWidth, resetWindowHeight); break;
-        case ZvPluginMenuItems::copyToClipboard: ZvStateClipboard::copyState (processorRef); break;
-        case ZvPluginMenuItems::pasteFromClipboard: pasteFromClipboard(); break;
-        case ZvPluginMenuItems::useOpenGL: switchOpenGL(); break;
-        case ZvPluginMenuItems::useCornerResizer: switchCornerResizer(); break;
-        default: break; // ids kept free in the menu's range
+        case ZvPluginMenuItems::resetWindowSize: setSize (resetWindowWidth, resetWindowHeight); return true;
+        case ZvPluginMenuItems::useOpenGL: switchOpenGL(); return true;
+        case ZvPluginMenuItems::useCornerResizer: switchCornerResizer(); return true;
+        default: return false;
     }
-}
-
-bool KerfmillAudioProcessorEditor::loadPresetItem (int itemId)
-{
-    auto loaded = false;
-
-    // Ids point into the latest listing; a file deleted since then, or a folder, loads nothing.
-    if (juce::isPositiveAndNotGreaterThan (itemId, presetPaths.size()))
-    {
-        const auto& path = presetPaths[itemId - 1];
-        if (juce::File::isAbsolutePath (path))
-            loaded = presetStore.load (juce::File (path)) == ZvPresetArchive::Status::ok;
-    }
-
-    startTimer (sliceMarkerTimer, sliceMarkerDelayMs);
-    return loaded;
-}
-
-void KerfmillAudioProcessorEditor::presetArrow (int direction)
-{
-    auto current = processorRef.currentPresetPath;
-    auto folder = processorRef.presetLocation.toString();
-
-    // A preset that does not load is stepped over, or every preset behind it would be out of
-    // the arrows' reach.
-    stepToLoadablePreset (direction != 0, current, folder, [this] (int id) { return loadPresetItem (id); });
-}
-
-//==============================================================================
-void KerfmillAudioProcessorEditor::savePreset (const int& saveAs)
-{
-    if (saveAs != 0 || presetStore.getOverwritableCurrentPreset() == juce::File())
-    {
-        launchSaveAsDialog();
-        return;
-    }
-
-    const auto options = juce::MessageBoxOptions()
-                             .withIconType (juce::MessageBoxIconType::QuestionIcon)
-                             .withTitle ({})
-                             .withMessage (overwriteQuestion)
-                             .withButton ("yes")
-                             .withButton ("no")
-                             .withAssociatedComponent (this);
-
-    showMessageBox (options, [safeThis = juce::Component::SafePointer<KerfmillAudioProcessorEditor> (this)] (int result)
-                    {
-                        // The first button, "yes", answers 1.
-                        if (safeThis != nullptr)
-                            safeThis->overwriteAnswered (result == 1);
-                    });
-}
-
-void KerfmillAudioProcessorEditor::overwriteAnswered (bool overwrite)
-{
-    if (! overwrite)
-        return;
-
-    const auto result = presetStore.saveOverCurrent();
-    if (result.outcome == ZvPresetStore::SaveResult::Outcome::needsNewName)
-        launchSaveAsDialog();
-    else
-        reportSaveResult (result);
-}
-
-juce::File KerfmillAudioProcessorEditor::getSaveAsStartFolder() const
-{
-    // Only "Save as..." sets the folder, always to an absolute path; it may have gone since.
-    const auto& last = processorRef.lastSaveAsFolder;
-    if (juce::File::isAbsolutePath (last) && juce::File (last).isDirectory())
-        return juce::File (last);
-
-    // A relative text would be taken relative to the host's working folder.
-    const auto presets = processorRef.presetLocation.toString();
-    return juce::File::isAbsolutePath (presets) ? juce::File (presets) : juce::File();
-}
-
-void KerfmillAudioProcessorEditor::launchSaveAsDialog()
-{
-    // On a fresh install the preset folder does not exist until this first save.
-    processorRef.makePresetFolder();
-
-    ZvChooser::Request request;
-    request.title = saveAsDialogTitle;
-    request.mode = ZvChooser::Mode::saveFile;
-    request.startFolder = getSaveAsStartFolder();
-    request.warnAboutOverwriting = true;
-    request.centreAround = this;
-
-    launchFileChooser (request, [safeThis = juce::Component::SafePointer<KerfmillAudioProcessorEditor> (this)] (const juce::File& chosen)
-    {
-        if (safeThis != nullptr)
-            safeThis->saveAsFileChosen (chosen);
-    });
-}
-
-void KerfmillAudioProcessorEditor::saveAsFileChosen (const juce::File& chosen)
-{
-    reportSaveResult (presetStore.saveAs (chosen));
-}
-
-void KerfmillAudioProcessorEditor::reportSaveResult (const ZvPresetStore::SaveResult& result)
-{
-    if (result.outcome != ZvPresetStore::SaveResult::Outcome::failed)
-        return;
-
-    showMessageBox (juce::MessageBoxOptions()
-                        .withIconType (juce::MessageBoxIconType::WarningIcon)
-                        .withTitle (saveFailedTitle)
-                        .withMessage ("The preset could not be saved as\n" + result.archive.getFullPathName() + "\n\n"
-                                      + result.error + "\n\nAny file of that name is as it was.")
-                        .withButton ("ok")
-                        .withAssociatedComponent (this),
-                    nullptr);
-}
-
-//==============================================================================
-void KerfmillAudioProcessorEditor::initializeAllParameters()
-{
-    {
-        // It changes nothing but host parameters, so one undo step brings everything back.
-        const UndoStepScope undoStep (processorRef);
-        const juce::ScopedLock lock (processorRef.paramLock);
-        const auto& defaults = processorRef.paramProfile.paramDefaults;
-
-        // The chosen snapshot stays: only the host parameters go back to their defaults.
-        for (int index = 0; index < ParamIndex::numParams; ++index)
-            if (index != ParamIndex::patternSnap)
-                processorRef.setValueToValueTree (index, defaults[(size_t) index]);
-    }
-
-    processorRef.currentPresetName = initialisedPresetName;
-    processorRef.currentPresetPath = {};
-}
-
-void KerfmillAudioProcessorEditor::pasteFromClipboard()
-{
-    ZvStateClipboard::pasteStateFromClipboard (processorRef);
-    startTimer (sliceMarkerTimer, sliceMarkerDelayMs);
-}
-
-void KerfmillAudioProcessorEditor::openPresetFolder()
-{
-    if (folderOpener.open (processorRef.presetLocation.toString()) != ZvFolderOpener::Outcome::notFound)
-        return;
-
-    showMessageBox (juce::MessageBoxOptions()
-                        .withIconType (juce::MessageBoxIconType::NoIcon)
-                        .withTitle ({})
-                        .withMessage (folderNotFoundMessage)
-                        .withButton ("ok")
-                        .withAssociatedComponent (this),
-                    nullptr);
 }
 
 void KerfmillAudioProcessorEditor::switchOpenGL()
@@ -746,15 +553,4 @@ void KerfmillAudioProcessorEditor::switchCornerResizer()
     processorRef.updateAndSaveSettingFile();
     applyCornerResizerSetting();
     resized();
-}
-
-void KerfmillAudioProcessorEditor::showAboutBox()
-{
-    showMessageBox (juce::MessageBoxOptions()
-                        .withIconType (juce::MessageBoxIconType::InfoIcon)
-                        .withTitle (aboutTitle)
-                        .withMessage (aboutMessage)
-                        .withButton ("close")
-                        .withAssociatedComponent (this),
-                    nullptr);
 }

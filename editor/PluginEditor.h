@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/ZvFolderOpener.h"
 #include "core/ZvMainMenuHandler.h"
-#include "core/ZvPresetStore.h"
 #include "editor/Kerfmill_FooterPanelMain.h"
 #include "editor/Kerfmill_MainPanel.h"
 #include "editor/Kerfmill_Theme.h"
 #include "editor/MissingSampleChooser.h"
+#include "editor/PresetAndClipboardActions.h"
 #include "editor/QueuedWindowEventPump.h"
 #include "editor/SideWood.h"
 #include "editor/TooltipComponent.h"
@@ -17,7 +16,6 @@
 #include "lookandfeel/ZvCLAF_SampleNameLabel.h"
 #include "lookandfeel/ZvCLAF_TooltipLabel.h"
 #include "lookandfeel/ZvDefaultLookAndFeelHolder.h"
-#include "views/ZvChooser.h"
 #include "views/ZvFileBrowser.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
@@ -35,8 +33,8 @@ class ZvMeter;
     resizer, and remembers a dragged size. While it exists the shared main look-and-feel is the
     process-wide default. It accepts dropped sample files, shows the tooltip of the control under
     the mouse along its bottom, and offers a chooser when a restored state names a sample file
-    that is missing. Its top bar and main menu save and load presets, copy and paste the whole
-    state through the clipboard, reset the parameters and set the window options.
+    that is missing. Of what its top bar and main menu ask for, it carries out what acts on the
+    window (sizes, renderer, corner resizer) and hands the rest to PresetAndClipboardActions.
 
     Components inside the window reach it by walking up their parents
     (`findParentComponentOfClass<KerfmillAudioProcessorEditor>()`) and do nothing when there is
@@ -110,39 +108,24 @@ public:
     void loadAudioFile (juce::File file);
 
     //==============================================================================
-    /** What a menu item, a top-bar button or an arrow asks for: the main menu's fixed ids
-        (ZvPluginMenuItems), or a preset's id from the latest preset listing (1 .. N). Ids of
-        0 and above that name no listed preset load nothing; every preset id, loaded or not,
-        starts the slice-marker rebuild. Negative ids do nothing. */
+    /** What a menu item, a top-bar button or an arrow asks for: the window's own items (the
+        "Resize" sizes, "Reset Window Size", "Use OpenGL", "Use Corner Resizer") act here, every
+        other id goes to the preset and clipboard actions; a preset id, loaded or not, then
+        rebuilds the slice markers. Negative ids do nothing. */
     void menuItemSelected (int itemId) override;
 
-    /** "Save" (0) or "Save as..." (any other value). "Save" asks before it writes over the
-        current preset, and asks for a name instead when there is no current preset it may
-        write over (none, or a file that is no preset archive). */
-    void savePreset (const int& saveAs);
+    /** "Save" (0) or "Save as..." (any other value), see PresetAndClipboardActions. */
+    void savePreset (const int& saveAs) { presetActions.savePreset (saveAs); }
 
-    /** Loads the previous (0) or next (any other value) preset of the preset folder that
-        loads, stepping over those that do not and wrapping round; nothing without a current
-        preset, and the current preset stays when no other one loads. */
-    void presetArrow (int direction);
+    /** The previous (0) or next (any other value) preset that loads, see
+        PresetAndClipboardActions. */
+    void presetArrow (int direction) { presetActions.presetArrow (direction); }
 
     /** The top bar's buttons: the menus open at the button, the rest act as their items. */
     void topBarCommand (ZvPluginMenuPanel::Command command, juce::Button& source) override;
 
-    /** The overwrite question of "Save" answered: `overwrite` true for "yes". */
-    void overwriteAnswered (bool overwrite);
-
-    /** The "Save preset as..." dialog's result (an empty path when it was cancelled). */
-    void saveAsFileChosen (const juce::File& chosen);
-
-    /** Where the "Save preset as..." dialog starts: the folder of the last "Save as..." while
-        it exists, or else the preset folder. The dialog opens inside it. */
-    juce::File getSaveAsStartFolder() const;
-
-    /** How the window shows its message boxes and file dialogs, all asynchronous. Tests replace
-        them, so that no window opens and the answers can be given directly. */
-    std::function<void (const juce::MessageBoxOptions&, std::function<void (int)>)> showMessageBox;
-    std::function<void (const ZvChooser::Request&, ZvChooser::Callback)> launchFileChooser;
+    /** The main menu's preset, clipboard, folder, link and "About" items with their dialogs. */
+    PresetAndClipboardActions& getPresetActions() noexcept { return presetActions; }
 
     static constexpr int resetWindowWidth = 705;
     static constexpr int resetWindowHeight = 442;
@@ -208,7 +191,6 @@ public:
     Kerfmill_FooterPanelMain* getFooterPanel() noexcept { return footerPanel.get(); }
     TooltipComponent& getTooltipLine() noexcept { return tooltipLine; }
     ZvPluginMenuPanel& getMenuPanel() noexcept { return menuPanel; }
-    ZvFolderOpener& getFolderOpener() noexcept { return folderOpener; }
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
     juce::Label& getMakerLabel() noexcept { return makerLabel; }
     juce::Label& getSampleNameLabel() noexcept { return sampleNameLabel; }
@@ -222,15 +204,10 @@ private:
     void buildBrowserPanel();
     void browserPanelShownOrHidden (bool isShowing);
 
-    void launchSaveAsDialog();
-    void reportSaveResult (const ZvPresetStore::SaveResult& result);
-    bool loadPresetItem (int itemId); // true when the preset loaded
-    void initializeAllParameters();
-    void pasteFromClipboard();
-    void openPresetFolder();
+    /** Carries out the window's own menu items; false for every other id. */
+    bool applyWindowItem (int itemId);
     void switchOpenGL();
     void switchCornerResizer();
-    void showAboutBox();
 
     //==============================================================================
     // Declaration order is construction order; destruction runs in reverse, so the look-and-feels
@@ -265,11 +242,10 @@ private:
     ZvFileBrowser* fileBrowser = nullptr;
     juce::SidePanel browserPanel;
     TooltipComponent tooltipLine;
-    ZvChooser fileChooser;
     MissingSampleChooser missingSampleChooser;
     KerfmillAudioProcessor& processorRef;
-    ZvPresetStore presetStore;
-    ZvFolderOpener folderOpener;
+    // Holds the "Save as..." dialog, which closes with it.
+    PresetAndClipboardActions presetActions;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KerfmillAudioProcessorEditor)
 };

@@ -18,20 +18,6 @@ namespace
     constexpr float undoRedoWidthFactor = 0.058f;
     // A bar smaller than this in either direction has no inner area.
     constexpr int minimumInnerSize = 3;
-
-    enum Slot
-    {
-        versionSlot,
-        emptySlot,
-        menuSlot,
-        presetSlot,
-        leftSlot,
-        rightSlot,
-        saveSlot,
-        saveAsSlot,
-        undoSlot,
-        redoSlot
-    };
 }
 
 ZvPluginMenuPanel::Layout ZvPluginMenuPanel::computeLayout (int w, int h)

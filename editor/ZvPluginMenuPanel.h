@@ -39,7 +39,22 @@ public:
         virtual void topBarCommand (Command command, juce::Button& source) = 0;
     };
 
-    static constexpr int numSlots = 10;
+    /** The bar's places, left to right; the empty slot holds no control. */
+    enum Slot
+    {
+        versionSlot,
+        emptySlot,
+        menuSlot,
+        presetSlot,
+        leftSlot,
+        rightSlot,
+        saveSlot,
+        saveAsSlot,
+        undoSlot,
+        redoSlot,
+        numSlots
+    };
+
     static constexpr juce::uint32 buttonColour = 0xff3a3a3a;
     static constexpr juce::uint32 buttonOnColour = 0xff202020;
     static constexpr juce::uint32 textOffColour = 0xffa9a9a9;

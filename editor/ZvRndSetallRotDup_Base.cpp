@@ -65,19 +65,27 @@ bool ZvRndSetallRotDup_Base::layOutFrame()
     return true;
 }
 
-ZvRndSetallRotDup_Base::SwitchGrid ZvRndSetallRotDup_Base::computeSwitchGrid() const
+ZvRndSetallRotDup_Base::Column ZvRndSetallRotDup_Base::computeAreaBelowTitle (float insetPerWidth, float gapPerBand,
+                                                                               float bottom) const
 {
     const auto m = frameBounds.getX();
     const auto fw = frameBounds.getWidth();
-    const auto fh = frameBounds.getHeight();
     const auto th = titleBounds.getHeight();
 
+    Column area;
+    area.x0 = juce::roundToInt (m + insetPerWidth * fw);
+    area.width = juce::roundToInt (juce::jmax (fw - 2.0f * insetPerWidth * fw, 0.0f));
+    const auto y0 = m + th + juce::jmax (gapPerBand * th, 1.0f);
+    area.top = juce::roundToInt (juce::jmin (bottom, y0));
+    area.height = juce::roundToInt (juce::jmax (bottom - y0, 0.0f));
+    return area;
+}
+
+ZvRndSetallRotDup_Base::SwitchGrid ZvRndSetallRotDup_Base::computeSwitchGrid() const
+{
     SwitchGrid grid;
-    grid.x0 = juce::roundToInt (m + gridInsetPerWidth * fw);
-    grid.width = juce::roundToInt (juce::jmax (fw - 2.0f * gridInsetPerWidth * fw, 0.0f));
-    const auto y0 = m + th + juce::jmax (gridGapPerBand * th, 1.0f);
-    grid.top = juce::roundToInt (juce::jmin (gridEndPerHeight * fh, y0));
-    grid.height = juce::roundToInt (juce::jmax (gridEndPerHeight * fh - y0, 0.0f));
+    static_cast<Column&> (grid) = computeAreaBelowTitle (gridInsetPerWidth, gridGapPerBand,
+                                                         gridEndPerHeight * frameBounds.getHeight());
 
     const auto rh = (int) (rowPerGridHeight * (float) grid.height);
     const auto cw = (int) (0.5f * (float) grid.width);
@@ -95,18 +103,9 @@ ZvRndSetallRotDup_Base::SwitchGrid ZvRndSetallRotDup_Base::computeSwitchGrid() c
 
 ZvRndSetallRotDup_Base::Column ZvRndSetallRotDup_Base::computeColumn() const
 {
-    const auto m = frameBounds.getX();
-    const auto fw = frameBounds.getWidth();
-    const auto th = titleBounds.getHeight();
-
-    Column column;
-    column.x0 = juce::roundToInt (m + columnInsetPerWidth * fw);
-    column.width = juce::roundToInt (juce::jmax (fw - 2.0f * columnInsetPerWidth * fw, 0.0f));
-    const auto end = (int) (columnEndPerHeight * (float) getHeight());
-    const auto y0 = m + th + juce::jmax (columnGapPerBand * th, 1.0f);
-    column.top = juce::roundToInt (juce::jmin ((float) end, y0));
-    column.height = juce::roundToInt (juce::jmax ((float) end - y0, 0.0f));
-    return column;
+    // Its bottom is a whole pixel of the panel's height, not a fraction of the frame's.
+    const auto bottom = (int) (columnEndPerHeight * (float) getHeight());
+    return computeAreaBelowTitle (columnInsetPerWidth, columnGapPerBand, (float) bottom);
 }
 
 std::array<juce::Rectangle<int>, 2> ZvRndSetallRotDup_Base::layOutButtonPair (int above, const SwitchGrid& grid,

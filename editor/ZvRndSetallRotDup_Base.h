@@ -42,10 +42,16 @@ protected:
     juce::Rectangle<float> frameBounds;
     juce::Rectangle<float> titleBounds;
 
-    /** The area the ten switches of the randomise and rotate panels share, and their rows. */
-    struct SwitchGrid
+    /** The column the set-all and duplicate panels stack their controls in. */
+    struct Column
     {
-        int x0 = 0, width = 0, top = 0, height = 0;
+        int x0 = 0, width = 0;
+        int top = 0, height = 0;
+    };
+
+    /** The area the ten switches of the randomise and rotate panels share, and their rows. */
+    struct SwitchGrid : Column
+    {
         std::array<juce::Rectangle<int>, numRows> rows;
     };
 
@@ -55,13 +61,6 @@ protected:
 
     /** The switch grid of the randomise and rotate panels, from the frame of the last layout. */
     SwitchGrid computeSwitchGrid() const;
-
-    /** The column the set-all and duplicate panels stack their controls in. */
-    struct Column
-    {
-        int x0 = 0, width = 0;
-        int top = 0, height = 0;
-    };
 
     /** The column of the set-all and duplicate panels, from the frame of the last layout. */
     Column computeColumn() const;
@@ -92,5 +91,10 @@ protected:
     void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area) const;
 
 private:
+    /** What the switch grid and the column have in common: the area below the title band, inset
+        from the frame's sides by `insetPerWidth` of its width, starting `gapPerBand` of the band
+        (at least a pixel) below it and ending at `bottom`, rounded to whole pixels. */
+    Column computeAreaBelowTitle (float insetPerWidth, float gapPerBand, float bottom) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvRndSetallRotDup_Base)
 };

@@ -1,5 +1,5 @@
 #include "views/ZvNativeChooser.h"
-#include "views/ZvFolderReader.h"
+#include "core/Utf8Text.h"
 
 namespace
 {
@@ -99,7 +99,7 @@ juce::File ZvNativeChooser::parseAnswer (const juce::MemoryBlock& answer)
     while (! text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
 
-    if (text.empty() || text.find ('\0') != std::string::npos || ! ZvFolderReader::isValidUtf8 (text.c_str()))
+    if (text.empty() || text.find ('\0') != std::string::npos || ! Utf8Text::isValid (text.c_str()))
         return {};
 
     const auto path = juce::String::fromUTF8 (text.c_str(), (int) text.size());

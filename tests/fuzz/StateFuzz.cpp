@@ -3,6 +3,7 @@
 // so that the XML reading behind the frame is reached as well as the frame checks.
 
 #include "core/PluginProcessor.h"
+#include "core/PluginStateXml.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         juce::MemoryBlock block;
         juce::MemoryOutputStream out (block, false);
-        out.writeInt ((int) KerfmillAudioProcessor::stateMagicNumber);
+        out.writeInt ((int) PluginStateXml::hostBlockMagicNumber);
         out.writeInt ((int) size - 1);
         out.write (data + 1, size - 1);
         out.writeByte (0);

@@ -4,6 +4,8 @@
 #include "support/TestHelpers.h"
 #include "views/ZvFileTreeItem.h"
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kerfmill::test
 {
@@ -82,6 +84,14 @@ namespace kerfmill::test
     void ScopedDialogPath::clearArguments() const
     {
         folder.getChildFile (argumentsFileName).deleteFile();
+    }
+
+    void createRawFile (const juce::File& folder, const std::string& rawName)
+    {
+        const auto path = folder.getFullPathName().toStdString() + "/" + rawName;
+        const auto fd = ::open (path.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE (fd, 0) << path;
+        ::close (fd);
     }
 
     //==============================================================================

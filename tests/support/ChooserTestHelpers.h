@@ -51,6 +51,9 @@ namespace kerfmill::test
         ScopedEnvironmentVariable path;
     };
 
+    /** Creates an empty file whose name is given as raw bytes, as another program could. */
+    void createRawFile (const juce::File& folder, const std::string& rawName);
+
     /** The chooser's own dialog once it is on the desktop, or nullptr after `timeoutMs`. */
     ZvChooserDialog* waitForChooserDialog (int timeoutMs = 5000);
 

@@ -54,7 +54,7 @@ namespace kerfmill::test
         return testHome().getChildFile (".config/Zarvello/Kerfmill free.ini");
     }
 
-    void writeSettingsFile (const juce::StringPairArray& values)
+    bool writeSettingsFile (const juce::StringPairArray& values)
     {
         juce::XmlElement root ("PROPERTIES");
         for (const auto& key : values.getAllKeys())
@@ -64,7 +64,7 @@ namespace kerfmill::test
             e->setAttribute ("val", values[key]);
         }
         getSettingsFile().getParentDirectory().createDirectory();
-        root.writeTo (getSettingsFile());
+        return root.writeTo (getSettingsFile());
     }
 
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)

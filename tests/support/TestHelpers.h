@@ -25,8 +25,9 @@ namespace kerfmill::test
     /** The settings file the processor reads, inside the test home. */
     juce::File getSettingsFile();
 
-    /** Replaces the settings file with these keys and values (the framework's XML form). */
-    void writeSettingsFile (const juce::StringPairArray& values);
+    /** Replaces the settings file with these keys and values (the framework's XML form); true
+        when it was written. */
+    bool writeSettingsFile (const juce::StringPairArray& values);
 
     /** Pumps the message loop until `condition` holds or `timeoutMs` passes; returns the condition. */
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/BoundedXmlReader.h"
+#include "core/Utf8Text.h"
 #include "support/BrokenXmlCases.h"
 #include <vector>
 
@@ -43,7 +44,7 @@ TEST (BoundedXmlReader, AcceptsWellFormedUtf8AndRefusesEveryBrokenForm)
     for (const auto& c : cases)
     {
         const auto bytes = exactBytes (c.bytes);
-        EXPECT_EQ (BoundedXmlReader::isValidUtf8 (bytes.data(), bytes.size()), c.valid) << c.name;
+        EXPECT_EQ (Utf8Text::isValid (bytes.data(), bytes.size()), c.valid) << c.name;
     }
 }
 

@@ -25,14 +25,6 @@ namespace
     const std::string latin1Name = "caf\xe9 d\xe9j\xe0 vu.wav";
     const std::string overlongName = std::string ("\xc0\x80") + std::string (200, 'x') + ".wav";
 
-    void createRawFile (const juce::File& folder, const std::string& rawName)
-    {
-        const auto path = folder.getFullPathName().toStdString() + "/" + rawName;
-        const auto fd = ::open (path.c_str(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE (fd, 0) << path;
-        ::close (fd);
-    }
-
     /** A folder as a user's Desktop may be: a sample, a sub-folder and files named in other
         encodings. */
     void fillWithHostileNames (const juce::File& folder)
@@ -254,9 +246,9 @@ TEST_F (FirstPreset, SaveAsOnAFreshInstallStartsTheDialogProgramInsideTheNewPres
     path.addFakeProgram ("zenity", presetFolder.getChildFile ("Kit/third").getFullPathName().toStdString() + "\n");
     editor->menuItemSelected (ZvPluginMenuItems::saveAs);
     ASSERT_TRUE (pumpUntil ([&] { return presetFolder.getChildFile ("Kit/third.zip").existsAsFile(); }));
-    EXPECT_EQ (editor->getSaveAsStartFolder(), presetFolder.getChildFile ("Kit"));
+    EXPECT_EQ (editor->getPresetActions().getSaveAsStartFolder(), presetFolder.getChildFile ("Kit"));
     std::filesystem::remove_all (presetFolder.getChildFile ("Kit").getFullPathName().toStdString());
-    EXPECT_EQ (editor->getSaveAsStartFolder(), presetFolder);
+    EXPECT_EQ (editor->getPresetActions().getSaveAsStartFolder(), presetFolder);
 }
 
 // The save-as dialog is a window of its own at every size of the editor: whole on the screen,

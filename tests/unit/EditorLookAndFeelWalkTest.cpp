@@ -347,7 +347,7 @@ TEST (EditorLookAndFeel, MainMenuDrawsWithTheMenuHandlersLookAndFeel)
     clickButton (editor.getMenuPanel().menuButton);
     ASSERT_TRUE (pumpUntil ([modal] { return modal->getNumModalComponents() > 0; }));
     auto* menuWindow = modal->getModalComponent (0);
-    EXPECT_EQ (&menuWindow->getLookAndFeel(), &editor.menuLookAndFeel);
+    EXPECT_EQ (&menuWindow->getLookAndFeel(), &editor.getMenuLookAndFeel());
     EXPECT_NE (&menuWindow->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
 
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());

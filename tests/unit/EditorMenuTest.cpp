@@ -41,15 +41,17 @@ namespace
             processor->presetLocation = folder.getFullPathName();
             editor = std::make_unique<Editor> (*processor, processor->meterLeft, processor->meterRight);
 
-            editor->showMessageBox = [this] (const juce::MessageBoxOptions& options, std::function<void (int)> answer)
+            PresetAndClipboardActions::Dialogs recorded;
+            recorded.showMessageBox = [this] (const juce::MessageBoxOptions& options, std::function<void (int)> answer)
             {
                 boxes.push_back ({ options, std::move (answer) });
             };
-            editor->launchFileChooser = [this] (const ZvChooser::Request& request, ZvChooser::Callback callback)
+            recorded.launchFileChooser = [this] (const ZvChooser::Request& request, ZvChooser::Callback callback)
             {
                 choosers.push_back ({ request, std::move (callback) });
             };
-            editor->getFolderOpener().setLauncher ([this] (const juce::StringArray& args)
+            actions().replaceDialogs (std::move (recorded));
+            actions().getFolderOpener().setLauncher ([this] (const juce::StringArray& args)
             {
                 launched.push_back (args);
                 return true;
@@ -79,6 +81,8 @@ namespace
 
         juce::String shownPresetName() const { return editor->getMenuPanel().presetButton.getButtonText(); }
 
+        PresetAndClipboardActions& actions() { return editor->getPresetActions(); }
+
         std::unique_ptr<KerfmillAudioProcessor> processor;
         std::unique_ptr<Editor> editor;
         juce::File folder;
@@ -91,7 +95,7 @@ namespace
 TEST_F (EditorMenu, SaveAsksForANameFirstThenBeforeOverwriting)
 {
     // No current preset: the top bar's "Save" opens the save-as dialog at the preset folder.
-    EXPECT_EQ (editor->getSaveAsStartFolder(), folder);
+    EXPECT_EQ (actions().getSaveAsStartFolder(), folder);
     clickButton (editor->getMenuPanel().saveButton);
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_TRUE (boxes.empty());
@@ -100,11 +104,11 @@ TEST_F (EditorMenu, SaveAsksForANameFirstThenBeforeOverwriting)
     EXPECT_EQ (choosers[0].request.startFolder, folder);
     EXPECT_TRUE (choosers[0].request.warnAboutOverwriting);
 
-    editor->saveAsFileChosen (folder.getChildFile ("Kit/kick"));
+    actions().saveAsFileChosen (folder.getChildFile ("Kit/kick"));
     const auto archive = folder.getChildFile ("Kit/kick.zip");
     ASSERT_TRUE (archive.existsAsFile());
     EXPECT_TRUE (pumpUntil ([this] { return shownPresetName() == "kick"; }));
-    EXPECT_EQ (editor->getSaveAsStartFolder(), folder.getChildFile ("Kit"));
+    EXPECT_EQ (actions().getSaveAsStartFolder(), folder.getChildFile ("Kit"));
 
     // Now "Save" asks whether to overwrite; "no" writes nothing, "yes" the current state.
     processor->setValueToValueTree (ParamIndex::seqDir, 4.0f);
@@ -143,7 +147,7 @@ TEST_F (EditorMenu, FailedSaveIsReportedAndWritesNothing)
 
     editor->menuItemSelected (Ids::saveAs);
     ASSERT_EQ (choosers.size(), 1u);
-    editor->saveAsFileChosen (blocker.getChildFile ("kick"));
+    actions().saveAsFileChosen (blocker.getChildFile ("kick"));
 
     ASSERT_EQ (boxes.size(), 1u);
     EXPECT_EQ (boxes[0].options.getIconType(), juce::MessageBoxIconType::WarningIcon);
@@ -153,7 +157,7 @@ TEST_F (EditorMenu, FailedSaveIsReportedAndWritesNothing)
     EXPECT_EQ (processor->currentPresetName.toString(), "Preset");
 
     // A cancelled dialog writes and reports nothing.
-    editor->saveAsFileChosen (juce::File());
+    actions().saveAsFileChosen (juce::File());
     EXPECT_EQ (boxes.size(), 1u);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }

@@ -47,6 +47,23 @@ namespace
                                                        numSteps * sliceLength, clickSample));
     }
 
+    /** Renders `numSamples` in blocks of `blockSize`, moving the play head on after each, and
+        appends the left channel to `out`. */
+    void renderLeftChannel (KerfmillAudioProcessor& processor, ScriptedPlayHead& playHead, int numSamples,
+                            int blockSize, std::vector<float>& out)
+    {
+        for (int done = 0; done < numSamples; done += blockSize)
+        {
+            const int n = juce::jmin (blockSize, numSamples - done);
+            juce::AudioBuffer<float> buffer (2, n);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+            playHead.advance (n);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+        }
+    }
+
     /** The 16 slices sound in order, one every sixteenth, from the first sound on. */
     void expectClicksInOrder (const std::vector<float>& out)
     {
@@ -74,17 +91,7 @@ namespace
         std::vector<float> render (int numSamples)
         {
             std::vector<float> out;
-            const int blockSize = GetParam();
-            for (int done = 0; done < numSamples; done += blockSize)
-            {
-                const int n = juce::jmin (blockSize, numSamples - done);
-                juce::AudioBuffer<float> buffer (2, n);
-                buffer.clear();
-                juce::MidiBuffer midi;
-                processor.processBlock (buffer, midi);
-                playHead.advance (n);
-                out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
-            }
+            renderLeftChannel (processor, playHead, numSamples, GetParam(), out);
             return out;
         }
 
@@ -230,18 +237,7 @@ namespace
 
         std::vector<float> out;
         const auto render = [&] (int numSamples)
-        {
-            for (int done = 0; done < numSamples; done += blockSize)
-            {
-                const int n = juce::jmin (blockSize, numSamples - done);
-                juce::AudioBuffer<float> buffer (2, n);
-                buffer.clear();
-                juce::MidiBuffer midi;
-                processor.processBlock (buffer, midi);
-                playHead.advance (n);
-                out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
-            }
-        };
+        { renderLeftChannel (processor, playHead, numSamples, blockSize, out); };
 
         render (blockSize); // installs the sample
         out.clear();

@@ -177,14 +177,14 @@ TEST_F (FileBrowserTest, AutoPreviewsEachSelectedSampleOtherwiseOnlyThePreviewBu
     EXPECT_FALSE (processor.isPreviewLoadPending());
 
     clickButton (button ("Preview"));
-    EXPECT_EQ (processor.previewFile, folder.getChildFile ("kick.wav"));
+    EXPECT_EQ (processor.getPreviewFile(), folder.getChildFile ("kick.wav"));
     EXPECT_TRUE (processor.isPreviewLoadPending());
 
     clickButton (button ("Auto"));
     select ("LOOP.WAV");
-    EXPECT_EQ (processor.previewFile, folder.getChildFile ("LOOP.WAV"));
+    EXPECT_EQ (processor.getPreviewFile(), folder.getChildFile ("LOOP.WAV"));
     select ("Drums");
-    EXPECT_EQ (processor.previewFile, folder.getChildFile ("LOOP.WAV"));
+    EXPECT_EQ (processor.getPreviewFile(), folder.getChildFile ("LOOP.WAV"));
 }
 
 TEST_F (FileBrowserTest, LoadAndDoubleClickLoadThroughTheEditor)
@@ -226,7 +226,7 @@ TEST_F (FileBrowserTest, SampleThatVanishedAfterListingIsNeitherPreviewedNorLoad
     clickButton (button ("Preview"));
     clickButton (button ("Load"));
     browser->fileDoubleClicked (folder.getChildFile ("kick.wav"));
-    EXPECT_EQ (processor.previewFile, juce::File());
+    EXPECT_EQ (processor.getPreviewFile(), juce::File());
     EXPECT_EQ (loadedPath(), "");
 
     // The whole folder goes while its rows are still shown.
@@ -235,7 +235,7 @@ TEST_F (FileBrowserTest, SampleThatVanishedAfterListingIsNeitherPreviewedNorLoad
     EXPECT_FALSE (button ("Load").isEnabled());
     clickButton (button ("Up"));
     EXPECT_EQ (browser->getRoot(), folder);
-    EXPECT_EQ (processor.previewFile, juce::File());
+    EXPECT_EQ (processor.getPreviewFile(), juce::File());
 }
 
 TEST_F (FileBrowserTest, WithoutAnEditorNothingReachesTheProcessor)
@@ -248,7 +248,7 @@ TEST_F (FileBrowserTest, WithoutAnEditorNothingReachesTheProcessor)
     clickButton (button ("Load"));
     browser->fileDoubleClicked (folder.getChildFile ("kick.wav"));
 
-    EXPECT_EQ (processor.previewFile, juce::File());
+    EXPECT_EQ (processor.getPreviewFile(), juce::File());
     EXPECT_EQ (loadedPath(), "");
 }
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include "core/Utf8Text.h"
+#include "support/ChooserTestHelpers.h"
 #include "support/TestHelpers.h"
 #include "views/ZvFolderContents.h"
 #include <fcntl.h>
@@ -9,15 +11,6 @@ using namespace kerfmill::test;
 
 namespace
 {
-    /** Creates an empty file whose name is given as raw bytes, as another program could. */
-    void createRawFile (const juce::File& folder, const std::string& rawName)
-    {
-        const auto path = folder.getFullPathName().toStdString() + "/" + rawName;
-        const auto fd = ::open (path.c_str(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE (fd, 0) << path;
-        ::close (fd);
-    }
-
     void symlinkTo (const std::string& target, const juce::File& link)
     {
         ASSERT_EQ (::symlink (target.c_str(), link.getFullPathName().toRawUTF8()), 0);
@@ -65,7 +58,7 @@ TEST (FolderReader, Utf8CheckAcceptsWellFormedNamesOnly)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (ZvFolderReader::isValidUtf8 (c.text), c.valid) << juce::String::toHexString (c.text, (int) strlen (c.text));
+        EXPECT_EQ (Utf8Text::isValid (c.text), c.valid) << juce::String::toHexString (c.text, (int) strlen (c.text));
 }
 
 TEST_F (FolderContentsTest, ListsFoldersAndFilteredRegularFilesOnly)

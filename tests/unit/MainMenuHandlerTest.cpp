@@ -292,11 +292,11 @@ TEST (PresetLists, ArrowsStepAndWrap)
     for (const auto& c : cases)
     {
         RecordingHandler handler;
-        handler.currentPresetIndex = c.rememberedIndex;
+        handler.setCurrentPresetIndex (c.rememberedIndex);
         auto current = c.current;
         auto folder = p.getFullPathName();
         EXPECT_EQ (handler.presetSelectArrow (c.next, current, folder), c.expected) << c.name;
-        EXPECT_EQ (handler.currentPresetIndex, c.expected - 1) << c.name;
+        EXPECT_EQ (handler.getCurrentPresetIndex(), c.expected - 1) << c.name;
     }
 
     // One preset only: both directions give it.
@@ -352,7 +352,7 @@ TEST (PresetLists, ArrowsStepOverPresetsThatDoNotLoadAndStopAfterOneRound)
     for (const auto& c : cases)
     {
         RecordingHandler handler;
-        handler.currentPresetIndex = c.rememberedIndex;
+        handler.setCurrentPresetIndex (c.rememberedIndex);
         auto current = c.current;
         auto folder = p.getFullPathName();
         juce::Array<int> tried;
@@ -365,7 +365,7 @@ TEST (PresetLists, ArrowsStepOverPresetsThatDoNotLoadAndStopAfterOneRound)
 
         EXPECT_EQ (loaded, c.loaded) << c.name;
         EXPECT_EQ (tried, c.tried) << c.name;
-        EXPECT_EQ (handler.currentPresetIndex, c.indexAfter) << c.name;
+        EXPECT_EQ (handler.getCurrentPresetIndex(), c.indexAfter) << c.name;
     }
 
     // The only preset is the current one: it loads again, as a press always did.

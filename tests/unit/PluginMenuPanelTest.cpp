@@ -4,6 +4,7 @@
 #include "support/TestHelpers.h"
 
 using namespace kerfmill::test;
+using Bar = ZvPluginMenuPanel;
 using Command = ZvPluginMenuPanel::Command;
 
 namespace
@@ -11,20 +12,6 @@ namespace
     // The bar's size in a window of the base size.
     constexpr int barWidth = 749;
     constexpr int barHeight = 22;
-
-    enum Slot
-    {
-        versionSlot,
-        emptySlot,
-        menuSlot,
-        presetSlot,
-        leftSlot,
-        rightSlot,
-        saveSlot,
-        saveAsSlot,
-        undoSlot,
-        redoSlot
-    };
 
     const juce::Colour background (0xff272725);
     const juce::Colour buttonFill (ZvPluginMenuPanel::buttonColour);
@@ -91,11 +78,11 @@ TEST_F (TopBar, LaysOutTenSlotsInProportionToItsWidth)
 
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ (layout.slots[i], expected[i]) << "slot " << i + 1;
-    EXPECT_EQ (layout.slots[redoSlot].getRight(), 725);
+    EXPECT_EQ (layout.slots[Bar::redoSlot].getRight(), 725);
     EXPECT_EQ (layout.mirrorLineX, 469);
 
-    EXPECT_EQ (bar.menuButton.getBounds(), expected[menuSlot]);
-    EXPECT_EQ (bar.redoButton.getBounds(), expected[redoSlot]);
+    EXPECT_EQ (bar.menuButton.getBounds(), expected[Bar::menuSlot]);
+    EXPECT_EQ (bar.redoButton.getBounds(), expected[Bar::redoSlot]);
 }
 
 TEST_F (TopBar, NextPresetArrowIsTheLeftArrowMirroredAboutItsSlotCentre)
@@ -171,8 +158,8 @@ TEST_F (TopBar, ClicksOutsideAWindowDoNothing)
 TEST_F (TopBar, VersionPassesClicksToTheBar)
 {
     bar.setVisible (true);
-    const auto centre = bar.getLayout().slots[versionSlot].getCentre();
-    EXPECT_EQ (bar.getComponentAt (bar.getLayout().slots[menuSlot].getCentre()), &bar.menuButton);
+    const auto centre = bar.getLayout().slots[Bar::versionSlot].getCentre();
+    EXPECT_EQ (bar.getComponentAt (bar.getLayout().slots[Bar::menuSlot].getCentre()), &bar.menuButton);
     EXPECT_EQ (bar.getComponentAt (centre), &bar);
     EXPECT_EQ (bar.versionLabel.getButtonText(), "ver 1.5.0");
 }
@@ -189,19 +176,19 @@ TEST_F (TopBar, SnapshotsShowTheBarInItsColoursWithArrowsAndIcons)
         const auto& slots = bar.getLayout().slots;
         const auto where = juce::String (" at ") + juce::String (scale);
 
-        EXPECT_TRUE (near (at (slots[emptySlot].getCentreX(), 10), background)) << where;
-        EXPECT_TRUE (near (at (slots[menuSlot].getX() + 1, 2), buttonFill)) << where;
+        EXPECT_TRUE (near (at (slots[Bar::emptySlot].getCentreX(), 10), background)) << where;
+        EXPECT_TRUE (near (at (slots[Bar::menuSlot].getX() + 1, 2), buttonFill)) << where;
 
         // Text in the version, menu and preset buttons.
-        for (const auto slot : { versionSlot, menuSlot, presetSlot, saveSlot, saveAsSlot })
+        for (const auto slot : { Bar::versionSlot, Bar::menuSlot, Bar::presetSlot, Bar::saveSlot, Bar::saveAsSlot })
             EXPECT_FALSE (inkBounds (image, area (slots[slot]), buttonFill).isEmpty()) << "slot " << slot << where;
 
         // The arrows keep a fifth of the height clear all round; undo and redo fill nearly all.
-        const auto leftInk = inkBounds (image, area (slots[leftSlot]), buttonFill);
+        const auto leftInk = inkBounds (image, area (slots[Bar::leftSlot]), buttonFill);
         const auto margin = (int) (0.2f * (float) barHeight * scale) - 1;
-        EXPECT_TRUE (area (slots[leftSlot]).reduced (margin).contains (leftInk)) << where;
+        EXPECT_TRUE (area (slots[Bar::leftSlot]).reduced (margin).contains (leftInk)) << where;
 
-        const auto undoArea = area (slots[undoSlot]);
+        const auto undoArea = area (slots[Bar::undoSlot]);
         const auto undoInk = inkBounds (image, undoArea, buttonFill);
         EXPECT_TRUE (undoInk.getWidth() >= undoArea.getWidth() - 3 || undoInk.getHeight() >= undoArea.getHeight() - 3) << where;
 

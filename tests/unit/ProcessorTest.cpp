@@ -203,17 +203,17 @@ TEST_F (ProcessorTest, FixedAnswersAndBusLayouts)
 TEST_F (ProcessorTest, PrepareOnlyAgainForANewRateOrALargerBlock)
 {
     processor->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (processor->preparedSpec.maximumBlockSize, 512u);
+    EXPECT_EQ (processor->getPreparedSpec().maximumBlockSize, 512u);
 
     processor->prepareToPlay (48000.0, 256);
-    EXPECT_EQ (processor->preparedSpec.maximumBlockSize, 512u);
+    EXPECT_EQ (processor->getPreparedSpec().maximumBlockSize, 512u);
 
     processor->prepareToPlay (48000.0, 1024);
-    EXPECT_EQ (processor->preparedSpec.maximumBlockSize, 1024u);
+    EXPECT_EQ (processor->getPreparedSpec().maximumBlockSize, 1024u);
 
     processor->prepareToPlay (44100.0, 128);
-    EXPECT_DOUBLE_EQ (processor->preparedSpec.sampleRate, 44100.0);
-    EXPECT_EQ (processor->preparedSpec.maximumBlockSize, 1024u);
+    EXPECT_DOUBLE_EQ (processor->getPreparedSpec().sampleRate, 44100.0);
+    EXPECT_EQ (processor->getPreparedSpec().maximumBlockSize, 1024u);
 }
 
 TEST_F (ProcessorTest, SelectingASnapshotRecallsItsStepsAndWindowButNotSpeedOrGroove)

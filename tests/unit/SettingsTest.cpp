@@ -14,22 +14,11 @@ namespace
         void SetUp() override { settingsFile().deleteFile(); }
         void TearDown() override { settingsFile().deleteFile(); }
 
-        static juce::File settingsFile()
-        {
-            return kerfmill::test::getTestHome().getChildFile (".config/Zarvello/Kerfmill free.ini");
-        }
+        static juce::File settingsFile() { return kerfmill::test::getSettingsFile(); }
 
         static void writeSettings (const juce::StringPairArray& values)
         {
-            juce::XmlElement root ("PROPERTIES");
-            for (const auto& key : values.getAllKeys())
-            {
-                auto* e = root.createNewChildElement ("VALUE");
-                e->setAttribute ("name", key);
-                e->setAttribute ("val", values[key]);
-            }
-            settingsFile().getParentDirectory().createDirectory();
-            ASSERT_TRUE (root.writeTo (settingsFile()));
+            ASSERT_TRUE (kerfmill::test::writeSettingsFile (values));
         }
     };
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/BoundedXmlReader.h"
 #include "core/PluginProcessor.h"
+#include "core/PluginStateXml.h"
 #include "core/ZvPresetStore.h"
 #include "core/ZvStateClipboard.h"
 #include "support/ScriptedPlayHead.h"
@@ -97,7 +98,7 @@ TEST (State, HostStateBlockIsFramedAsTheHostExpects)
     const auto block = saveBlock (processor);
 
     ASSERT_GT (block.getSize(), 9u);
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (block.getData()), KerfmillAudioProcessor::stateMagicNumber);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (block.getData()), PluginStateXml::hostBlockMagicNumber);
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4));
     EXPECT_EQ (length, (int) block.getSize() - 9);
     EXPECT_EQ (static_cast<const char*> (block.getData())[block.getSize() - 1], 0);
@@ -239,7 +240,7 @@ TEST (State, BrokenHostBlocksChangeNothing)
     {
         juce::MemoryBlock block;
         juce::MemoryOutputStream out (block, false);
-        out.writeInt ((int) KerfmillAudioProcessor::stateMagicNumber);
+        out.writeInt ((int) PluginStateXml::hostBlockMagicNumber);
         out.writeInt ((int) text.size());
         out.write (text.data(), text.size());
         out.writeByte (0);
@@ -364,7 +365,7 @@ TEST (State, DeepNestingAndDocumentTypesAreRefused)
     KerfmillAudioProcessor processor;
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
-    out.writeInt ((int) KerfmillAudioProcessor::stateMagicNumber);
+    out.writeInt ((int) PluginStateXml::hostBlockMagicNumber);
     out.writeInt (deep.getNumBytesAsUTF8());
     out << deep;
     out.writeByte (0);

@@ -1,42 +1,10 @@
-#include "views/ZvFolderReader.h"
+#include "core/ZvFolderReader.h"
+#include "core/Utf8Text.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <dirent.h>
  #include <sys/stat.h>
 #endif
-
-bool ZvFolderReader::isValidUtf8 (const char* text) noexcept
-{
-    auto* s = reinterpret_cast<const unsigned char*> (text);
-
-    while (*s != 0)
-    {
-        const auto lead = *s++;
-
-        if (lead < 0x80)
-            continue;
-
-        int numContinuations = 0;
-        juce::uint32 codePoint = 0, lowest = 0;
-
-        if (lead >= 0xc2 && lead <= 0xdf)      { numContinuations = 1; codePoint = lead & 0x1fu; lowest = 0x80; }
-        else if (lead >= 0xe0 && lead <= 0xef) { numContinuations = 2; codePoint = lead & 0x0fu; lowest = 0x800; }
-        else if (lead >= 0xf0 && lead <= 0xf4) { numContinuations = 3; codePoint = lead & 0x07u; lowest = 0x10000; }
-        else                                   return false; // a stray continuation byte, C0, C1 or F5..FF
-
-        for (int i = 0; i < numContinuations; ++i)
-        {
-            if ((*s & 0xc0) != 0x80)
-                return false; // also stops at the terminating zero
-            codePoint = (codePoint << 6) | (*s++ & 0x3fu);
-        }
-
-        if (codePoint < lowest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-            return false;
-    }
-
-    return true;
-}
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
 
@@ -76,7 +44,7 @@ bool ZvFolderReader::next (Entry& result)
     {
         const char* name = entry->d_name;
 
-        if (name[0] == '.' || ! isValidUtf8 (name))
+        if (name[0] == '.' || ! Utf8Text::isValid (name))
             continue;
 
         // stat follows symbolic links: a link to a folder lists as that folder, a dangling link

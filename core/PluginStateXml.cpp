@@ -1,0 +1,104 @@
+#include "core/PluginStateXml.h"
+#include "core/BoundedXmlReader.h"
+#include "core/NumberText.h"
+#include <cmath>
+
+namespace
+{
+    constexpr double versionNumberForState = 1.5; // the version "1.5.0" read as a number
+
+    namespace Attributes
+    {
+        constexpr const char* version = "pluginVersion";
+        constexpr const char* presetName = "presetName";
+        constexpr const char* presetPath = "lastPresetFolder";
+        constexpr const char* outputLock = "outlock";
+        constexpr const char* monoMode = "monomode";
+        constexpr const char* samplePath = "samplepath";
+    }
+
+    /** An attribute as a number; a missing or non-finite one gives the fallback. */
+    double readNumber (const juce::XmlElement& xml, const juce::String& name, double fallback)
+    {
+        if (! xml.hasAttribute (name))
+            return fallback;
+
+        const auto value = NumberText::toDouble (xml.getStringAttribute (name));
+        return std::isfinite (value) ? value : fallback;
+    }
+}
+
+void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& contents,
+                                      const juce::StringArray& parameterIds)
+{
+    jassert ((int) contents.parameters.size() == parameterIds.size());
+
+    xml.setAttribute (Attributes::version, versionNumberForState);
+    xml.setAttribute (Attributes::presetName, contents.presetName);
+    xml.setAttribute (Attributes::presetPath, contents.presetPath);
+    xml.setAttribute (Attributes::outputLock, contents.outputLocked ? "1" : "0");
+    xml.setAttribute (Attributes::monoMode, contents.monoMode);
+    xml.setAttribute (Attributes::samplePath, contents.samplePath);
+
+    const auto& points = contents.slicePoints;
+    for (int n = 1; n <= SliceData::maxSlices; ++n)
+        xml.setAttribute (SliceData::sliceId (n), points.starts[(size_t) n - 1]);
+    xml.setAttribute (SliceData::sliceEndId, points.end);
+
+    for (int i = 0; i < parameterIds.size() && i < (int) contents.parameters.size(); ++i)
+        xml.setAttribute (parameterIds[i], contents.parameters[(size_t) i]);
+}
+
+PluginStateXml::Contents PluginStateXml::read (const juce::XmlElement& xml, const juce::StringArray& parameterIds)
+{
+    Contents contents;
+    contents.presetName = xml.getStringAttribute (Attributes::presetName, defaultPresetName);
+    contents.presetPath = xml.getStringAttribute (Attributes::presetPath);
+    contents.outputLocked = xml.getBoolAttribute (Attributes::outputLock, false);
+    contents.monoMode = readNumber (xml, Attributes::monoMode, 0.0);
+    contents.samplePath = xml.getStringAttribute (Attributes::samplePath);
+    contents.slicePoints = SliceData::readPoints (xml);
+
+    // A missing parameter reads as 0, not as its default: a state written without, say, the
+    // on/off lanes switches those steps off.
+    for (const auto& id : parameterIds)
+        contents.parameters.push_back (readNumber (xml, id, 0.0));
+
+    return contents;
+}
+
+std::vector<const juce::XmlElement*> PluginStateXml::getSnapshotElements (const juce::XmlElement& xml, int maximum)
+{
+    std::vector<const juce::XmlElement*> elements;
+
+    // A text node turned into a tree would give an invalid snapshot, whose edits would then be
+    // lost on the next save.
+    for (auto* child : xml.getChildIterator())
+    {
+        if ((int) elements.size() >= maximum)
+            break;
+
+        if (! child->isTextElement())
+            elements.push_back (child);
+    }
+
+    return elements;
+}
+
+std::unique_ptr<juce::XmlElement> PluginStateXml::readHostBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < minimumHostBlockBytes
+        || juce::ByteOrder::littleEndianInt (data) != hostBlockMagicNumber)
+        return {};
+
+    const auto announced = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (announced < 1)
+        return {};
+
+    const auto length = juce::jmin (announced, sizeInBytes - hostBlockHeaderBytes);
+    if ((size_t) length > BoundedXmlReader::maxTextBytes)
+        return {};
+
+    // The reader checks the bytes (UTF-8, size, nesting) before any string is made of them.
+    return BoundedXmlReader::parse (static_cast<const char*> (data) + hostBlockHeaderBytes, (size_t) length);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/SliceData.h"
+#include <juce_core/juce_core.h>
+#include <vector>
+
+/** The state element that host state, preset files and the clipboard carry, and the host-state
+    block that frames it: which attributes it holds, how they are written, and how they are read
+    back from text that comes from outside. What the values do when a state loads is the
+    processor's business.
+
+    Any thread; no state. */
+class PluginStateXml
+{
+public:
+    /** The preset name of a state that names none, and of a fresh processor. */
+    static constexpr const char* defaultPresetName = "Preset";
+
+    /** The attributes of one state element. */
+    struct Contents
+    {
+        juce::String presetName { defaultPresetName };
+        juce::String presetPath; // the current preset file, stored as "lastPresetFolder"
+        bool outputLocked = false;
+        double monoMode = 0.0;
+        juce::String samplePath;
+        SliceData::Points slicePoints;
+        std::vector<double> parameters; // one plain value per parameter id, in index order
+    };
+
+    /** Writes the attributes of `contents` to `xml` in their fixed order: the version, the
+        preset name and file, the output lock, the mono switch, the sample, the slice points
+        and the parameters named by `parameterIds`. */
+    static void writeAttributes (juce::XmlElement& xml, const Contents& contents,
+                                 const juce::StringArray& parameterIds);
+
+    /** The attributes of a state element. What is missing reads as a state without it loads:
+        the default preset name, no preset file, no lock, no sample, 0 for the mono switch and
+        for every parameter; a number that is not finite counts as missing. Slice points follow
+        the slice model's reading rule. */
+    static Contents read (const juce::XmlElement& xml, const juce::StringArray& parameterIds);
+
+    /** The children that hold snapshots, in order and at most `maximum`. Only elements count: a
+        text node between them holds no snapshot and takes no snapshot's place. */
+    static std::vector<const juce::XmlElement*> getSnapshotElements (const juce::XmlElement& xml, int maximum);
+
+    //==============================================================================
+    /** The host-state block, as the framework's AudioProcessor::copyXmlToBinary writes it: this
+        number (little-endian), the length of the text that follows (signed, little-endian), the
+        element as UTF-8 text, and a zero byte. */
+    static constexpr juce::uint32 hostBlockMagicNumber = 0x21324356;
+    static constexpr int hostBlockHeaderBytes = 8;
+    static constexpr int minimumHostBlockBytes = 9;
+
+    /** The element a host-state block holds, or nullptr for a block that is too short, has
+        another magic number, announces no text, or whose text breaks the bounded XML reader's
+        limits or does not parse. The element's tag is not checked here. */
+    static std::unique_ptr<juce::XmlElement> readHostBlock (const void* data, int sizeInBytes);
+};

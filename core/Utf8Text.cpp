@@ -1,0 +1,62 @@
+#include "core/Utf8Text.h"
+#include <cstring>
+
+namespace
+{
+    constexpr unsigned char continuationMask = 0xc0, continuationBits = 0x80;
+
+    bool isContinuation (unsigned char c) noexcept { return (c & continuationMask) == continuationBits; }
+}
+
+bool Utf8Text::isValid (const char* text, size_t numBytes) noexcept
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+    size_t i = 0;
+
+    while (i < numBytes)
+    {
+        const auto lead = bytes[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The sequence length and the allowed range of its second byte (RFC 3629, table 3-7 of
+        // the Unicode standard): this rules out overlong forms, surrogates and values past
+        // U+10FFFF, so the framework's decoder reads back exactly these bytes.
+        size_t length = 0;
+        unsigned char secondLow = 0x80, secondHigh = 0xbf;
+
+        if (lead >= 0xc2 && lead <= 0xdf)       { length = 2; }
+        else if (lead == 0xe0)                  { length = 3; secondLow = 0xa0; }
+        else if (lead >= 0xe1 && lead <= 0xec)  { length = 3; }
+        else if (lead == 0xed)                  { length = 3; secondHigh = 0x9f; }
+        else if (lead >= 0xee && lead <= 0xef)  { length = 3; }
+        else if (lead == 0xf0)                  { length = 4; secondLow = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3)  { length = 4; }
+        else if (lead == 0xf4)                  { length = 4; secondHigh = 0x8f; }
+        else                                    { return false; }
+
+        if (numBytes - i < length)
+            return false;
+
+        const auto second = bytes[i + 1];
+        if (second < secondLow || second > secondHigh)
+            return false;
+
+        for (size_t k = 2; k < length; ++k)
+            if (! isContinuation (bytes[i + k]))
+                return false;
+
+        i += length;
+    }
+
+    return true;
+}
+
+bool Utf8Text::isValid (const char* text) noexcept
+{
+    return text != nullptr && isValid (text, std::strlen (text));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The check that bytes from outside (file names, a dialog program's answer, host state, preset
+    entries, pasted text) pass before anything makes a juce::String of them. The framework's
+    string steps over a multi-byte character by the length its lead byte announces, so a
+    malformed sequence sends every later walk of the text past its end.
+
+    Any thread; no state. */
+class Utf8Text
+{
+public:
+    /** True when the bytes are well-formed UTF-8: no stray continuation bytes, no truncated,
+        overlong or surrogate sequences, nothing above U+10FFFF. A zero byte counts as a
+        character like any other. */
+    static bool isValid (const char* bytes, size_t numBytes) noexcept;
+
+    /** The same for the text up to its terminating zero. */
+    static bool isValid (const char* text) noexcept;
+};
