@@ -11,6 +11,13 @@ namespace
         float start, end, interval, defaultValue;
     };
 
+    // Names the row in test listings by its id, not by the bytes of the struct (which hold pointers
+    // and so differ from build to build).
+    void PrintTo (const RowCase& row, std::ostream* os)
+    {
+        *os << row.index << " " << row.id;
+    }
+
     class ParamProfileRows : public ::testing::TestWithParam<RowCase>
     {
     protected:
