@@ -1,4 +1,5 @@
 #include "core/NumberText.h"
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -49,4 +50,15 @@ double NumberText::toDouble (const juce::String& text)
 
     shortened.append (bytes + copiedUpTo, length - copiedUpTo);
     return juce::String::fromUTF8 (shortened.data(), (int) shortened.size()).getDoubleValue();
+}
+
+double NumberText::toFiniteOr (const juce::String& text, double fallback)
+{
+    const auto value = toDouble (text);
+    return std::isfinite (value) ? value : fallback;
+}
+
+double NumberText::readAttribute (const juce::XmlElement& xml, const juce::String& name, double fallback)
+{
+    return xml.hasAttribute (name) ? toFiniteOr (xml.getStringAttribute (name), fallback) : fallback;
 }

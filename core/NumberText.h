@@ -18,6 +18,13 @@ public:
     /** The text read as juce::String::getDoubleValue reads it, without its overflow. */
     static double toDouble (const juce::String& text);
 
+    /** toDouble, with `fallback` for a result that is not finite: the one rule by which a stored
+        number that is not finite counts as missing. */
+    static double toFiniteOr (const juce::String& text, double fallback);
+
+    /** An attribute of loaded XML by that rule; a missing attribute gives `fallback` too. */
+    static double readAttribute (const juce::XmlElement& xml, const juce::String& name, double fallback);
+
     /** The most exponent digits (after leading zeros) passed on unchanged. */
     static constexpr int maxExponentDigits = 9;
 };

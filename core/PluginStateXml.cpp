@@ -1,7 +1,6 @@
 #include "core/PluginStateXml.h"
 #include "core/BoundedXmlReader.h"
 #include "core/NumberText.h"
-#include <cmath>
 
 namespace
 {
@@ -15,16 +14,6 @@ namespace
         constexpr const char* outputLock = "outlock";
         constexpr const char* monoMode = "monomode";
         constexpr const char* samplePath = "samplepath";
-    }
-
-    /** An attribute as a number; a missing or non-finite one gives the fallback. */
-    double readNumber (const juce::XmlElement& xml, const juce::String& name, double fallback)
-    {
-        if (! xml.hasAttribute (name))
-            return fallback;
-
-        const auto value = NumberText::toDouble (xml.getStringAttribute (name));
-        return std::isfinite (value) ? value : fallback;
     }
 }
 
@@ -55,14 +44,14 @@ PluginStateXml::Contents PluginStateXml::read (const juce::XmlElement& xml, cons
     contents.presetName = xml.getStringAttribute (Attributes::presetName, defaultPresetName);
     contents.presetPath = xml.getStringAttribute (Attributes::presetPath);
     contents.outputLocked = xml.getBoolAttribute (Attributes::outputLock, false);
-    contents.monoMode = readNumber (xml, Attributes::monoMode, 0.0);
+    contents.monoMode = NumberText::readAttribute (xml, Attributes::monoMode, 0.0);
     contents.samplePath = xml.getStringAttribute (Attributes::samplePath);
     contents.slicePoints = SliceData::readPoints (xml);
 
     // A missing parameter reads as 0, not as its default: a state written without, say, the
     // on/off lanes switches those steps off.
     for (const auto& id : parameterIds)
-        contents.parameters.push_back (readNumber (xml, id, 0.0));
+        contents.parameters.push_back (NumberText::readAttribute (xml, id, 0.0));
 
     return contents;
 }

@@ -47,7 +47,7 @@ SliceData::Points SliceData::readPoints (const juce::XmlElement& state)
 {
     const auto attribute = [&state] (const juce::Identifier& id)
     {
-        return state.hasAttribute (id.toString()) ? NumberText::toDouble (state.getStringAttribute (id)) : missing;
+        return NumberText::readAttribute (state, id.toString(), missing);
     };
 
     Points points;

@@ -182,8 +182,7 @@ void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
 
 double StepData::readNumber (const juce::ValueTree& tree, const juce::Identifier& id)
 {
-    const auto value = NumberText::toDouble (tree.getProperty (id).toString());
-    return std::isfinite (value) ? value : 0.0;
+    return NumberText::toFiniteOr (tree.getProperty (id).toString(), 0.0);
 }
 
 int StepData::countLeadingSlices() const noexcept

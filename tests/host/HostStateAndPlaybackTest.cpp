@@ -21,6 +21,20 @@ namespace
         plugin.processBlock (buffer, midi);
         return allFinite (buffer);
     }
+
+    /** Restores `state` as a host does, then prepares the plug-in to play in stereo at `rate`,
+        following `playHead`. */
+    void restoreAndPrepare (juce::AudioPluginInstance& plugin, const juce::XmlElement& state, ScriptedPlayHead& playHead,
+                            double rate, int blockSize)
+    {
+        const auto block = makeHostBlock (state);
+        plugin.setStateInformation (block.getData(), (int) block.getSize());
+
+        playHead.sampleRate = rate;
+        plugin.setPlayHead (&playHead);
+        plugin.setPlayConfigDetails (2, 2, rate, blockSize);
+        plugin.prepareToPlay (rate, blockSize);
+    }
 }
 
 TEST (HostSideState, SavedStateRestoresIntoANewInstance)
@@ -76,14 +90,8 @@ TEST (HostSidePlayback, SlicesPlayInTimeWithTheHostTransport)
         for (int n = 1; n <= 16; ++n)
             snapshot->setAttribute ("grid_slicestep" + juce::String (n), (double) (n - 1));
 
-    const auto block = makeHostBlock (*state);
-    plugin->setStateInformation (block.getData(), (int) block.getSize());
-
     ScriptedPlayHead playHead;
-    playHead.sampleRate = rate;
-    plugin->setPlayHead (&playHead);
-    plugin->setPlayConfigDetails (2, 2, rate, blockSize);
-    plugin->prepareToPlay (rate, blockSize);
+    restoreAndPrepare (*plugin, *state, playHead, rate, blockSize);
 
     const auto render = [&] (int numSamples)
     {
@@ -137,13 +145,8 @@ TEST (HostSidePlayback, AFloatFileHoldingNonFiniteValuesPlaysFinite)
         for (int n = 1; n <= numSlices; ++n)
             element->setAttribute ("grid_slicestep" + juce::String (n), (double) (n - 1));
 
-    const auto block = makeHostBlock (*state);
-    plugin->setStateInformation (block.getData(), (int) block.getSize());
     ScriptedPlayHead playHead;
-    playHead.sampleRate = rate;
-    plugin->setPlayHead (&playHead);
-    plugin->setPlayConfigDetails (2, 2, rate, blockSize);
-    plugin->prepareToPlay (rate, blockSize);
+    restoreAndPrepare (*plugin, *state, playHead, rate, blockSize);
 
     const auto render = [&]
     {

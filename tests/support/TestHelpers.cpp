@@ -18,6 +18,31 @@ namespace kerfmill::test
             static juce::File home;
             return home;
         }
+
+        /** A RIFF WAVE header with a plain 16-byte format chunk, up to the data chunk's size field.
+            `heldDataBytes` is what follows in the file; `declaredDataBytes` is what the data chunk
+            claims, which a test may set apart from it. */
+        void writeWavHeader (juce::MemoryOutputStream& out, juce::uint16 format, juce::uint16 numChannels,
+                             juce::uint32 sampleRate, juce::uint16 bitsPerSample, juce::uint32 heldDataBytes,
+                             juce::uint32 declaredDataBytes)
+        {
+            constexpr int fmtChunkBytes = 16;
+            const auto bytesPerFrame = (juce::uint16) (numChannels * bitsPerSample / 8);
+
+            out.write ("RIFF", 4);
+            out.writeInt ((int) (4 + 8 + fmtChunkBytes + 8 + heldDataBytes));
+            out.write ("WAVE", 4);
+            out.write ("fmt ", 4);
+            out.writeInt (fmtChunkBytes);
+            out.writeShort ((short) format);
+            out.writeShort ((short) numChannels);
+            out.writeInt ((int) sampleRate);
+            out.writeInt ((int) (sampleRate * bytesPerFrame));
+            out.writeShort ((short) bytesPerFrame);
+            out.writeShort ((short) bitsPerSample);
+            out.write ("data", 4);
+            out.writeInt ((int) declaredDataBytes);
+        }
     }
 
     void isolateUserFolders()
@@ -130,24 +155,11 @@ namespace kerfmill::test
     juce::File writeClaimingWav (const juce::File& file, juce::uint32 sampleRate, juce::uint16 numChannels,
                                  juce::uint16 bitsPerSample, juce::uint32 claimedDataBytes)
     {
-        constexpr int fmtChunkBytes = 16, heldDataBytes = 16;
+        constexpr int heldDataBytes = 16;
         constexpr juce::uint16 pcmFormat = 1;
-        const auto bytesPerFrame = (juce::uint16) (numChannels * bitsPerSample / 8);
 
         juce::MemoryOutputStream out;
-        out.write ("RIFF", 4);
-        out.writeInt (4 + 8 + fmtChunkBytes + 8 + heldDataBytes);
-        out.write ("WAVE", 4);
-        out.write ("fmt ", 4);
-        out.writeInt (fmtChunkBytes);
-        out.writeShort ((short) pcmFormat);
-        out.writeShort ((short) numChannels);
-        out.writeInt ((int) sampleRate);
-        out.writeInt ((int) (sampleRate * bytesPerFrame));
-        out.writeShort ((short) bytesPerFrame);
-        out.writeShort ((short) bitsPerSample);
-        out.write ("data", 4);
-        out.writeInt ((int) claimedDataBytes);
+        writeWavHeader (out, pcmFormat, numChannels, sampleRate, bitsPerSample, heldDataBytes, claimedDataBytes);
         for (int i = 0; i < heldDataBytes; ++i)
             out.writeByte ((char) 0x80);
 
@@ -175,25 +187,13 @@ namespace kerfmill::test
     juce::File writeFloatWav (const juce::File& file, double sampleRate, int numChannels, int numSamples,
                               const std::function<float (int, int)>& sample)
     {
-        constexpr int fmtChunkBytes = 16, bytesPerSample = 4;
+        constexpr int bytesPerSample = 4;
         constexpr juce::uint16 ieeeFloatFormat = 3;
-        const auto bytesPerFrame = numChannels * bytesPerSample;
-        const auto dataBytes = numSamples * bytesPerFrame;
+        const auto dataBytes = (juce::uint32) (numSamples * numChannels * bytesPerSample);
 
         juce::MemoryOutputStream out;
-        out.write ("RIFF", 4);
-        out.writeInt (4 + 8 + fmtChunkBytes + 8 + dataBytes);
-        out.write ("WAVE", 4);
-        out.write ("fmt ", 4);
-        out.writeInt (fmtChunkBytes);
-        out.writeShort ((short) ieeeFloatFormat);
-        out.writeShort ((short) numChannels);
-        out.writeInt ((int) sampleRate);
-        out.writeInt ((int) sampleRate * bytesPerFrame);
-        out.writeShort ((short) bytesPerFrame);
-        out.writeShort ((short) (bytesPerSample * 8));
-        out.write ("data", 4);
-        out.writeInt (dataBytes);
+        writeWavHeader (out, ieeeFloatFormat, (juce::uint16) numChannels, (juce::uint32) sampleRate,
+                        (juce::uint16) (bytesPerSample * 8), dataBytes, dataBytes);
 
         // Written bit for bit, so NaN and infinities reach the file as they are.
         for (int i = 0; i < numSamples; ++i)

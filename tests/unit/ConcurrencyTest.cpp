@@ -79,6 +79,17 @@ namespace
             return xml;
         }
 
+        /** True when no sample of the block is NaN or infinite. Sample by sample: a vectorised
+            minimum and maximum can pass over a NaN. */
+        static bool isFinite (const juce::AudioBuffer<float>& buffer)
+        {
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        return false;
+            return true;
+        }
+
         /** The audio thread of a host playing the transport, until `stop`; counts its blocks and
             whether every output sample was finite. */
         std::thread startPlaying (std::atomic<bool>& stop, std::atomic<int>& blocksDone, bool& outputFinite)
@@ -93,11 +104,7 @@ namespace
                 {
                     hostCallback (buffer, midi);
                     playHead.advance (blockSize);
-                    for (int ch = 0; ch < numChannels; ++ch)
-                    {
-                        const auto range = buffer.findMinMax (ch, 0, blockSize);
-                        outputFinite = outputFinite && std::isfinite (range.getStart()) && std::isfinite (range.getEnd());
-                    }
+                    outputFinite = outputFinite && isFinite (buffer);
                     blocksDone.fetch_add (1, std::memory_order_relaxed);
                     std::this_thread::sleep_for (std::chrono::microseconds (500));
                 }
@@ -171,11 +178,7 @@ TEST_F (Concurrency, MessageThreadEditsStateWhileTheAudioThreadPlays)
             hostCallback (buffer, midi);
             playHead.advance (blockSize);
 
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                const auto range = buffer.findMinMax (ch, 0, blockSize);
-                outputFinite = outputFinite && std::isfinite (range.getStart()) && std::isfinite (range.getEnd());
-            }
+            outputFinite = outputFinite && isFinite (buffer);
 
             blocksDone.fetch_add (1, std::memory_order_relaxed);
             // Leaves the message thread room, as the time between a host's callbacks does.

@@ -176,15 +176,7 @@ TEST (EndToEndLongBlocks, HostBlocksLongerThanPreparedKeepTheTiming)
 
     constexpr int hostBlock = 2600; // longer than prepared; steps begin inside blocks
     std::vector<float> out;
-    const auto renderBlock = [&]
-    {
-        juce::AudioBuffer<float> buffer (2, hostBlock);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
-        playHead.advance (hostBlock);
-        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + hostBlock);
-    };
+    const auto renderBlock = [&] { renderLeftChannel (processor, playHead, hostBlock, hostBlock, out); };
 
     renderBlock(); // installs the sample
     out.clear();

@@ -32,6 +32,21 @@ namespace
         EXPECT_NEAR (rig.sliceEnd(), expected.back().second, positionTolerance);
     }
 
+    /** A real processor with a slice editor on its slice model, in a window of the rig's size. */
+    struct ProcessorWithSliceEditor
+    {
+        ProcessorWithSliceEditor()
+        {
+            window.setSize (SliceEditorRig::windowWidth, SliceEditorRig::windowHeight);
+            window.addAndMakeVisible (editor);
+            editor.setBounds (0, 0, SliceEditorRig::editorWidth, SliceEditorRig::editorHeight);
+        }
+
+        KerfmillAudioProcessor processor;
+        juce::Component window;
+        ZvSliceEditor editor { 0, processor.sliceData, processor.currentSamplePath, [] { return std::vector<float>(); } };
+    };
+
     juce::Identifier slice (int k) { return SliceData::sliceId (k); }
     const juce::Identifier& end() { return SliceData::sliceEndId; }
 }
@@ -312,14 +327,9 @@ TEST (SliceMarkers, WidthFollowsTheWindowNotTheZoom)
 
 TEST (SliceMarkers, EditsReachTheEngineOfARealProcessor)
 {
-    KerfmillAudioProcessor processor;
-    juce::Component window;
-    window.setSize (SliceEditorRig::windowWidth, SliceEditorRig::windowHeight);
-    ZvSliceEditor editor (0, processor.sliceData, processor.currentSamplePath, [] { return std::vector<float>(); });
-    window.addAndMakeVisible (editor);
-    editor.setBounds (0, 0, SliceEditorRig::editorWidth, SliceEditorRig::editorHeight);
-
-    auto& overlay = editor.getSlicePointsOverlay();
+    ProcessorWithSliceEditor rig;
+    auto& processor = rig.processor;
+    auto& overlay = rig.editor.getSlicePointsOverlay();
     const auto& store = processor.engine->getPatternStore();
     kerfmill::test::rightClick (overlay, { 250.0f, 100.0f });
     kerfmill::test::rightClick (overlay, { 500.0f, 100.0f });
@@ -333,9 +343,7 @@ TEST (SliceMarkers, EditsReachTheEngineOfARealProcessor)
     state.setAttribute (SliceData::sliceId (1), 0.6);
     state.setAttribute (SliceData::sliceId (2), 0.3);
     processor.loadStateFromXML (&state);
-    overlay.clearMarkers();
-    overlay.initialize();
-    overlay.resized();
+    overlay.rebuildFromModel();
 
     EXPECT_DOUBLE_EQ (store.slicePositions[0].load(), 0.3);
     EXPECT_DOUBLE_EQ (store.slicePositions[1].load(), 0.6);
@@ -366,12 +374,9 @@ TEST (SliceMarkers, WindowEngineAndStateReaderReadEveryStoredValueAlike)
         const juce::Identifier id (c.attribute);
         const auto isEnd = id == SliceData::sliceEndId;
 
-        KerfmillAudioProcessor processor;
-        juce::Component window;
-        window.setSize (SliceEditorRig::windowWidth, SliceEditorRig::windowHeight);
-        ZvSliceEditor editor (0, processor.sliceData, processor.currentSamplePath, [] { return std::vector<float>(); });
-        window.addAndMakeVisible (editor);
-        editor.setBounds (0, 0, SliceEditorRig::editorWidth, SliceEditorRig::editorHeight);
+        ProcessorWithSliceEditor rig;
+        auto& processor = rig.processor;
+        auto& editor = rig.editor;
 
         const auto& store = processor.engine->getPatternStore();
         const auto& markers = editor.getSlicePointsOverlay().getMarkers();
