@@ -12,6 +12,9 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth openbox x11-utils
+    # A desktop with an audio workstation has the Vulkan drivers, which the GL driver reaches on
+    # loading: the tests run where the plug-in's users run it.
+    mesa-vulkan-drivers
 )
 
 missing=()

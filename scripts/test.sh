@@ -7,6 +7,8 @@
 # Editor tests need a display: everything runs under a virtual one.
 # Each build folder is configured with every option this script relies on, so a folder left by
 # another script (install.sh builds in build/install) or an earlier run never changes what runs.
+# A failing stage does not stop the later ones: every stage runs, the results of all of them are
+# listed at the end, and the script exits non-zero when any failed.
 #   FUZZ_SECONDS  total fuzzing time, shared by the fuzz targets (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,26 +25,43 @@ display=(bash "$ROOT/scripts/with-display.sh")
 
 configure () { cmake -S "$ROOT" -B "$1" -G Ninja "${@:2}" > /dev/null; }
 
-echo "== Release build"
-configure "$BUILD_ROOT/release" -DCMAKE_BUILD_TYPE=Release -DKERFMILL_BUILD_TESTS=ON -DKERFMILL_BUILD_BENCH=ON \
-    -DKERFMILL_SANITIZE= -DKERFMILL_FUZZ=OFF
-cmake --build "$BUILD_ROOT/release" -j"$jobs"
+# Runs one stage (a function) and records its result. The stage runs in a subshell that stops at
+# its first failing command (a build that fails runs no tests); the script itself goes on.
+results=()
+run_stage ()
+{
+    local title=$1
+    echo "== $title"
+    set +e
+    ( set -e; "$2" )
+    local rc=$?
+    set -e
+    if [ "$rc" -eq 0 ]; then
+        results+=("passed     $title")
+    else
+        results+=("FAILED $rc  $title")
+    fi
+}
 
-echo "== AddressSanitizer and UndefinedBehaviorSanitizer: whole suite"
-configure "$BUILD_ROOT/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_SANITIZE=address,undefined \
-    -DKERFMILL_BUILD_TESTS=ON -DKERFMILL_BUILD_BENCH=OFF -DKERFMILL_FUZZ=OFF
-cmake --build "$BUILD_ROOT/asan" -j"$jobs"
-(cd "$BUILD_ROOT/asan" && ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-    LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" \
-    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    "${display[@]}" ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 900)
+release_build ()
+{
+    configure "$BUILD_ROOT/release" -DCMAKE_BUILD_TYPE=Release -DKERFMILL_BUILD_TESTS=ON -DKERFMILL_BUILD_BENCH=ON \
+        -DKERFMILL_SANITIZE= -DKERFMILL_FUZZ=OFF
+    cmake --build "$BUILD_ROOT/release" -j"$jobs"
+}
 
-echo "== ThreadSanitizer: tests that hand data between threads"
-configure "$BUILD_ROOT/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_SANITIZE=thread \
-    -DKERFMILL_BUILD_TESTS=ON -DKERFMILL_BUILD_BENCH=OFF -DKERFMILL_FUZZ=OFF
-cmake --build "$BUILD_ROOT/tsan" --target kerfmill_tests -j"$jobs"
-tsan_options="halt_on_error=1:second_deadlock_stack=1"
-[ -f "$ROOT/tests/tsan.supp" ] && tsan_options="$tsan_options:suppressions=$ROOT/tests/tsan.supp"
+address_sanitizer_suite ()
+{
+    configure "$BUILD_ROOT/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_SANITIZE=address,undefined \
+        -DKERFMILL_BUILD_TESTS=ON -DKERFMILL_BUILD_BENCH=OFF -DKERFMILL_FUZZ=OFF
+    cmake --build "$BUILD_ROOT/asan" -j"$jobs"
+    cd "$BUILD_ROOT/asan"
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+        LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        "${display[@]}" ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 900
+}
+
 # The audio thread against the message thread (state, parameters, snapshots, step positions),
 # the window's own threads (meters, thumbnails, browser scanning, preview and sample loading, the
 # OpenGL renderer) and an open window following a playing audio thread.
@@ -55,8 +74,17 @@ tsan_tests=(
     'EngineTest.*' 'EngineTeardown.*' 'AudioFileLoaderFailures.*' 'EditorSampleLoading.*'
     'EditorRendering*' 'QueuedWindowEventPump.*')
 tsan_filter=$(IFS=:; echo "${tsan_tests[*]}")
-TSAN_OPTIONS="$tsan_options" "${display[@]}" \
-    "$BUILD_ROOT/tsan/tests/kerfmill_tests" --gtest_filter="$tsan_filter"
+
+thread_sanitizer_tests ()
+{
+    configure "$BUILD_ROOT/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_SANITIZE=thread \
+        -DKERFMILL_BUILD_TESTS=ON -DKERFMILL_BUILD_BENCH=OFF -DKERFMILL_FUZZ=OFF
+    cmake --build "$BUILD_ROOT/tsan" --target kerfmill_tests -j"$jobs"
+    local tsan_options="halt_on_error=1:second_deadlock_stack=1"
+    [ ! -f "$ROOT/tests/tsan.supp" ] || tsan_options="$tsan_options:suppressions=$ROOT/tests/tsan.supp"
+    TSAN_OPTIONS="$tsan_options" "${display[@]}" \
+        "$BUILD_ROOT/tsan/tests/kerfmill_tests" --gtest_filter="$tsan_filter"
+}
 
 # Fuzz targets, all sharing FUZZ_SECONDS. To add one: kerfmill_add_fuzz_target(<name> ...) in
 # tests/fuzz/CMakeLists.txt, a FuzzSeeds test writing its seeds into $KERFMILL_FUZZ_SEED_DIR/<name>
@@ -65,22 +93,42 @@ fuzz_targets=(state xml preset_archive pasted_text)
 fuzz_each=$(( FUZZ_SECONDS / ${#fuzz_targets[@]} ))
 [ "$fuzz_each" -ge 1 ] || fuzz_each=1
 
-echo "== Fuzzing for ${FUZZ_SECONDS} s: ${fuzz_targets[*]} (${fuzz_each} s each)"
-CC=clang CXX=clang++ configure "$BUILD_ROOT/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_FUZZ=ON \
-    -DKERFMILL_SANITIZE= -DKERFMILL_BUILD_TESTS=OFF -DKERFMILL_BUILD_BENCH=OFF
-cmake --build "$BUILD_ROOT/fuzz" -j"$jobs" --target "${fuzz_targets[@]/#/kerfmill_fuzz_}"
-rm -rf "$BUILD_ROOT/fuzz/seeds"
-mkdir -p "$BUILD_ROOT/fuzz/seeds" "$BUILD_ROOT/fuzz/artifacts"
-KERFMILL_FUZZ_SEED_DIR="$BUILD_ROOT/fuzz/seeds" "${display[@]}" "$BUILD_ROOT/release/tests/kerfmill_tests" --gtest_filter='FuzzSeeds.*'
-for target in "${fuzz_targets[@]}"; do
-    echo "-- kerfmill_fuzz_$target"
-    mkdir -p "$BUILD_ROOT/fuzz/corpus/$target" "$BUILD_ROOT/fuzz/seeds/$target"
-    # Leak checks stay off: the host-state target keeps one processor (and its caches) for the
-    # whole run. A crashing input lands in artifacts/ and becomes a unit-test regression case.
-    (cd "$BUILD_ROOT/fuzz" && ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1" \
-        "${display[@]}" "./tests/fuzz/kerfmill_fuzz_$target" -max_total_time="$fuzz_each" -timeout=20 -rss_limit_mb=4096 \
-        -artifact_prefix="artifacts/$target-" -print_final_stats=1 "corpus/$target" "seeds/$target")
-done
+# The seeds come from the release build's test program.
+fuzzing ()
+{
+    CC=clang CXX=clang++ configure "$BUILD_ROOT/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_FUZZ=ON \
+        -DKERFMILL_SANITIZE= -DKERFMILL_BUILD_TESTS=OFF -DKERFMILL_BUILD_BENCH=OFF
+    cmake --build "$BUILD_ROOT/fuzz" -j"$jobs" --target "${fuzz_targets[@]/#/kerfmill_fuzz_}"
+    rm -rf "$BUILD_ROOT/fuzz/seeds"
+    mkdir -p "$BUILD_ROOT/fuzz/seeds" "$BUILD_ROOT/fuzz/artifacts"
+    KERFMILL_FUZZ_SEED_DIR="$BUILD_ROOT/fuzz/seeds" "${display[@]}" "$BUILD_ROOT/release/tests/kerfmill_tests" --gtest_filter='FuzzSeeds.*'
+    cd "$BUILD_ROOT/fuzz"
+    for target in "${fuzz_targets[@]}"; do
+        echo "-- kerfmill_fuzz_$target"
+        mkdir -p "corpus/$target" "seeds/$target"
+        # Leak checks stay off: the host-state target keeps one processor (and its caches) for the
+        # whole run. A crashing input lands in artifacts/ and becomes a unit-test regression case.
+        ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1" \
+            "${display[@]}" "./tests/fuzz/kerfmill_fuzz_$target" -max_total_time="$fuzz_each" -timeout=20 -rss_limit_mb=4096 \
+            -artifact_prefix="artifacts/$target-" -print_final_stats=1 "corpus/$target" "seeds/$target"
+    done
+}
 
-echo "== Release build: whole suite"
-(cd "$BUILD_ROOT/release" && "${display[@]}" ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 600)
+release_suite ()
+{
+    cd "$BUILD_ROOT/release"
+    "${display[@]}" ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 600
+}
+
+run_stage "Release build" release_build
+run_stage "AddressSanitizer and UndefinedBehaviorSanitizer: whole suite" address_sanitizer_suite
+run_stage "ThreadSanitizer: tests that hand data between threads" thread_sanitizer_tests
+run_stage "Fuzzing for ${FUZZ_SECONDS} s: ${fuzz_targets[*]} (${fuzz_each} s each)" fuzzing
+run_stage "Release build: whole suite" release_suite
+
+echo
+echo "== Results"
+printf '  %s\n' "${results[@]}"
+for result in "${results[@]}"; do
+    [[ $result == passed* ]] || exit 1
+done

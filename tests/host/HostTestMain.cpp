@@ -8,6 +8,8 @@ int main (int argc, char** argv)
     kerfmill::test::isolateUserFolders();
     // Embedding a plug-in's window races with the plug-in closing it.
     kerfmill::test::surviveXErrorsLikeAHost();
+    // Before the plug-in, whose window's OpenGL check loads and unloads the driver.
+    kerfmill::test::keepGraphicsDriversLoaded();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

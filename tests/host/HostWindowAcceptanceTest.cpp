@@ -422,8 +422,6 @@ TEST_P (HostSideWindow, ClickThroughEveryPage)
     ASSERT_TRUE (host.isLoaded());
     ASSERT_TRUE (host.user.isReady()) << "no X display with the XTest extension";
     ASSERT_TRUE (host.openWindow()) << "the window never showed its browser button";
-    if (GetParam().openGL)
-        keepGraphicsDriversLoaded(); // the plug-in has started the GL renderer by now
 
     const auto k = juce::String (GetParam().scale).getFloatValue();
     EXPECT_EQ (host.editor->getWidth(), juce::roundToInt (1176 * k));

@@ -7,6 +7,7 @@
  #include <dlfcn.h>
  #include <link.h>
  #include <X11/Xlib.h>
+ #include <GL/glx.h>
 #endif
 
 namespace kerfmill::test
@@ -222,18 +223,32 @@ namespace kerfmill::test
     void keepGraphicsDriversLoaded()
     {
        #if JUCE_LINUX
-        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*) -> int
-                         {
-                             const juce::String name (info->dlpi_name);
-                             // A second reference that is never released keeps the module mapped.
-                             // The GL libraries themselves too: a host loads them with a plug-in and
-                             // would unload them with it.
-                             if (name.contains ("_dri.so") || name.contains ("libLLVM") || name.contains ("libgallium")
-                                 || name.contains ("libGL") || name.contains ("libglapi"))
-                                 dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                             return 0;
-                         },
-                         nullptr);
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+
+        int errorBase = 0, eventBase = 0;
+        if (glXQueryExtension (display, &errorBase, &eventBase))
+        {
+            // Choosing a configuration sets up the display's GL screen, which loads the driver
+            // and everything the driver needs.
+            const int anyConfiguration[] = { GLX_RENDER_TYPE, GLX_RGBA_BIT, None };
+            int numConfigs = 0;
+            if (auto* configs = glXChooseFBConfig (display, DefaultScreen (display), anyConfiguration, &numConfigs))
+                XFree (configs);
+
+            // Marked as never to be unloaded, every module now loaded stays mapped after this
+            // connection closes, and after every later connection that loads it again closes.
+            dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*) -> int
+                             {
+                                 if (info->dlpi_name != nullptr && info->dlpi_name[0] != 0)
+                                     dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                                 return 0;
+                             },
+                             nullptr);
+        }
+
+        XCloseDisplay (display);
        #endif
     }
 

@@ -66,10 +66,14 @@ namespace kerfmill::test
     juce::File writeClaimingWav (const juce::File& file, juce::uint32 sampleRate, juce::uint16 numChannels,
                                  juce::uint16 bitsPerSample, juce::uint32 claimedDataBytes);
 
-    /** Keeps the graphics drivers that OpenGL loaded in memory until the process ends. The
-        system's GL libraries keep some memory per display to the end and unload their driver
-        at exit; kept loaded, the driver can be named in a leak report, so the sanitizer's
-        suppressions for system libraries apply to it. Call once a GL context runs. */
+    /** Loads the graphics driver that OpenGL uses on this process's display, with every module
+        it brings, and keeps them loaded until the process ends. The system's GL libraries load
+        the driver for each X connection that sets up GL and unload it when the last such
+        connection closes (the window's OpenGL check does so on a connection of its own); memory
+        the driver's modules keep would then lie in unloaded code, where the leak checker can
+        neither see it referenced nor name it. Kept loaded, their memory stays reachable or is
+        named, so the suppressions for system libraries apply. Call once, first thing in main,
+        before anything else can load GL. */
     void keepGraphicsDriversLoaded();
 
     /** True when the X display this process runs on offers OpenGL (the GLX extension), asked on

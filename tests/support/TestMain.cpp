@@ -7,6 +7,7 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
     kerfmill::test::isolateUserFolders();
     kerfmill::test::surviveXErrorsLikeAHost();
+    kerfmill::test::keepGraphicsDriversLoaded();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

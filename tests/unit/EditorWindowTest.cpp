@@ -261,7 +261,6 @@ TEST (EditorRendering, OpenGLSwitchesOnAndOffAlsoOnScreen)
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
     EXPECT_TRUE (pumpUntil ([&] { return editor->isOpenGLRunning(); }, 3000)) << "no OpenGL context on this display";
-    keepGraphicsDriversLoaded();
     EXPECT_EQ (editor->getRenderingEngines().strings.getLast(), "OpenGL Renderer");
 
     for (int i = 0; i < 3; ++i)

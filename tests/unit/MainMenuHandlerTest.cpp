@@ -2,6 +2,7 @@
 #include "core/ZvMainMenuHandler.h"
 #include "core/ZvPresetFolderScan.h"
 #include "support/EditorTestHelpers.h"
+#include "support/HangWatchdog.h"
 #include "support/TestHelpers.h"
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,27 +56,27 @@ namespace
         return p;
     }
 
+    /** Far longer than a listing takes even under the sanitizers on a loaded machine: only a
+        walk that never ends gets there. How long a listing takes is the benchmarks' figure. */
+    constexpr int presetMenuHangLimitMs = 60000;
+
     /** One click on the preset name: the listing and the menu's window. The menu is closed
-        again before this returns; the time is the click's alone. */
-    double openPresetMenuMs (RecordingHandler& handler, const juce::File& folder, const juce::String& currentPath = {})
+        again before this returns. */
+    void openPresetMenu (RecordingHandler& handler, const juce::File& folder, const juce::String& currentPath = {})
     {
         juce::TextButton button ("preset");
         button.setBounds (0, 0, 100, 20);
         auto folderText = folder.getFullPathName();
         auto current = currentPath;
 
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        handler.openMyPresetMenu ({ 0, 0, 1176, 530 }, &button, folderText, current);
-        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        {
+            const HangWatchdog watchdog ("opening the preset menu on " + folderText, presetMenuHangLimitMs);
+            handler.openMyPresetMenu ({ 0, 0, 1176, 530 }, &button, folderText, current);
+        }
 
         juce::PopupMenu::dismissAllActiveMenus();
         pumpFor (50);
-        return elapsed;
     }
-
-    /** Loose enough for a loaded machine and a sanitizer build; the listings that froze the
-        window took minutes. */
-    constexpr double presetMenuClickLimitMs = 1000.0;
 
     /** An empty file, made without the framework's temporary-file dance (tests that need tens
         of thousands of entries) and with a name of any bytes. */
@@ -171,7 +172,7 @@ TEST (PresetLists, LinksAreFollowedButNeverRoundACycleAndOnlyRegularFilesWithRea
                "[Kit]\n  .hid #1\n  two #2\n[Deep]\n  one #3\n[Linked]\n  loop #4\nA #5\nalias #6\nb #7");
 }
 
-TEST (PresetLists, FolderReachedByManyLinksIsListedOnceQuickly)
+TEST (PresetLists, FolderReachedByManyLinksIsListedOnce)
 {
     // A diamond: folder k holds its preset and two links, a and b, to folder k + 1. Not a cycle,
     // yet 2^19 paths lead to the last folder.
@@ -188,7 +189,7 @@ TEST (PresetLists, FolderReachedByManyLinksIsListedOnceQuickly)
     }
 
     RecordingHandler handler;
-    EXPECT_LT (openPresetMenuMs (handler, level (1)), presetMenuClickLimitMs);
+    openPresetMenu (handler, level (1));
 
     // Each folder once, under its shortest path, the first in name order: a, a/a, a/a/a ...
     juce::StringArray expected;
@@ -244,7 +245,7 @@ TEST (PresetLists, ListingOverItsBoundsShowsWhatWasFoundAndSaysItWasCut)
     for (const auto& c : cases)
     {
         RecordingHandler handler;
-        EXPECT_LT (openPresetMenuMs (handler, c.folder), presetMenuClickLimitMs) << c.cutItem;
+        openPresetMenu (handler, c.folder);
         const auto listedByMenu = handler.presetPaths;
         EXPECT_GE (listedByMenu.size(), c.minListed) << c.cutItem;
         EXPECT_LE (listedByMenu.size(), c.maxListed) << c.cutItem;
