@@ -50,6 +50,10 @@ public:
     /** The "Save preset as..." dialog's result (an empty path when it was cancelled). */
     void saveAsFileChosen (const juce::File& chosen);
 
+    /** The preset-folder dialog's result (an empty path when it was cancelled): a folder
+        chosen becomes the preset folder and is written to the settings file at once. */
+    void presetFolderChosen (const juce::File& chosen);
+
     /** Where the "Save preset as..." dialog starts: the folder of the last "Save as..." while
         it exists, or else the preset folder. The dialog opens inside it. */
     juce::File getSaveAsStartFolder() const;
@@ -73,6 +77,7 @@ private:
     using WeakPointer = juce::WeakReference<PresetAndClipboardActions>;
 
     void launchSaveAsDialog();
+    void launchPresetFolderDialog();
     void reportSaveResult (const ZvPresetStore::SaveResult& result);
     bool loadPresetItem (int itemId); // true when the preset loaded
     void initializeAllParameters();
@@ -85,7 +90,8 @@ private:
     ZvMainMenuHandler& presetLists;
     const std::function<void()> stateLoadAttempted;
     Dialogs dialogs;
-    // The last "Save as..." dialog; a new one replaces it.
+    // The last "Save as..." or preset-folder dialog; a new one replaces it, and it closes with
+    // the window.
     ZvChooser fileChooser;
     ZvPresetStore presetStore;
     ZvFolderOpener folderOpener;

@@ -1,35 +1,7 @@
 #include "views/ZvChooser.h"
+#include "core/ChildProcessRunner.h"
 #include "views/ZvChooserDialog.h"
 #include "views/ZvNativeChooser.h"
-
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <unistd.h>
-#endif
-
-namespace
-{
-    juce::File findOnPath (const juce::String& program)
-    {
-       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-        const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-
-        for (const auto& folder : juce::StringArray::fromTokens (path, ":", {}))
-        {
-            // An empty or relative entry would mean the host's working folder.
-            if (! juce::File::isAbsolutePath (folder))
-                continue;
-
-            const auto candidate = juce::File (folder).getChildFile (program);
-            if (candidate.existsAsFile() && access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
-                return candidate;
-        }
-       #else
-        juce::ignoreUnused (program);
-       #endif
-
-        return {};
-    }
-}
 
 ZvChooser::ZvChooser() = default;
 
@@ -40,11 +12,11 @@ ZvChooser::~ZvChooser()
 
 juce::File ZvChooser::findDialogProgram()
 {
-    const auto zenity = findOnPath (zenityProgram);
+    const auto zenity = ChildProcessRunner::findProgram (zenityProgram);
     const auto isKdeSession = juce::SystemStats::getEnvironmentVariable ("KDE_FULL_SESSION", {}).equalsIgnoreCase ("true");
 
     if (isKdeSession || zenity == juce::File())
-        if (const auto kdialog = findOnPath (kdialogProgram); kdialog != juce::File())
+        if (const auto kdialog = ChildProcessRunner::findProgram (kdialogProgram); kdialog != juce::File())
             return kdialog;
 
     return zenity;
@@ -64,16 +36,28 @@ juce::File ZvChooser::findExistingFolder (const juce::File& folder)
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
-void ZvChooser::launch (const Request& request, Callback newCallback)
+void ZvChooser::launch (const Request& newRequest, Callback newCallback)
 {
     close();
 
     callback = std::move (newCallback);
+    request = newRequest;
+    centreAround = newRequest.centreAround;
+    request.centreAround = nullptr; // it may go before this chooser: held as a safe pointer
+
+    if (const auto program = findDialogProgram(); program != juce::File())
+        session = std::make_unique<ZvNativeChooser> (program, newRequest, makeSessionCallback());
+    else
+        session = std::make_unique<ZvChooserDialog> (newRequest, makeSessionCallback());
+}
+
+ZvChooser::SessionCallback ZvChooser::makeSessionCallback()
+{
     const auto number = ++sessionCount;
 
     // Each kind calls this from inside its own event handling: the answer waits until that has
     // returned, and is dropped when this chooser has gone or moved on meanwhile.
-    auto finished = [weakThis = juce::WeakReference<ZvChooser> (this), number] (const juce::File& result)
+    return [weakThis = juce::WeakReference<ZvChooser> (this), number] (const SessionResult& result)
     {
         juce::MessageManager::callAsync ([weakThis, number, result]
         {
@@ -81,11 +65,6 @@ void ZvChooser::launch (const Request& request, Callback newCallback)
                 chooser->sessionFinished (number, result);
         });
     };
-
-    if (const auto program = findDialogProgram(); program != juce::File())
-        session = std::make_unique<ZvNativeChooser> (program, request, std::move (finished));
-    else
-        session = std::make_unique<ZvChooserDialog> (request, std::move (finished));
 }
 
 void ZvChooser::close()
@@ -95,15 +74,29 @@ void ZvChooser::close()
     callback = nullptr;
 }
 
-void ZvChooser::sessionFinished (int number, const juce::File& result)
+void ZvChooser::sessionFinished (int number, const SessionResult& result)
 {
     if (number != sessionCount || session == nullptr)
         return;
 
+    if (result.kind == SessionResult::Kind::failed)
+    {
+        // The program is gone; the user still wants to choose.
+        auto dialogRequest = request;
+        dialogRequest.centreAround = centreAround.getComponent();
+        session = std::make_unique<ZvChooserDialog> (dialogRequest, makeSessionCallback());
+        return;
+    }
+
+    answer (result.kind == SessionResult::Kind::answered ? result.file : juce::File());
+}
+
+void ZvChooser::answer (const juce::File& result)
+{
     // Closed before the answer goes out: the answer may launch the next chooser.
-    auto answer = std::move (callback);
+    auto done = std::move (callback);
     close();
 
-    if (answer != nullptr)
-        answer (result);
+    if (done != nullptr)
+        done (result);
 }

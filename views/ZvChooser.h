@@ -8,9 +8,10 @@
     through this. Message thread.
 
     Where the system has a dialog program (zenity, or kdialog in a KDE session or where zenity is
-    missing), that program runs as a child process with an argument list and the chooser reads
-    its answer; otherwise the chooser shows its own top-level dialog (ZvChooserDialog), which
-    lists folders with the browser's folder reader. The framework's FileChooser is not used: its
+    missing), that program runs as a child process (ZvNativeChooser) and the chooser takes its
+    answer; otherwise, and whenever the program cannot start, fails, dies or answers with nothing
+    usable, the chooser shows its own top-level dialog (ZvChooserDialog), which lists folders
+    with the browser's folder reader. The framework's FileChooser is not used: its
     own dialog lists folders with the framework's directory iterator, which writes past the end
     of a heap buffer on a file name that is not valid UTF-8, and it decides once per process
     whether a dialog program exists.
@@ -46,6 +47,22 @@ public:
     /** The chosen file or folder, or an empty File when the user cancelled. */
     using Callback = std::function<void (const juce::File&)>;
 
+    /** How a chooser of either kind ended. */
+    struct SessionResult
+    {
+        enum class Kind
+        {
+            answered,  // `file` holds the answer
+            cancelled, // by the user
+            failed     // a dialog program that failed: our own dialog takes over
+        };
+
+        Kind kind = Kind::cancelled;
+        juce::File file;
+    };
+
+    using SessionCallback = std::function<void (const SessionResult&)>;
+
     /** One open chooser of either kind; destroying it closes it without an answer. */
     class Session
     {
@@ -80,9 +97,13 @@ public:
     static juce::File findExistingFolder (const juce::File& folder);
 
 private:
-    void sessionFinished (int sessionNumber, const juce::File& result);
+    SessionCallback makeSessionCallback();
+    void sessionFinished (int sessionNumber, const SessionResult& result);
+    void answer (const juce::File& result);
 
     std::unique_ptr<Session> session;
+    Request request; // kept for our own dialog, should the program fail
+    juce::Component::SafePointer<juce::Component> centreAround;
     Callback callback;
     int sessionCount = 0; // tells an answer of a closed chooser from one of the open chooser
 

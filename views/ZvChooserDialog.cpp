@@ -91,7 +91,7 @@ private:
 };
 
 //==============================================================================
-ZvChooserDialog::ZvChooserDialog (const ZvChooser::Request& request, std::function<void (const juce::File&)> finished)
+ZvChooserDialog::ZvChooserDialog (const ZvChooser::Request& request, ZvChooser::SessionCallback finished)
     : juce::DialogWindow (request.title, juce::Colours::darkgrey, true, true),
       mode (request.mode),
       warnAboutOverwriting (request.warnAboutOverwriting),
@@ -262,7 +262,9 @@ void ZvChooserDialog::finish (const juce::File& result)
 
     auto done = std::move (onFinished);
     onFinished = nullptr;
-    done (result);
+
+    using Kind = ZvChooser::SessionResult::Kind;
+    done ({ result == juce::File() ? Kind::cancelled : Kind::answered, result });
 }
 
 //==============================================================================

@@ -28,7 +28,7 @@ class ZvChooserDialog : public juce::DialogWindow,
 public:
     /** Opens the dialog at once; `onFinished` is called once with the answer (an empty File
         when cancelled), from inside the dialog's event handling, after the dialog has hidden. */
-    ZvChooserDialog (const ZvChooser::Request& request, std::function<void (const juce::File&)> onFinished);
+    ZvChooserDialog (const ZvChooser::Request& request, ZvChooser::SessionCallback onFinished);
     ~ZvChooserDialog() override;
 
     /** Lists `folder` (it must exist) and shows its path. */
@@ -76,7 +76,7 @@ private:
 
     const ZvChooser::Mode mode;
     const bool warnAboutOverwriting;
-    std::function<void (const juce::File&)> onFinished;
+    ZvChooser::SessionCallback onFinished;
     juce::File folder;
 
     // The thread and the filter outlive the list, whose folder listings use them.

@@ -5,12 +5,14 @@
 #include "editor/PluginEditor.h"
 #include "support/ChooserTestHelpers.h"
 #include "support/EditorTestHelpers.h"
+#include "support/HangWatchdog.h"
 #include "support/TestHelpers.h"
 #include "views/ZvNativeChooser.h"
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kerfmill::test;
@@ -312,43 +314,103 @@ TEST_F (FirstPreset, SaveAsDialogIsATopLevelWindowAtEveryScale)
 //==============================================================================
 namespace
 {
-    /** Launches `request` on `chooser` and waits for its answer; false when none came. */
-    bool launchAndWait (ZvChooser& chooser, const ZvChooser::Request& request, juce::File& answer)
+    /** What a chooser does with what its dialog program did. */
+    enum class Then
     {
-        bool answered = false;
-        chooser.launch (request, [&] (const juce::File& f) { answered = true; answer = f; });
-        return pumpUntil ([&] { return answered; });
-    }
+        answers,      // with the expected file
+        cancels,      // answers with an empty File, no dialog of ours
+        offersOwnDialog
+    };
+
+    struct ProgramCase
+    {
+        const char* name;
+        Mode mode;
+        std::string printed;
+        juce::String ending; // a line of shell run after printing
+        Then then;
+        juce::File expected = {};
+    };
 }
 
-// A dialog program's answer counts only when the program ended well and printed an absolute
-// path in UTF-8; anything else counts as cancelled.
-TEST (NativeChooser, TakesOnlyAnAbsoluteUtf8PathFromAProgramThatEndedWell)
+// Only a program that exited normally with status 0 answers, with one line holding an absolute
+// UTF-8 path that fits the request; status 1 is the programs' cancel. A program that cannot
+// start, fails, dies by a signal or answers with nothing usable leaves the choice to our own
+// dialog.
+TEST (NativeChooser, AnswersOnlyForAProgramThatEndedWellAndOffersOurOwnDialogOtherwise)
 {
     ScopedDialogPath path;
     const auto folder = makeTempFolder ("answers");
     const auto base = folder.getFullPathName().toStdString() + "/";
+    ASSERT_TRUE (folder.getChildFile ("Kit").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("beat.wav").create());
+    ASSERT_EQ (::mkfifo ((base + "fifo").c_str(), 0600), 0);
+    const auto utf8Name = juce::String::fromUTF8 ("caf\xc3\xa9 d\xc3\xa9j\xc3\xa0 vu.wav");
+    const auto tooLong = "i=0; while [ $i -lt 2000 ]; do printf '%s\\n' '" + base + "kick'; i=$((i+1)); done; exit 0";
 
-    const struct { const char* name; std::string printed; int exitCode; juce::File expected; } cases[] = {
-        { "a path", base + "kick\n", 0, folder.getChildFile ("kick") },
-        { "without a line end", base + "kick", 0, folder.getChildFile ("kick") },
-        { "a UTF-8 name", base + "caf\xc3\xa9 d\xc3\xa9j\xc3\xa0 vu.wav\n", 0, folder.getChildFile (juce::String::fromUTF8 ("caf\xc3\xa9 d\xc3\xa9j\xc3\xa0 vu.wav")) },
-        { "a Latin-1 name", base + latin1Name + "\n", 0, {} },
-        { "an overlong encoding", base + overlongName + "\n", 0, {} },
-        { "a relative name", "kick\n", 0, {} },
-        { "cancelled", "", 1, {} },
-        { "a failure", base + "kick\n", 2, {} },
+    const ProgramCase cases[] = {
+        { "a path", Mode::saveFile, base + "kick\n", "exit 0", Then::answers, folder.getChildFile ("kick") },
+        { "without a line end", Mode::saveFile, base + "kick", "exit 0", Then::answers, folder.getChildFile ("kick") },
+        { "a UTF-8 name", Mode::saveFile, base + utf8Name.toStdString() + "\n", "exit 0", Then::answers, folder.getChildFile (utf8Name) },
+        { "a folder", Mode::openFolder, base + "Kit\n", "exit 0", Then::answers, folder.getChildFile ("Kit") },
+        { "a file", Mode::openFile, base + "beat.wav\n", "exit 0", Then::answers, folder.getChildFile ("beat.wav") },
+        { "cancelled", Mode::saveFile, "", "exit 1", Then::cancels },
+        { "a failure after printing a path", Mode::saveFile, base + "kick\n", "exit 255", Then::offersOwnDialog },
+        { "killed by a signal after printing a path", Mode::saveFile, base + "kick\n", "kill -KILL $$", Then::offersOwnDialog },
+        { "killed by a signal after printing a folder", Mode::openFolder, base + "Kit\n", "kill -TERM $$", Then::offersOwnDialog },
+        { "more than any path", Mode::saveFile, "", tooLong, Then::offersOwnDialog },
+        { "nothing", Mode::saveFile, "", "exit 0", Then::offersOwnDialog },
+        { "a Latin-1 name", Mode::saveFile, base + latin1Name + "\n", "exit 0", Then::offersOwnDialog },
+        { "an overlong encoding", Mode::saveFile, base + overlongName + "\n", "exit 0", Then::offersOwnDialog },
+        { "a relative name", Mode::saveFile, "kick\n", "exit 0", Then::offersOwnDialog },
+        { "two lines", Mode::saveFile, base + "kick\n" + base + "snare\n", "exit 0", Then::offersOwnDialog },
+        { "a name in a missing folder", Mode::saveFile, base + "gone/kick\n", "exit 0", Then::offersOwnDialog },
+        { "a folder to save as", Mode::saveFile, base + "Kit\n", "exit 0", Then::offersOwnDialog },
+        { "a missing folder", Mode::openFolder, base + "gone\n", "exit 0", Then::offersOwnDialog },
+        { "a pipe as a folder", Mode::openFolder, base + "fifo\n", "exit 0", Then::offersOwnDialog },
+        { "a folder with a line break", Mode::openFolder, base + "Kit\n" + base + "\n", "exit 0", Then::offersOwnDialog },
+        { "a missing file", Mode::openFile, base + "gone.wav\n", "exit 0", Then::offersOwnDialog },
     };
 
     for (const auto& c : cases)
     {
-        path.addFakeProgram ("zenity", c.printed, c.exitCode);
+        SCOPED_TRACE (c.name);
+        path.addProgramThatPrints ("zenity", c.printed, c.ending);
+
         ZvChooser chooser;
-        juce::File answer { "/not/answered" };
-        ASSERT_TRUE (launchAndWait (chooser, { "T", Mode::saveFile, folder }, answer)) << c.name;
-        EXPECT_EQ (answer, c.expected) << c.name;
+        bool answered = false;
+        juce::File answer;
+        chooser.launch ({ "T", c.mode, folder }, [&] (const juce::File& f) { answered = true; answer = f; });
+
+        if (c.then == Then::offersOwnDialog)
+        {
+            auto* dialog = waitForChooserDialog();
+            ASSERT_NE (dialog, nullptr);
+            EXPECT_FALSE (answered);
+            EXPECT_EQ (dialog->getFolder(), folder);
+            EXPECT_TRUE (dialog->escapeKeyPressed());
+            ASSERT_TRUE (pumpUntil ([&] { return answered; }));
+            EXPECT_EQ (answer, juce::File());
+        }
+        else
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return answered; }));
+            EXPECT_EQ (answer, c.expected);
+            EXPECT_EQ (findOnDesktop<ZvChooserDialog>(), nullptr);
+        }
+
         EXPECT_FALSE (chooser.isOpen());
+        EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<ZvChooserDialog>() == nullptr; }));
     }
+
+    // A program that cannot run at all (its interpreter is missing) gets the same.
+    path.addExecutable ("zenity", "#!/nonexistent/interpreter\n");
+    ZvChooser chooser;
+    bool answered = false;
+    chooser.launch ({ "T", Mode::saveFile, folder }, [&] (const juce::File&) { answered = true; });
+    auto* dialog = waitForChooserDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_FALSE (answered);
 }
 
 // kdialog serves a KDE session and a system without zenity, with its own arguments.
@@ -383,28 +445,115 @@ TEST (NativeChooser, KdialogInAKdeSessionOrWithoutZenity)
     EXPECT_EQ (args (Mode::saveFile), "kdialog|--title|T|--getsavefilename|START/|*.wav *.aif");
 }
 
-// Closing a chooser (a new launch, or its owner going) ends the program it runs, leaves no
-// process behind and gives no answer.
-TEST (NativeChooser, ClosingEndsTheProgramWithoutAnAnswer)
+// Closing a chooser, or its owner going, ends the program it runs and whatever that started,
+// leaves no process behind and gives no answer.
+TEST (NativeChooser, ClosingEndsTheProgramAndWhatItStartedWithoutAnAnswer)
+{
+    ScopedDialogPath path;
+    const auto pidFile = path.getFolder().getChildFile ("pid"), childFile = path.getFolder().getChildFile ("child");
+    path.addScript ("zenity", "/bin/sleep 100000 &\n"
+                              "echo $! > '" + childFile.getFullPathName() + "'\n"
+                              "echo $$ > '" + pidFile.getFullPathName() + "'\n"
+                              "wait\n");
+
+    for (const auto destroy : { false, true })
+    {
+        SCOPED_TRACE (destroy ? "destroyed" : "closed");
+        pidFile.deleteFile();
+        childFile.deleteFile();
+
+        bool answered = false;
+        auto chooser = std::make_unique<ZvChooser>();
+        chooser->launch ({ "T", Mode::openFile, path.getFolder() }, [&] (const juce::File&) { answered = true; });
+        const auto program = waitForProcessId (pidFile);
+        const auto child = waitForProcessId (childFile);
+        ASSERT_GT (program, 0);
+        ASSERT_GT (child, 0);
+        EXPECT_TRUE (chooser->isOpen());
+        EXPECT_EQ (::getpgid (program), program) << "the program leads a process group of its own";
+        EXPECT_EQ (::getpgid (child), program);
+
+        if (destroy)
+            chooser.reset();
+        else
+            chooser->close();
+
+        EXPECT_TRUE (waitUntilEnded (program)) << "the program still runs, or is left as a zombie";
+        EXPECT_TRUE (waitUntilEnded (child)) << "what the program started still runs";
+        pumpFor (200);
+        EXPECT_FALSE (answered);
+    }
+}
+
+// The dialog program gets standard input and error on /dev/null, its output on a pipe, and no
+// other descriptor of the host, even ones that the host holds open without close-on-exec.
+TEST (NativeChooser, TheProgramGetsNoDescriptorOfTheHost)
 {
     ScopedDialogPath path;
     const auto pidFile = path.getFolder().getChildFile ("pid");
-    path.addScript ("zenity", "echo $$ > '" + pidFile.getFullPathName() + "'\nwhile :; do :; done\n");
+    // The shell goes: what sleep holds open is what the program was given.
+    path.addScript ("zenity", "echo $$ > '" + pidFile.getFullPathName() + "'\nexec /bin/sleep 100000\n");
+    const InheritableDescriptors hostsOwn;
 
-    bool answered = false;
+    ZvChooser chooser;
+    chooser.launch ({ "T", Mode::openFile, path.getFolder() }, [] (const juce::File&) {});
+    const auto program = waitForProcessId (pidFile);
+    ASSERT_GT (program, 0);
+    ASSERT_TRUE (waitUntilRunning (program, juce::File ("/bin/sleep")));
+
+    const auto open = getOpenDescriptors (program);
+    juce::StringArray listed;
+    for (const auto& [number, target] : open)
+        listed.add (juce::String (number) + " " + target);
+    EXPECT_EQ (open.size(), 3u) << listed.joinIntoString (", ");
+    EXPECT_EQ (open.count (0) ? open.at (0) : "", "/dev/null");
+    EXPECT_TRUE (open.count (1) && open.at (1).startsWith ("pipe:")) << listed.joinIntoString (", ");
+    EXPECT_EQ (open.count (2) ? open.at (2) : "", "/dev/null");
+
+    chooser.close();
+    EXPECT_TRUE (waitUntilEnded (program));
+}
+
+// A program that leaves a child holding its output open does not hold up the window: its answer
+// comes (or, when it failed, our own dialog) while that child still runs, and the child ends
+// with the program.
+TEST (NativeChooser, AChildHoldingTheProgramsOutputHoldsNothingUp)
+{
+    // Before, the output was read until every writer had closed it: for as long as the child ran.
+    const HangWatchdog watchdog ("a dialog program's child holding its output open", 60000);
+    ScopedDialogPath path;
+    const auto folder = makeTempFolder ("held output");
+    const auto childFile = path.getFolder().getChildFile ("child");
+
+    for (const auto exitStatus : { 0, 255 })
     {
-        ZvChooser chooser;
-        chooser.launch ({ "T", Mode::openFile, path.getFolder() }, [&] (const juce::File&) { answered = true; });
-        ASSERT_TRUE (pumpUntil ([&] { return pidFile.loadFileAsString().trim().getIntValue() > 0; }));
-        EXPECT_TRUE (chooser.isOpen());
-    }
+        SCOPED_TRACE (exitStatus);
+        childFile.deleteFile();
+        path.addProgramThatPrints ("zenity", folder.getChildFile ("kick").getFullPathName().toStdString() + "\n",
+                                   "/bin/sleep 100000 &\necho $! > '" + childFile.getFullPathName() + "'\nexit "
+                                       + juce::String (exitStatus));
 
-    const auto pid = pidFile.loadFileAsString().trim().getIntValue();
-    errno = 0;
-    EXPECT_EQ (::kill (pid, 0), -1);
-    EXPECT_EQ (errno, ESRCH) << "the program still runs, or is left as a zombie";
-    pumpFor (300);
-    EXPECT_FALSE (answered);
+        ZvChooser chooser;
+        bool answered = false;
+        juce::File answer;
+        chooser.launch ({ "T", Mode::saveFile, folder }, [&] (const juce::File& f) { answered = true; answer = f; });
+
+        if (exitStatus == 0)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return answered; }, 20000));
+            EXPECT_EQ (answer, folder.getChildFile ("kick"));
+        }
+        else
+        {
+            EXPECT_NE (waitForChooserDialog (20000), nullptr);
+            EXPECT_FALSE (answered);
+        }
+
+        const auto child = waitForProcessId (childFile);
+        ASSERT_GT (child, 0);
+        EXPECT_TRUE (waitUntilEnded (child));
+        chooser.close();
+    }
 }
 
 //==============================================================================
