@@ -155,6 +155,7 @@ void PresetAndClipboardActions::launchSaveAsDialog()
     request.mode = ZvChooser::Mode::saveFile;
     request.startFolder = getSaveAsStartFolder();
     request.warnAboutOverwriting = true;
+    request.fileWrittenFor = &ZvPresetStore::getArchiveFor;
     request.centreAround = &window;
 
     dialogs.launchFileChooser (request, [weakThis = WeakPointer (this)] (const juce::File& chosen)

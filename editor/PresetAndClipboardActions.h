@@ -36,7 +36,8 @@ public:
 
     /** "Save" (0) or "Save as..." (any other value). "Save" asks before it writes over the
         current preset, and asks for a name instead when there is no current preset it may
-        write over (none, or a file that is no preset archive). */
+        write over (none, or a file that is no preset archive). "Save as..." asks before it
+        replaces an existing archive. */
     void savePreset (const int& saveAs);
 
     /** Loads the previous (0) or next (any other value) preset of the preset folder that

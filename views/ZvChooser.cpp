@@ -3,6 +3,19 @@
 #include "views/ZvChooserDialog.h"
 #include "views/ZvNativeChooser.h"
 
+namespace
+{
+    constexpr const char* replaceTitle = "File already exists";
+    constexpr const char* replaceButton = "Replace";
+    constexpr const char* keepButton = "Cancel";
+    constexpr int replaceAnswer = 1; // the question's first button
+}
+
+juce::File ZvChooser::Request::getFileWrittenFor (const juce::File& chosen) const
+{
+    return fileWrittenFor != nullptr ? fileWrittenFor (chosen) : chosen;
+}
+
 ZvChooser::ZvChooser() = default;
 
 ZvChooser::~ZvChooser()
@@ -34,6 +47,22 @@ juce::File ZvChooser::findExistingFolder (const juce::File& folder)
     }
 
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+std::unique_ptr<juce::AlertWindow> ZvChooser::createOverwriteQuestion (const juce::File& file,
+                                                                      juce::Component* associatedComponent)
+{
+    const auto message = "There is already a file called \"" + file.getFileName() + "\".\n\nDo you want to replace it?";
+    auto& lookAndFeel = associatedComponent != nullptr ? associatedComponent->getLookAndFeel()
+                                                       : juce::LookAndFeel::getDefaultLookAndFeel();
+
+    constexpr int numButtons = 2;
+    std::unique_ptr<juce::AlertWindow> question (
+        lookAndFeel.createAlertWindow (replaceTitle, message, replaceButton, keepButton, {},
+                                       juce::MessageBoxIconType::WarningIcon, numButtons, associatedComponent));
+    // Read out by screen readers, which see no other trace of the message.
+    question->setDescription (message);
+    return question;
 }
 
 void ZvChooser::launch (const Request& newRequest, Callback newCallback)
@@ -70,6 +99,7 @@ ZvChooser::SessionCallback ZvChooser::makeSessionCallback()
 void ZvChooser::close()
 {
     ++sessionCount;
+    overwriteQuestion.reset();
     session.reset();
     callback = nullptr;
 }
@@ -78,6 +108,8 @@ void ZvChooser::sessionFinished (int number, const SessionResult& result)
 {
     if (number != sessionCount || session == nullptr)
         return;
+
+    const auto fromProgram = dynamic_cast<ZvNativeChooser*> (session.get()) != nullptr;
 
     if (result.kind == SessionResult::Kind::failed)
     {
@@ -88,7 +120,39 @@ void ZvChooser::sessionFinished (int number, const SessionResult& result)
         return;
     }
 
+    if (result.kind == SessionResult::Kind::answered && fromProgram && request.mode == Mode::saveFile
+        && request.warnAboutOverwriting)
+    {
+        // The program can only ask about the name it was given, not about the file its owner
+        // writes for it: the question is asked here, as our own dialog asks it.
+        if (const auto written = request.getFileWrittenFor (result.file); written.exists())
+        {
+            session.reset();
+            askBeforeReplacing (result.file, written);
+            return;
+        }
+    }
+
     answer (result.kind == SessionResult::Kind::answered ? result.file : juce::File());
+}
+
+void ZvChooser::askBeforeReplacing (const juce::File& chosen, const juce::File& written)
+{
+    const auto number = ++sessionCount;
+    overwriteQuestion = createOverwriteQuestion (written, centreAround.getComponent());
+
+    // The question is this chooser's: closing the chooser deletes it, and its answer is then
+    // dropped.
+    auto answered = [weakThis = juce::WeakReference<ZvChooser> (this), number, chosen] (int result)
+    {
+        auto* chooser = weakThis.get();
+        if (chooser == nullptr || number != chooser->sessionCount || chooser->overwriteQuestion == nullptr)
+            return;
+
+        chooser->answer (result == replaceAnswer ? chosen : juce::File());
+    };
+
+    overwriteQuestion->enterModalState (true, juce::ModalCallbackFunction::create (std::move (answered)), false);
 }
 
 void ZvChooser::answer (const juce::File& result)

@@ -38,10 +38,18 @@ public:
         juce::File startFolder;
         /** Patterns of the files to list, such as "*.wav;*.aiff"; empty for every file. */
         juce::String filePatterns;
-        /** Save mode: ask before a chosen file that exists is written over. */
+        /** Save mode: ask before the file written for the chosen name is replaced. */
         bool warnAboutOverwriting = false;
-        /** Our own dialog opens centred on this component (the screen's centre without one). */
+        /** Save mode: the file its owner writes for a chosen name, when that differs from the
+            name (an extension added, say); the question before replacing is about that file.
+            Unset: the chosen file itself. */
+        std::function<juce::File (const juce::File& chosen)> fileWrittenFor;
+        /** Our own dialog and its questions open centred on this component (the screen's
+            centre without one). */
         juce::Component* centreAround = nullptr;
+
+        /** The file written for `chosen` (fileWrittenFor's answer, or `chosen`). */
+        juce::File getFileWrittenFor (const juce::File& chosen) const;
     };
 
     /** The chosen file or folder, or an empty File when the user cancelled. */
@@ -81,7 +89,17 @@ public:
     void close();
 
     /** True from launch until the answer has been given or the chooser was closed. */
-    bool isOpen() const noexcept { return session != nullptr; }
+    bool isOpen() const noexcept { return session != nullptr || overwriteQuestion != nullptr; }
+
+    /** The question asked before the file written for a dialog program's answer is replaced,
+        while it is open (our own dialog asks its own). */
+    juce::AlertWindow* getOverwriteQuestion() noexcept { return overwriteQuestion.get(); }
+
+    /** The question asked before `file` is replaced, in the same words for both kinds of
+        chooser: "Replace" answers 1, "Cancel" (and Escape) 0. The caller shows it modally and
+        asynchronously; it is placed over `associatedComponent` when given. */
+    static std::unique_ptr<juce::AlertWindow> createOverwriteQuestion (const juce::File& file,
+                                                                       juce::Component* associatedComponent);
 
     //==============================================================================
     static constexpr const char* zenityProgram = "zenity";
@@ -99,9 +117,11 @@ public:
 private:
     SessionCallback makeSessionCallback();
     void sessionFinished (int sessionNumber, const SessionResult& result);
+    void askBeforeReplacing (const juce::File& chosen, const juce::File& written);
     void answer (const juce::File& result);
 
     std::unique_ptr<Session> session;
+    std::unique_ptr<juce::AlertWindow> overwriteQuestion;
     Request request; // kept for our own dialog, should the program fail
     juce::Component::SafePointer<juce::Component> centreAround;
     Callback callback;

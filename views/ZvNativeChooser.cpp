@@ -76,12 +76,10 @@ juce::StringArray ZvNativeChooser::makeArguments (const juce::File& program, con
     if (request.mode == Mode::openFolder)
         args.add ("--directory");
 
+    // No --confirm-overwrite: the program would ask about the name it was given, which may
+    // differ from the file written for it. The chooser asks about that file itself.
     if (request.mode == Mode::saveFile)
-    {
         args.add ("--save");
-        if (request.warnAboutOverwriting)
-            args.add ("--confirm-overwrite");
-    }
 
     if (request.mode != Mode::openFolder && ! patterns.isEmpty())
         args.add ("--file-filter=" + patterns.joinIntoString (" "));

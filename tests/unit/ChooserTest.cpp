@@ -158,7 +158,7 @@ TEST_F (Choosers, EveryChooserRunsTheSystemsDialogProgramWhenThereIsOne)
         EXPECT_TRUE (args.contains ("--filename=" + c.start.getFullPathName() + "/")) << args.joinIntoString (" | ");
         EXPECT_EQ (args.contains ("--directory"), c.mode == Mode::openFolder);
         EXPECT_EQ (args.contains ("--save"), c.mode == Mode::saveFile);
-        EXPECT_EQ (args.contains ("--confirm-overwrite"), c.mode == Mode::saveFile);
+        EXPECT_FALSE (args.contains ("--confirm-overwrite")) << "the program would ask about the name, not the archive";
         EXPECT_EQ (args.contains ("--file-filter=*.wav *.aiff *.aif *.mp3 *.flac *.ogg"), c.mode == Mode::openFile);
     }
 
@@ -254,7 +254,7 @@ TEST_F (FirstPreset, SaveAsOnAFreshInstallStartsTheDialogProgramInsideTheNewPres
 }
 
 // The save-as dialog is a window of its own at every size of the editor: whole on the screen,
-// its name field focused, and it still asks before it replaces a file.
+// its name field focused.
 TEST_F (FirstPreset, SaveAsDialogIsATopLevelWindowAtEveryScale)
 {
     const ScopedDialogPath noDialogProgram;
@@ -287,28 +287,118 @@ TEST_F (FirstPreset, SaveAsDialogIsATopLevelWindowAtEveryScale)
         EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<ZvChooserDialog>() == nullptr; }));
     }
 
-    // A name of an existing file is replaced only after the user agreed.
-    const auto existing = presetFolder.getChildFile ("notes");
-    ASSERT_TRUE (existing.replaceWithText ("mine"));
-    editor->menuItemSelected (ZvPluginMenuItems::saveAs);
-    auto* dialog = waitForChooserDialog();
-    ASSERT_NE (dialog, nullptr);
-
-    typeIntoNameField (*dialog, "notes");
-    ASSERT_TRUE (pumpUntil ([&] { return dialog->getOverwriteQuestion() != nullptr; }));
-    EXPECT_TRUE (dialog->getOverwriteQuestion()->isOnDesktop());
-    dialog->getOverwriteQuestion()->exitModalState (0); // "Cancel"
-    ASSERT_TRUE (pumpUntil ([&] { return dialog->getOverwriteQuestion() == nullptr; }));
-    EXPECT_TRUE (dialog->isVisible());
-
-    typeIntoNameField (*dialog, "");
-    ASSERT_TRUE (pumpUntil ([&] { return dialog->getOverwriteQuestion() != nullptr; }));
-    dialog->getOverwriteQuestion()->exitModalState (1); // "Replace"
-    EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<ZvChooserDialog>() == nullptr; }));
-
-    EXPECT_TRUE (presetFolder.getChildFile ("notes.zip").existsAsFile());
-    EXPECT_EQ (existing.loadFileAsString(), "mine") << "the archive's name differs from the name chosen";
     editor->removeFromDesktop();
+}
+
+namespace
+{
+    /** The bytes of a file. */
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    /** How "Save as" gets its name: typed into our own dialog, or printed by a dialog program. */
+    enum class NameFrom
+    {
+        ownDialog,
+        dialogProgram
+    };
+
+    /** The question before replacing that either kind of chooser shows now, or nullptr. */
+    juce::AlertWindow* findOverwriteQuestion (NameFrom from)
+    {
+        juce::AlertWindow* question = nullptr;
+        if (from == NameFrom::dialogProgram)
+            question = findOnDesktop<juce::AlertWindow>();
+        else if (auto* dialog = findOnDesktop<ZvChooserDialog>())
+            question = dialog->getOverwriteQuestion();
+        return question != nullptr && question->isShowing() ? question : nullptr;
+    }
+}
+
+// "Save as" with the name of an existing preset asks before it replaces the archive, whichever
+// way the name was given (with the entry's extension or without; a name ending in ".zip" names
+// an archive of its own), with our own dialog and with a dialog program alike. "Cancel" and
+// Escape leave the archive byte for byte; "Replace" writes the state there.
+TEST_F (FirstPreset, SaveAsAsksBeforeReplacingTheArchiveItWrites)
+{
+    ScopedDialogPath path;
+    processor->makePresetFolder();
+    auto& actions = editor->getPresetActions();
+    actions.saveAsFileChosen (presetFolder.getChildFile ("keeper"));
+    actions.saveAsFileChosen (presetFolder.getChildFile ("keeper.zip"));
+    const auto keeper = presetFolder.getChildFile ("keeper.zip"), keeperZip = presetFolder.getChildFile ("keeper.zip.zip");
+    ASSERT_TRUE (keeper.existsAsFile() && keeperZip.existsAsFile());
+    const auto paramId = processor->stateParamIds[ParamIndex::sliceStep];
+
+    const struct { const char* typed; juce::File archive; } names[] = {
+        { "keeper", keeper }, { "keeper.zvpreset", keeper }, { "keeper.zip", keeperZip },
+    };
+
+    for (const auto from : { NameFrom::ownDialog, NameFrom::dialogProgram })
+    {
+        const auto slice = from == NameFrom::ownDialog ? 4.0 : 7.0;
+        processor->setValueToValueTree (ParamIndex::sliceStep, (float) slice);
+
+        const auto open = [&] (const char* typed)
+        {
+            if (from == NameFrom::dialogProgram)
+                path.addFakeProgram ("zenity", presetFolder.getChildFile (typed).getFullPathName().toStdString() + "\n");
+            else
+                path.getFolder().getChildFile ("zenity").deleteFile();
+
+            editor->menuItemSelected (ZvPluginMenuItems::saveAs);
+            if (from == NameFrom::ownDialog)
+                if (auto* dialog = waitForChooserDialog())
+                    typeIntoNameField (*dialog, typed);
+
+            juce::AlertWindow* question = nullptr;
+            pumpUntil ([&] { return (question = findOverwriteQuestion (from)) != nullptr; });
+            return question;
+        };
+
+        for (const auto& name : names)
+        {
+            SCOPED_TRACE (juce::String (from == NameFrom::ownDialog ? "own dialog: " : "dialog program: ") + name.typed);
+            const auto before = bytesOf (name.archive);
+
+            auto* question = open (name.typed);
+            ASSERT_NE (question, nullptr);
+            EXPECT_EQ (question->getName(), "File already exists");
+            EXPECT_TRUE (question->getDescription().contains ("\"" + name.archive.getFileName() + "\""))
+                << question->getDescription();
+            EXPECT_TRUE (question->isOnDesktop());
+
+            EXPECT_TRUE (static_cast<juce::Component*> (question)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+            ASSERT_TRUE (pumpUntil ([&] { return findOverwriteQuestion (from) == nullptr; }));
+
+            // Our own dialog is back for another name; the program's answer was taken back.
+            if (from == NameFrom::ownDialog)
+            {
+                auto* dialog = findOnDesktop<ZvChooserDialog>();
+                ASSERT_NE (dialog, nullptr);
+                EXPECT_TRUE (dialog->isVisible());
+                clickButton (dialog->getCancelButton());
+            }
+
+            EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<ZvChooserDialog>() == nullptr; }));
+            pumpFor (100);
+            EXPECT_TRUE (bytesOf (name.archive) == before) << "the archive changed";
+        }
+
+        // "Replace" (Return) writes the new state over the archive.
+        auto* question = open ("keeper");
+        ASSERT_NE (question, nullptr);
+        EXPECT_TRUE (static_cast<juce::Component*> (question)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_TRUE (pumpUntil ([&]
+        {
+            const auto written = ZvPresetArchive::read (keeper, processor->stateTag);
+            return written.status == ZvPresetArchive::Status::ok && written.state->getDoubleAttribute (paramId) == slice;
+        }));
+    }
 }
 
 //==============================================================================
