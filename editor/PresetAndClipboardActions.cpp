@@ -53,8 +53,8 @@ void PresetAndClipboardActions::menuItemSelected (int itemId)
 
     switch (itemId)
     {
-        case ZvPluginMenuItems::save: savePreset (0); break;
-        case ZvPluginMenuItems::saveAs: savePreset (1); break;
+        case ZvPluginMenuItems::save: savePreset (SaveCommand::save); break;
+        case ZvPluginMenuItems::saveAs: savePreset (SaveCommand::saveAs); break;
         case ZvPluginMenuItems::initializeAllParams: initializeAllParameters(); break;
         case ZvPluginMenuItems::setPresetFolder: launchPresetFolderDialog(); break;
         case ZvPluginMenuItems::openPresetFolder: openPresetFolder(); break;
@@ -97,9 +97,9 @@ void PresetAndClipboardActions::presetArrow (int direction)
 }
 
 //==============================================================================
-void PresetAndClipboardActions::savePreset (const int& saveAs)
+void PresetAndClipboardActions::savePreset (SaveCommand command)
 {
-    if (saveAs != 0 || presetStore.getOverwritableCurrentPreset() == juce::File())
+    if (command == SaveCommand::saveAs || presetStore.getOverwritableCurrentPreset() == juce::File())
     {
         launchSaveAsDialog();
         return;

@@ -34,11 +34,16 @@ public:
         window's own items do nothing here. */
     void menuItemSelected (int itemId);
 
-    /** "Save" (0) or "Save as..." (any other value). "Save" asks before it writes over the
-        current preset, and asks for a name instead when there is no current preset it may
-        write over (none, or a file that is no preset archive). "Save as..." asks before it
-        replaces an existing archive. */
-    void savePreset (const int& saveAs);
+    enum class SaveCommand
+    {
+        save,  // over the current preset
+        saveAs // under a name the user gives
+    };
+
+    /** "Save" asks before it writes over the current preset, and asks for a name instead when
+        there is no current preset it may write over (none, or a file that is no preset
+        archive). "Save as..." asks for a name, and before it replaces an existing archive. */
+    void savePreset (SaveCommand command);
 
     /** Loads the previous (0) or next (any other value) preset of the preset folder that
         loads, stepping over those that do not and wrapping round; nothing without a current
