@@ -136,28 +136,6 @@ void PluginSettingState::updateAndSaveSettingFile()
     settings->saveIfNeeded();
 }
 
-void PluginSettingState::selectPresetFolderLocation (juce::Component* centreAround)
-{
-    makePresetFolder();
-
-    ZvChooser::Request request;
-    request.title = "Select Preset Folder of Kerfmill free";
-    request.mode = ZvChooser::Mode::openFolder;
-    // The folder that holds the preset folder, so that the preset folder is listed in it.
-    const auto start = presetLocation.toString().upToLastOccurrenceOf ("/", false, false);
-    request.startFolder = juce::File::isAbsolutePath (start) ? juce::File (start) : juce::File();
-    request.centreAround = centreAround;
-
-    folderChooser.launch (request, [this] (const juce::File& chosen)
-    {
-        if (chosen.getFullPathName().isEmpty())
-            return;
-
-        presetLocation = chosen.getFullPathName();
-        updateAndSaveSettingFile();
-    });
-}
-
 juce::File PluginSettingState::makePresetFolder()
 {
     const auto path = presetLocation.toString();

@@ -2,7 +2,6 @@
 
 #include "core/SettingsFile.h"
 #include "core/ZvMidiLearnHandler.h"
-#include "views/ZvChooser.h"
 #include <juce_data_structures/juce_data_structures.h>
 
 /** Per-user settings that outlive a project, the current preset's name and path, and the
@@ -25,10 +24,6 @@ public:
 
     /** Writes every key from its member and saves the file when any value changed. */
     void updateAndSaveSettingFile();
-
-    /** Opens the preset-folder chooser (asynchronous), centred on `centreAround` when given;
-        a folder chosen becomes the preset folder and is written to the settings file at once. */
-    void selectPresetFolderLocation (juce::Component* centreAround = nullptr);
 
     /** The preset folder, created when it does not exist yet (a fresh install has none until a
         preset is saved); an empty File when the setting names no absolute path. */
@@ -68,7 +63,6 @@ private:
     // written back unchanged.
     juce::String presetLocationBrindle;
     juce::String presetLocationLathwork;
-    ZvChooser folderChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSettingState)
 };

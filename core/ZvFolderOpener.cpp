@@ -7,13 +7,8 @@ ZvFolderOpener::ZvFolderOpener()
 
 ZvFolderOpener::ZvFolderOpener (Launcher customLauncher) : launcher (std::move (customLauncher)) {}
 
-ZvFolderOpener::~ZvFolderOpener()
-{
-    stopTimer();
-    // Asking each once more collects those that ended meanwhile; the rest are left to run (a
-    // ChildProcess does not stop its process when it goes).
-    timerCallback();
-}
+// Programs still running are left to run: the runners hand them on to be collected when they end.
+ZvFolderOpener::~ZvFolderOpener() = default;
 
 ZvFolderOpener::Outcome ZvFolderOpener::open (const juce::String& folderPath)
 {
@@ -30,23 +25,31 @@ ZvFolderOpener::Outcome ZvFolderOpener::open (const juce::String& folderPath)
 
 bool ZvFolderOpener::startProcess (const juce::StringArray& arguments)
 {
-    auto process = std::make_unique<juce::ChildProcess>();
-
-    // No output pipes: the browser's output goes nowhere and nothing waits on it.
-    if (! process->start (arguments, 0))
+    const auto program = ChildProcessRunner::findProgram (arguments[0]);
+    if (program == juce::File())
         return false;
 
-    running.push_back (std::move (process));
-    startTimer (reapIntervalMs);
+    auto withPath = arguments;
+    withPath.set (0, program.getFullPathName());
+
+    // No output is read: the browser's output goes nowhere and nothing waits on it. The browser
+    // the user asked for stays open when the window closes.
+    ChildProcessRunner::Options options;
+    options.outliveRunner = true;
+
+    auto runner = std::make_unique<ChildProcessRunner>();
+    auto* started = runner.get();
+    const auto ended = [this, started] (const ChildProcessRunner::Ending&) { processEnded (started); };
+    if (! runner->start (withPath, options, ended))
+        return false;
+
+    running.push_back (std::move (runner));
     return true;
 }
 
-void ZvFolderOpener::timerCallback()
+void ZvFolderOpener::processEnded (const ChildProcessRunner* runner)
 {
-    // isRunning collects a process that has ended, so it leaves no zombie.
-    running.erase (std::remove_if (running.begin(), running.end(), [] (const auto& p) { return ! p->isRunning(); }),
-                   running.end());
-
-    if (running.empty())
-        stopTimer();
+    // The runner has collected the program; it may go from inside its callback.
+    const auto isThisOne = [runner] (const auto& r) { return r.get() == runner; };
+    running.erase (std::remove_if (running.begin(), running.end(), isThisOne), running.end());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "core/ChildProcessRunner.h"
 #include <functional>
 
 /** Shows a folder in the system's file browser: starts `xdg-open` with the folder's absolute
@@ -8,11 +8,13 @@
     change what runs), and only for a folder that exists.
 
     The launcher can be replaced, so tests see the arguments without opening anything. The
-    default launcher keeps each started process until it has ended, so none is left behind
-    as a zombie while the opener lives.
+    default launcher finds the program on the PATH and starts it through the ChildProcessRunner,
+    so no descriptor of the host reaches the file browser, which may stay open for long. The
+    browser outlives the opener and the plug-in; each program started is collected once it
+    ends, so none is left behind as a zombie.
 
     Message thread. */
-class ZvFolderOpener : private juce::Timer
+class ZvFolderOpener
 {
 public:
     /** Starts a program: the first argument is the program, the rest its arguments. True when
@@ -35,7 +37,7 @@ public:
     /** An opener that hands its arguments to `launcher` instead. */
     explicit ZvFolderOpener (Launcher launcher);
 
-    ~ZvFolderOpener() override;
+    ~ZvFolderOpener();
 
     /** Hands later launches to `launcher` instead (processes already started stay watched). */
     void setLauncher (Launcher newLauncher) { launcher = std::move (newLauncher); }
@@ -49,12 +51,10 @@ public:
 
 private:
     bool startProcess (const juce::StringArray& arguments);
-    void timerCallback() override;
-
-    static constexpr int reapIntervalMs = 500;
+    void processEnded (const ChildProcessRunner* runner);
 
     Launcher launcher;
-    std::vector<std::unique_ptr<juce::ChildProcess>> running;
+    std::vector<std::unique_ptr<ChildProcessRunner>> running;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvFolderOpener)
 };

@@ -83,14 +83,12 @@ ZvPresetStore::SaveResult ZvPresetStore::saveAs (const juce::File& chosen)
     if (chosen.getFullPathName().isEmpty())
         return {};
 
-    const auto entryFile = chosen.getFileExtension().equalsIgnoreCase (entryExtension)
-                               ? chosen
-                               : juce::File (chosen.getFullPathName() + entryExtension);
-    const auto archive = entryFile.withFileExtension (archiveExtension);
+    const auto entryFile = getEntryFileFor (chosen);
+    const auto archive = getArchiveFor (chosen);
     const auto folder = entryFile.getParentDirectory();
 
-    // The dialog warned about the name the user chose, not about the archive name made from it:
-    // an archive of that name is replaced only when it is a preset, never another kind of file.
+    // The user agreed to replace the archive, but only a preset is replaced, never another kind
+    // of file that happens to have the archive's name.
     if (archive.exists() && ZvPresetArchive::read (archive, processor.stateTag).status != ZvPresetArchive::Status::ok)
         return finish (archive, juce::Result::fail ("A file of that name exists and is not a preset."));
 
@@ -112,6 +110,20 @@ ZvPresetStore::SaveResult ZvPresetStore::saveAs (const juce::File& chosen)
         processor.currentPresetPath = archive.getFullPathName();
 
     return finish (archive, written);
+}
+
+juce::File ZvPresetStore::getEntryFileFor (const juce::File& chosen)
+{
+    return chosen.getFileExtension().equalsIgnoreCase (entryExtension) ? chosen
+                                                                       : juce::File (chosen.getFullPathName() + entryExtension);
+}
+
+juce::File ZvPresetStore::getArchiveFor (const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isEmpty())
+        return {};
+
+    return getEntryFileFor (chosen).withFileExtension (archiveExtension);
 }
 
 juce::Result ZvPresetStore::writeArchive (const juce::File& archive, const juce::String& entryName)

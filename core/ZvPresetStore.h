@@ -49,16 +49,23 @@ public:
 
     /** "Save as..." with the file chosen in the dialog (an empty path means cancelled). A name
         without the entry extension gets it appended ("kick" -> "kick.zvpreset"); the archive is
-        that name with the extension replaced by ".zip", and the entry keeps the name. The preset
-        name becomes the file name without its extension. An existing archive of that name is
-        replaced only when it opens as a preset; another file there fails the save untouched. */
+        that name with the extension replaced by ".zip" (getArchiveFor), and the entry keeps the
+        name. The preset name becomes the file name without its extension. An existing archive
+        of that name is replaced only when it opens as a preset; another file there fails the
+        save untouched. */
     SaveResult saveAs (const juce::File& chosen);
+
+    /** The archive "Save as..." writes for the file chosen in the dialog: the name the dialog's
+        question before replacing must be about. */
+    static juce::File getArchiveFor (const juce::File& chosen);
 
     /** Loads a preset archive into the processor and makes it the current preset. Anything that
         is not a readable preset changes nothing; the status says what was found. */
     ZvPresetArchive::Status load (const juce::File& archive);
 
 private:
+    static juce::File getEntryFileFor (const juce::File& chosen);
+
     /** Builds the archive from the current state and writes it over `archive`. */
     juce::Result writeArchive (const juce::File& archive, const juce::String& entryName);
 

@@ -114,8 +114,8 @@ public:
         rebuilds the slice markers. Negative ids do nothing. */
     void menuItemSelected (int itemId) override;
 
-    /** "Save" (0) or "Save as..." (any other value), see PresetAndClipboardActions. */
-    void savePreset (const int& saveAs) { presetActions.savePreset (saveAs); }
+    /** "Save" or "Save as...", see PresetAndClipboardActions. */
+    void savePreset (PresetAndClipboardActions::SaveCommand command) { presetActions.savePreset (command); }
 
     /** The previous (0) or next (any other value) preset that loads, see
         PresetAndClipboardActions. */

@@ -9,6 +9,7 @@ namespace
 {
     constexpr const char* overwriteQuestion = "Overwrite existing file?";
     constexpr const char* saveAsDialogTitle = "Save preset as...";
+    constexpr const char* presetFolderDialogTitle = "Select Preset Folder of Kerfmill free";
     constexpr const char* folderNotFoundMessage = "Preset folder not found";
     constexpr const char* saveFailedTitle = "Preset not saved";
     constexpr const char* aboutTitle = "Kerfmill free";
@@ -52,10 +53,10 @@ void PresetAndClipboardActions::menuItemSelected (int itemId)
 
     switch (itemId)
     {
-        case ZvPluginMenuItems::save: savePreset (0); break;
-        case ZvPluginMenuItems::saveAs: savePreset (1); break;
+        case ZvPluginMenuItems::save: savePreset (SaveCommand::save); break;
+        case ZvPluginMenuItems::saveAs: savePreset (SaveCommand::saveAs); break;
         case ZvPluginMenuItems::initializeAllParams: initializeAllParameters(); break;
-        case ZvPluginMenuItems::setPresetFolder: processor.selectPresetFolderLocation (&window); break;
+        case ZvPluginMenuItems::setPresetFolder: launchPresetFolderDialog(); break;
         case ZvPluginMenuItems::openPresetFolder: openPresetFolder(); break;
         // The link buttons open their addresses in the system's web browser when clicked.
         case ZvPluginMenuItems::visitHomePage: presetLists.homePageLink.triggerClick(); break;
@@ -96,9 +97,9 @@ void PresetAndClipboardActions::presetArrow (int direction)
 }
 
 //==============================================================================
-void PresetAndClipboardActions::savePreset (const int& saveAs)
+void PresetAndClipboardActions::savePreset (SaveCommand command)
 {
-    if (saveAs != 0 || presetStore.getOverwritableCurrentPreset() == juce::File())
+    if (command == SaveCommand::saveAs || presetStore.getOverwritableCurrentPreset() == juce::File())
     {
         launchSaveAsDialog();
         return;
@@ -154,6 +155,7 @@ void PresetAndClipboardActions::launchSaveAsDialog()
     request.mode = ZvChooser::Mode::saveFile;
     request.startFolder = getSaveAsStartFolder();
     request.warnAboutOverwriting = true;
+    request.fileWrittenFor = &ZvPresetStore::getArchiveFor;
     request.centreAround = &window;
 
     dialogs.launchFileChooser (request, [weakThis = WeakPointer (this)] (const juce::File& chosen)
@@ -166,6 +168,35 @@ void PresetAndClipboardActions::launchSaveAsDialog()
 void PresetAndClipboardActions::saveAsFileChosen (const juce::File& chosen)
 {
     reportSaveResult (presetStore.saveAs (chosen));
+}
+
+void PresetAndClipboardActions::launchPresetFolderDialog()
+{
+    processor.makePresetFolder();
+
+    ZvChooser::Request request;
+    request.title = presetFolderDialogTitle;
+    request.mode = ZvChooser::Mode::openFolder;
+    // The folder that holds the preset folder, so that the preset folder is listed in it.
+    const auto start = processor.presetLocation.toString().upToLastOccurrenceOf ("/", false, false);
+    request.startFolder = juce::File::isAbsolutePath (start) ? juce::File (start) : juce::File();
+    request.centreAround = &window;
+
+    dialogs.launchFileChooser (request, [weakThis = WeakPointer (this)] (const juce::File& chosen)
+    {
+        if (weakThis != nullptr)
+            weakThis->presetFolderChosen (chosen);
+    });
+}
+
+void PresetAndClipboardActions::presetFolderChosen (const juce::File& chosen)
+{
+    // The chooser answers only with an existing folder.
+    if (chosen.getFullPathName().isEmpty())
+        return;
+
+    processor.presetLocation = chosen.getFullPathName();
+    processor.updateAndSaveSettingFile();
 }
 
 void PresetAndClipboardActions::reportSaveResult (const ZvPresetStore::SaveResult& result)

@@ -34,10 +34,16 @@ public:
         window's own items do nothing here. */
     void menuItemSelected (int itemId);
 
-    /** "Save" (0) or "Save as..." (any other value). "Save" asks before it writes over the
-        current preset, and asks for a name instead when there is no current preset it may
-        write over (none, or a file that is no preset archive). */
-    void savePreset (const int& saveAs);
+    enum class SaveCommand
+    {
+        save,  // over the current preset
+        saveAs // under a name the user gives
+    };
+
+    /** "Save" asks before it writes over the current preset, and asks for a name instead when
+        there is no current preset it may write over (none, or a file that is no preset
+        archive). "Save as..." asks for a name, and before it replaces an existing archive. */
+    void savePreset (SaveCommand command);
 
     /** Loads the previous (0) or next (any other value) preset of the preset folder that
         loads, stepping over those that do not and wrapping round; nothing without a current
@@ -49,6 +55,10 @@ public:
 
     /** The "Save preset as..." dialog's result (an empty path when it was cancelled). */
     void saveAsFileChosen (const juce::File& chosen);
+
+    /** The preset-folder dialog's result (an empty path when it was cancelled): a folder
+        chosen becomes the preset folder and is written to the settings file at once. */
+    void presetFolderChosen (const juce::File& chosen);
 
     /** Where the "Save preset as..." dialog starts: the folder of the last "Save as..." while
         it exists, or else the preset folder. The dialog opens inside it. */
@@ -73,6 +83,7 @@ private:
     using WeakPointer = juce::WeakReference<PresetAndClipboardActions>;
 
     void launchSaveAsDialog();
+    void launchPresetFolderDialog();
     void reportSaveResult (const ZvPresetStore::SaveResult& result);
     bool loadPresetItem (int itemId); // true when the preset loaded
     void initializeAllParameters();
@@ -85,7 +96,8 @@ private:
     ZvMainMenuHandler& presetLists;
     const std::function<void()> stateLoadAttempted;
     Dialogs dialogs;
-    // The last "Save as..." dialog; a new one replaces it.
+    // The last "Save as..." or preset-folder dialog; a new one replaces it, and it closes with
+    // the window.
     ZvChooser fileChooser;
     ZvPresetStore presetStore;
     ZvFolderOpener folderOpener;

@@ -1,34 +1,19 @@
 #include "views/ZvChooser.h"
+#include "core/ChildProcessRunner.h"
 #include "views/ZvChooserDialog.h"
 #include "views/ZvNativeChooser.h"
 
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <unistd.h>
-#endif
-
 namespace
 {
-    juce::File findOnPath (const juce::String& program)
-    {
-       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-        const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    constexpr const char* replaceTitle = "File already exists";
+    constexpr const char* replaceButton = "Replace";
+    constexpr const char* keepButton = "Cancel";
+    constexpr int replaceAnswer = 1; // the question's first button
+}
 
-        for (const auto& folder : juce::StringArray::fromTokens (path, ":", {}))
-        {
-            // An empty or relative entry would mean the host's working folder.
-            if (! juce::File::isAbsolutePath (folder))
-                continue;
-
-            const auto candidate = juce::File (folder).getChildFile (program);
-            if (candidate.existsAsFile() && access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
-                return candidate;
-        }
-       #else
-        juce::ignoreUnused (program);
-       #endif
-
-        return {};
-    }
+juce::File ZvChooser::Request::getFileWrittenFor (const juce::File& chosen) const
+{
+    return fileWrittenFor != nullptr ? fileWrittenFor (chosen) : chosen;
 }
 
 ZvChooser::ZvChooser() = default;
@@ -40,11 +25,11 @@ ZvChooser::~ZvChooser()
 
 juce::File ZvChooser::findDialogProgram()
 {
-    const auto zenity = findOnPath (zenityProgram);
+    const auto zenity = ChildProcessRunner::findProgram (zenityProgram);
     const auto isKdeSession = juce::SystemStats::getEnvironmentVariable ("KDE_FULL_SESSION", {}).equalsIgnoreCase ("true");
 
     if (isKdeSession || zenity == juce::File())
-        if (const auto kdialog = findOnPath (kdialogProgram); kdialog != juce::File())
+        if (const auto kdialog = ChildProcessRunner::findProgram (kdialogProgram); kdialog != juce::File())
             return kdialog;
 
     return zenity;
@@ -64,16 +49,44 @@ juce::File ZvChooser::findExistingFolder (const juce::File& folder)
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
-void ZvChooser::launch (const Request& request, Callback newCallback)
+std::unique_ptr<juce::AlertWindow> ZvChooser::createOverwriteQuestion (const juce::File& file,
+                                                                      juce::Component* associatedComponent)
+{
+    const auto message = "There is already a file called \"" + file.getFileName() + "\".\n\nDo you want to replace it?";
+    auto& lookAndFeel = associatedComponent != nullptr ? associatedComponent->getLookAndFeel()
+                                                       : juce::LookAndFeel::getDefaultLookAndFeel();
+
+    constexpr int numButtons = 2;
+    std::unique_ptr<juce::AlertWindow> question (
+        lookAndFeel.createAlertWindow (replaceTitle, message, replaceButton, keepButton, {},
+                                       juce::MessageBoxIconType::WarningIcon, numButtons, associatedComponent));
+    // Read out by screen readers, which see no other trace of the message.
+    question->setDescription (message);
+    return question;
+}
+
+void ZvChooser::launch (const Request& newRequest, Callback newCallback)
 {
     close();
 
     callback = std::move (newCallback);
+    request = newRequest;
+    centreAround = newRequest.centreAround;
+    request.centreAround = nullptr; // it may go before this chooser: held as a safe pointer
+
+    if (const auto program = findDialogProgram(); program != juce::File())
+        session = std::make_unique<ZvNativeChooser> (program, newRequest, makeSessionCallback());
+    else
+        session = std::make_unique<ZvChooserDialog> (newRequest, makeSessionCallback());
+}
+
+ZvChooser::SessionCallback ZvChooser::makeSessionCallback()
+{
     const auto number = ++sessionCount;
 
     // Each kind calls this from inside its own event handling: the answer waits until that has
     // returned, and is dropped when this chooser has gone or moved on meanwhile.
-    auto finished = [weakThis = juce::WeakReference<ZvChooser> (this), number] (const juce::File& result)
+    return [weakThis = juce::WeakReference<ZvChooser> (this), number] (const SessionResult& result)
     {
         juce::MessageManager::callAsync ([weakThis, number, result]
         {
@@ -81,29 +94,73 @@ void ZvChooser::launch (const Request& request, Callback newCallback)
                 chooser->sessionFinished (number, result);
         });
     };
-
-    if (const auto program = findDialogProgram(); program != juce::File())
-        session = std::make_unique<ZvNativeChooser> (program, request, std::move (finished));
-    else
-        session = std::make_unique<ZvChooserDialog> (request, std::move (finished));
 }
 
 void ZvChooser::close()
 {
     ++sessionCount;
+    overwriteQuestion.reset();
     session.reset();
     callback = nullptr;
 }
 
-void ZvChooser::sessionFinished (int number, const juce::File& result)
+void ZvChooser::sessionFinished (int number, const SessionResult& result)
 {
     if (number != sessionCount || session == nullptr)
         return;
 
+    const auto fromProgram = dynamic_cast<ZvNativeChooser*> (session.get()) != nullptr;
+
+    if (result.kind == SessionResult::Kind::failed)
+    {
+        // The program is gone; the user still wants to choose.
+        auto dialogRequest = request;
+        dialogRequest.centreAround = centreAround.getComponent();
+        session = std::make_unique<ZvChooserDialog> (dialogRequest, makeSessionCallback());
+        return;
+    }
+
+    if (result.kind == SessionResult::Kind::answered && fromProgram && request.mode == Mode::saveFile
+        && request.warnAboutOverwriting)
+    {
+        // The program can only ask about the name it was given, not about the file its owner
+        // writes for it: the question is asked here, as our own dialog asks it.
+        if (const auto written = request.getFileWrittenFor (result.file); written.exists())
+        {
+            session.reset();
+            askBeforeReplacing (result.file, written);
+            return;
+        }
+    }
+
+    answer (result.kind == SessionResult::Kind::answered ? result.file : juce::File());
+}
+
+void ZvChooser::askBeforeReplacing (const juce::File& chosen, const juce::File& written)
+{
+    const auto number = ++sessionCount;
+    overwriteQuestion = createOverwriteQuestion (written, centreAround.getComponent());
+
+    // The question is this chooser's: closing the chooser deletes it, and its answer is then
+    // dropped.
+    auto answered = [weakThis = juce::WeakReference<ZvChooser> (this), number, chosen] (int result)
+    {
+        auto* chooser = weakThis.get();
+        if (chooser == nullptr || number != chooser->sessionCount || chooser->overwriteQuestion == nullptr)
+            return;
+
+        chooser->answer (result == replaceAnswer ? chosen : juce::File());
+    };
+
+    overwriteQuestion->enterModalState (true, juce::ModalCallbackFunction::create (std::move (answered)), false);
+}
+
+void ZvChooser::answer (const juce::File& result)
+{
     // Closed before the answer goes out: the answer may launch the next chooser.
-    auto answer = std::move (callback);
+    auto done = std::move (callback);
     close();
 
-    if (answer != nullptr)
-        answer (result);
+    if (done != nullptr)
+        done (result);
 }

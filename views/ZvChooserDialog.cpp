@@ -14,10 +14,6 @@ namespace
     constexpr int buttonWidth = 96;
     constexpr float labelTextHeight = 16.0f;
 
-    constexpr const char* replaceTitle = "File already exists";
-    constexpr const char* replaceButton = "Replace";
-    constexpr const char* keepButton = "Cancel";
-
     const char* confirmText (Mode mode)
     {
         switch (mode)
@@ -91,10 +87,11 @@ private:
 };
 
 //==============================================================================
-ZvChooserDialog::ZvChooserDialog (const ZvChooser::Request& request, std::function<void (const juce::File&)> finished)
+ZvChooserDialog::ZvChooserDialog (const ZvChooser::Request& request, ZvChooser::SessionCallback finished)
     : juce::DialogWindow (request.title, juce::Colours::darkgrey, true, true),
       mode (request.mode),
       warnAboutOverwriting (request.warnAboutOverwriting),
+      fileWrittenFor (request.fileWrittenFor),
       onFinished (std::move (finished)),
       filter (mode == Mode::openFile && request.filePatterns.isNotEmpty() ? request.filePatterns
                                                                            : juce::String (mode == Mode::openFolder ? "" : "*"),
@@ -211,20 +208,21 @@ void ZvChooserDialog::confirm()
         return;
     }
 
-    if (warnAboutOverwriting && chosen.exists())
-        askBeforeReplacing (chosen);
+    // The question is about the file that will be written, which may not be the name typed.
+    const auto written = fileWrittenFor != nullptr ? fileWrittenFor (chosen) : chosen;
+
+    if (warnAboutOverwriting && written.exists())
+        askBeforeReplacing (chosen, written);
     else
         finish (chosen);
 }
 
-void ZvChooserDialog::askBeforeReplacing (const juce::File& file)
+void ZvChooserDialog::askBeforeReplacing (const juce::File& chosen, const juce::File& written)
 {
-    const auto message = "There is already a file called \"" + file.getFileName() + "\".\n\nDo you want to replace it?";
-    overwriteQuestion.reset (getLookAndFeel().createAlertWindow (replaceTitle, message, replaceButton, keepButton, {},
-                                                                  juce::MessageBoxIconType::WarningIcon, 2, this));
+    overwriteQuestion = ZvChooser::createOverwriteQuestion (written, this);
 
     // The question is this dialog's: it goes with the dialog, whose answer then never comes.
-    auto answered = [safeThis = SafePointer<ZvChooserDialog> (this), file] (int result)
+    auto answered = [safeThis = SafePointer<ZvChooserDialog> (this), chosen] (int result)
     {
         if (safeThis == nullptr)
             return;
@@ -232,7 +230,7 @@ void ZvChooserDialog::askBeforeReplacing (const juce::File& file)
         safeThis->overwriteQuestion.reset();
 
         if (result == 1)
-            safeThis->finish (file);
+            safeThis->finish (chosen);
         else
             safeThis->nameField.grabKeyboardFocus();
     };
@@ -262,7 +260,9 @@ void ZvChooserDialog::finish (const juce::File& result)
 
     auto done = std::move (onFinished);
     onFinished = nullptr;
-    done (result);
+
+    using Kind = ZvChooser::SessionResult::Kind;
+    done ({ result == juce::File() ? Kind::cancelled : Kind::answered, result });
 }
 
 //==============================================================================

@@ -18,8 +18,8 @@
     - open file: an existing file is the answer;
     - open folder: an existing folder is the answer; an empty name answers the selected folder,
       or the folder shown when none is selected;
-    - save file: any name is the answer; one of an existing file first asks whether to replace
-      it, when the request says so.
+    - save file: any name is the answer; when the request says so, the dialog first asks whether
+      to replace the file written for it (the request's fileWrittenFor) if that exists.
     Anything else leaves the dialog open. */
 class ZvChooserDialog : public juce::DialogWindow,
                         public ZvChooser::Session,
@@ -28,7 +28,7 @@ class ZvChooserDialog : public juce::DialogWindow,
 public:
     /** Opens the dialog at once; `onFinished` is called once with the answer (an empty File
         when cancelled), from inside the dialog's event handling, after the dialog has hidden. */
-    ZvChooserDialog (const ZvChooser::Request& request, std::function<void (const juce::File&)> onFinished);
+    ZvChooserDialog (const ZvChooser::Request& request, ZvChooser::SessionCallback onFinished);
     ~ZvChooserDialog() override;
 
     /** Lists `folder` (it must exist) and shows its path. */
@@ -66,7 +66,7 @@ private:
 
     juce::File resolveName() const;
     void clearName();
-    void askBeforeReplacing (const juce::File& file);
+    void askBeforeReplacing (const juce::File& chosen, const juce::File& written);
     void finish (const juce::File& result);
 
     void selectionChanged() override;
@@ -76,7 +76,8 @@ private:
 
     const ZvChooser::Mode mode;
     const bool warnAboutOverwriting;
-    std::function<void (const juce::File&)> onFinished;
+    const std::function<juce::File (const juce::File&)> fileWrittenFor;
+    ZvChooser::SessionCallback onFinished;
     juce::File folder;
 
     // The thread and the filter outlive the list, whose folder listings use them.

@@ -3,11 +3,8 @@
 
 namespace
 {
-    constexpr int readChunkBytes = 4096;
-    // Far more than any path; a program that prints more is not answering with a path.
-    constexpr size_t maximumAnswerBytes = 65536;
-
     using Mode = ZvChooser::Mode;
+    using Kind = ZvChooser::SessionResult::Kind;
 
     juce::StringArray splitPatterns (const juce::String& patterns)
     {
@@ -16,31 +13,34 @@ namespace
         tokens.removeEmptyStrings();
         return tokens;
     }
+
+    bool fitsMode (const juce::File& file, Mode mode)
+    {
+        switch (mode)
+        {
+            case Mode::openFolder: return file.isDirectory();
+            case Mode::openFile: return file.existsAsFile();
+            case Mode::saveFile: return ! file.isDirectory() && file.getParentDirectory().isDirectory();
+        }
+        return false;
+    }
 }
 
 ZvNativeChooser::ZvNativeChooser (const juce::File& program, const ZvChooser::Request& request,
-                                  std::function<void (const juce::File&)> finished)
-    : onFinished (std::move (finished))
+                                  ZvChooser::SessionCallback finished)
+    : mode (request.mode),
+      onFinished (std::move (finished))
 {
-    // Only the answer on standard output is read; the program's messages go to the host's
-    // standard error as they would from the host's own dialogs.
-    if (process.start (makeArguments (program, request), juce::ChildProcess::wantStdOut))
-        startTimer (pollIntervalMs);
-    else
-        finish ({});
+    ChildProcessRunner::Options options;
+    options.captureOutput = true;
+
+    if (! runner.start (makeArguments (program, request), options,
+                        [this] (const ChildProcessRunner::Ending& ending) { programEnded (ending); }))
+        finish (Kind::failed);
 }
 
-ZvNativeChooser::~ZvNativeChooser()
-{
-    stopTimer();
-
-    if (process.isRunning())
-    {
-        process.kill();
-        // Collects the ended process, so it stays no zombie of the host.
-        process.waitForProcessToFinish (reapTimeoutMs);
-    }
-}
+// The runner ends the program and its process group as it goes.
+ZvNativeChooser::~ZvNativeChooser() = default;
 
 juce::StringArray ZvNativeChooser::makeArguments (const juce::File& program, const ZvChooser::Request& request)
 {
@@ -76,12 +76,10 @@ juce::StringArray ZvNativeChooser::makeArguments (const juce::File& program, con
     if (request.mode == Mode::openFolder)
         args.add ("--directory");
 
+    // No --confirm-overwrite: the program would ask about the name it was given, which may
+    // differ from the file written for it. The chooser asks about that file itself.
     if (request.mode == Mode::saveFile)
-    {
         args.add ("--save");
-        if (request.warnAboutOverwriting)
-            args.add ("--confirm-overwrite");
-    }
 
     if (request.mode != Mode::openFolder && ! patterns.isEmpty())
         args.add ("--file-filter=" + patterns.joinIntoString (" "));
@@ -92,39 +90,40 @@ juce::StringArray ZvNativeChooser::makeArguments (const juce::File& program, con
     return args;
 }
 
-juce::File ZvNativeChooser::parseAnswer (const juce::MemoryBlock& answer)
+juce::File ZvNativeChooser::parseAnswer (const juce::MemoryBlock& answer, Mode requestMode)
 {
     auto text = std::string (static_cast<const char*> (answer.getData()), answer.getSize());
 
     while (! text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
 
-    if (text.empty() || text.find ('\0') != std::string::npos || ! Utf8Text::isValid (text.c_str()))
+    // One line: a name holding a line break cannot be told from two answers.
+    const auto lineBreakOrZero = text.find_first_of (std::string ("\n\r\0", 3)) != std::string::npos;
+    if (text.empty() || lineBreakOrZero || ! Utf8Text::isValid (text.c_str()))
         return {};
 
     const auto path = juce::String::fromUTF8 (text.c_str(), (int) text.size());
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+
+    const juce::File file (path);
+    return fitsMode (file, requestMode) ? file : juce::File();
 }
 
-void ZvNativeChooser::timerCallback()
+void ZvNativeChooser::programEnded (const ChildProcessRunner::Ending& ending)
 {
-    if (process.isRunning())
+    if (ending.exitedWith (cancelledStatus))
+    {
+        finish (Kind::cancelled);
         return;
+    }
 
-    stopTimer();
-
-    // Read once the program has ended: an answer is a path, far less than the pipe holds.
-    char buffer[readChunkBytes];
-    for (int n; (n = process.readProcessOutput (buffer, (int) sizeof (buffer))) > 0;)
-        if (output.getSize() < maximumAnswerBytes)
-            output.append (buffer, (size_t) n);
-
-    // A cancelled dialog ends with a non-zero exit code and prints nothing.
-    finish (process.getExitCode() == 0 && output.getSize() < maximumAnswerBytes ? parseAnswer (output) : juce::File());
+    const auto file = ending.exitedWith (0) && ! ending.outputTooLong ? parseAnswer (ending.output, mode) : juce::File();
+    finish (file != juce::File() ? Kind::answered : Kind::failed, file);
 }
 
-void ZvNativeChooser::finish (const juce::File& result)
+void ZvNativeChooser::finish (Kind kind, const juce::File& file)
 {
     if (auto done = std::move (onFinished))
-        done (result);
+        done ({ kind, file });
 }

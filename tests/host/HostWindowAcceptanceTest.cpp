@@ -768,6 +768,87 @@ TEST (HostSideWindowDialogs, SaveAsTakesATypedNameOnAFreshInstall)
     host.user.click (outsideTheWindow);
 }
 
+namespace
+{
+    constexpr const char* replaceQuestionTitle = "File already exists";
+
+    /** A number of the state in a preset archive's entry, or -1 when there is none. */
+    double presetAttribute (const juce::File& archive, const juce::String& name)
+    {
+        juce::ZipFile zip (archive);
+        const std::unique_ptr<juce::InputStream> entry (zip.getNumEntries() == 1 ? zip.createStreamForEntry (0) : nullptr);
+        const auto state = entry != nullptr ? juce::parseXML (entry->readEntireStreamAsString()) : nullptr;
+        return state != nullptr ? state->getDoubleAttribute (name, -1.0) : -1.0;
+    }
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+}
+
+// "Save as" with the name of a preset that exists, typed as a user types it: the plug-in asks
+// before it replaces the archive. Escape leaves the archive byte for byte and the dialog open for
+// another name; Return on the question writes the new state over it.
+TEST (HostSideWindowDialogs, SaveAsAsksBeforeReplacingAnExistingPreset)
+{
+    if (runsElsewhereOnOwnDisplay())
+        return;
+
+    // This process runs this one test: the plug-in finds no dialog program on an empty PATH.
+    setenv ("PATH", makeTempFolder ("no-dialog-programs").getFullPathName().toRawUTF8(), 1);
+    writeSettings ("1", makeTempFolder ("browsed"));
+    const auto archive = defaultPresetFolder().getChildFile ("keeper.zip");
+    const juce::String stepOneOn ("grid_onoffstep1");
+
+    PluginUnderTest host (false);
+    ASSERT_TRUE (host.isLoaded());
+    ASSERT_TRUE (host.user.isReady()) << "no X display with the XTest extension";
+    ASSERT_TRUE (host.openWindow());
+
+    const auto focusGoesTo = [&] (const char* title)
+    {
+        return pumpUntil ([&] { return host.user.getFocusedWindowTitle() == title; }, waitMs);
+    };
+    const auto saveAsKeeper = [&]
+    {
+        host.click (saveAsButton);
+        if (! focusGoesTo (saveAsTitle))
+            return false;
+        host.user.typeLine ("keeper");
+        return true;
+    };
+
+    ASSERT_TRUE (saveAsKeeper());
+    ASSERT_TRUE (pumpUntil ([&] { return archive.existsAsFile(); }, waitMs));
+    ASSERT_TRUE (pumpUntil ([&] { return host.user.findWindow (saveAsTitle).isEmpty(); }, waitMs));
+    const auto saved = bytesOf (archive);
+    ASSERT_EQ (presetAttribute (archive, stepOneOn), 1.0);
+
+    // Something to save: step 1 goes off.
+    host.click (gridCell (1, onOffRowY));
+    ASSERT_TRUE (host.waitForParam (onOffParam, 0.0f));
+
+    ASSERT_TRUE (saveAsKeeper());
+    ASSERT_TRUE (focusGoesTo (replaceQuestionTitle)) << "the keyboard focus is at " << host.user.getFocusedWindowTitle();
+    host.user.pressEscape();
+    EXPECT_TRUE (pumpUntil ([&] { return host.user.findWindow (replaceQuestionTitle).isEmpty(); }, waitMs));
+    EXPECT_FALSE (host.user.findWindow (saveAsTitle).isEmpty()) << "the dialog went with the question";
+    EXPECT_TRUE (focusGoesTo (saveAsTitle));
+    host.user.pressEscape();
+    EXPECT_TRUE (pumpUntil ([&] { return host.user.findWindow (saveAsTitle).isEmpty(); }, waitMs));
+    pumpFor (300);
+    EXPECT_TRUE (bytesOf (archive) == saved) << "the archive changed";
+
+    ASSERT_TRUE (saveAsKeeper());
+    ASSERT_TRUE (focusGoesTo (replaceQuestionTitle)) << "the keyboard focus is at " << host.user.getFocusedWindowTitle();
+    host.user.pressReturn();
+    EXPECT_TRUE (pumpUntil ([&] { return presetAttribute (archive, stepOneOn) == 0.0; }, waitMs));
+    EXPECT_TRUE (pumpUntil ([&] { return host.user.findWindow (saveAsTitle).isEmpty(); }, waitMs));
+}
+
 // A float file holding NaN, infinities and a huge finite value, previewed from the browser: the
 // host hears the loud value as it is and nothing that is not a finite number.
 TEST (HostSideWindowPreview, AFloatFileHoldingNonFiniteValuesPreviewsFinite)

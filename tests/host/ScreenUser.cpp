@@ -160,6 +160,16 @@ namespace kerfmill::test
         pressKey (XK_Return);
     }
 
+    void ScreenUser::pressEscape()
+    {
+        pressKey (XK_Escape);
+    }
+
+    void ScreenUser::pressReturn()
+    {
+        pressKey (XK_Return);
+    }
+
     juce::Rectangle<int> ScreenUser::findWindow (const juce::String& title) const
     {
         if (display == nullptr)

@@ -36,6 +36,10 @@ namespace kerfmill::test
             whichever window has the keyboard focus. */
         void typeLine (const juce::String& text);
 
+        /** Presses Escape, or Return, on the keyboard. */
+        void pressEscape();
+        void pressReturn();
+
         /** The screen area of the first top-level window titled `title` (of any program on the
             display), or an empty rectangle when there is none. */
         juce::Rectangle<int> findWindow (const juce::String& title) const;

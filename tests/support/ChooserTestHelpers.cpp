@@ -3,8 +3,15 @@
 #include "support/EditorTestHelpers.h"
 #include "support/TestHelpers.h"
 #include "views/ZvFileTreeItem.h"
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kerfmill::test
@@ -58,18 +65,28 @@ namespace kerfmill::test
 
     void ScopedDialogPath::addFakeProgram (const juce::String& name, const std::string& answer, int exitCode)
     {
+        addProgramThatPrints (name, answer, "exit " + juce::String (exitCode));
+    }
+
+    void ScopedDialogPath::addProgramThatPrints (const juce::String& name, const std::string& answer, const juce::String& ending)
+    {
         // Shell built-ins only: the PATH names no other program.
         const auto arguments = folder.getChildFile (argumentsFileName).getFullPathName();
         addScript (name, ": > '" + arguments + "'\n"
                          "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + arguments + "'; done\n"
                          "printf '" + juce::String (asPrintfEscapes (answer)) + "'\n"
-                         "exit " + juce::String (exitCode) + "\n");
+                         + ending + "\n");
     }
 
     void ScopedDialogPath::addScript (const juce::String& name, const juce::String& body)
     {
+        addExecutable (name, "#!/bin/sh\n" + body);
+    }
+
+    void ScopedDialogPath::addExecutable (const juce::String& name, const juce::String& text)
+    {
         const auto program = folder.getChildFile (name);
-        ASSERT_TRUE (program.replaceWithText ("#!/bin/sh\n" + body, false, false, "\n"));
+        ASSERT_TRUE (program.replaceWithText (text, false, false, "\n"));
         ASSERT_TRUE (program.setExecutePermission (true));
     }
 
@@ -84,6 +101,86 @@ namespace kerfmill::test
     void ScopedDialogPath::clearArguments() const
     {
         folder.getChildFile (argumentsFileName).deleteFile();
+    }
+
+    InheritableDescriptors::InheritableDescriptors()
+    {
+        // Plain open, pipe and socketpair: none of them marks its descriptors close-on-exec.
+        descriptors.push_back (::open (getTestHome().getFullPathName().toRawUTF8(), O_RDONLY));
+
+        int ends[2] = { -1, -1 };
+        if (::pipe (ends) == 0)
+            descriptors.insert (descriptors.end(), { ends[0], ends[1] });
+        if (::socketpair (AF_UNIX, SOCK_STREAM, 0, ends) == 0)
+            descriptors.insert (descriptors.end(), { ends[0], ends[1] });
+
+        EXPECT_EQ (descriptors.size(), 5u);
+        for (const auto d : descriptors)
+            EXPECT_EQ (::fcntl (d, F_GETFD) & FD_CLOEXEC, 0) << d;
+    }
+
+    InheritableDescriptors::~InheritableDescriptors()
+    {
+        for (const auto d : descriptors)
+            if (d >= 0)
+                ::close (d);
+    }
+
+    int waitForProcessId (const juce::File& file, int timeoutMs)
+    {
+        int processId = 0;
+        pumpUntil ([&] { return (processId = file.loadFileAsString().trim().getIntValue()) > 0; }, timeoutMs);
+        return processId;
+    }
+
+    bool waitUntilRunning (int processId, const juce::File& executable)
+    {
+        const auto wanted = std::filesystem::canonical (executable.getFullPathName().toStdString());
+        const auto link = "/proc/" + std::to_string (processId) + "/exe";
+
+        return pumpUntil ([&]
+        {
+            std::error_code error;
+            return std::filesystem::read_symlink (link, error) == wanted;
+        });
+    }
+
+    std::map<int, juce::String> getOpenDescriptors (int processId)
+    {
+        std::map<int, juce::String> open;
+        std::error_code error;
+        const std::filesystem::path folder ("/proc/" + std::to_string (processId) + "/fd");
+
+        for (const auto& entry : std::filesystem::directory_iterator (folder, error))
+            open[std::stoi (entry.path().filename().string())] = std::filesystem::read_symlink (entry.path(), error).string();
+
+        return open;
+    }
+
+    bool waitUntilEnded (int processId, int timeoutMs)
+    {
+        const auto ended = [processId]
+        {
+            errno = 0;
+            if (::kill (processId, 0) != 0 && errno == ESRCH)
+                return true;
+
+            // "pid (name) state parent ...": a zombie whose parent is another process waits for
+            // that parent; one of this process is left for this process to collect.
+            std::ifstream stat ("/proc/" + std::to_string (processId) + "/stat");
+            std::string line;
+            std::getline (stat, line);
+            const auto nameEnd = line.rfind (") ");
+            if (nameEnd == std::string::npos)
+                return false;
+
+            char state = 0;
+            int parent = 0;
+            std::istringstream (line.substr (nameEnd + 2)) >> state >> parent;
+            return state == 'Z' && parent != (int) ::getpid();
+        };
+
+        return pumpUntil (ended, timeoutMs);
     }
 
     void createRawFile (const juce::File& folder, const std::string& rawName)

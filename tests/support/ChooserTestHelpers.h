@@ -1,7 +1,9 @@
 #pragma once
 
 #include "views/ZvChooserDialog.h"
+#include <map>
 #include <string>
+#include <vector>
 
 /** Helpers for tests of the file and folder choosers, with and without a dialog program on the
     system. */
@@ -35,8 +37,15 @@ namespace kerfmill::test
             (raw bytes) and exits with `exitCode`. */
         void addFakeProgram (const juce::String& name, const std::string& answer, int exitCode = 0);
 
+        /** Puts a dialog program named `name` into the folder that prints `answer` (raw bytes)
+            and then runs `ending`, a line of shell ("exit 2", "kill -KILL $$"). */
+        void addProgramThatPrints (const juce::String& name, const std::string& answer, const juce::String& ending);
+
         /** Puts a program named `name` into the folder that runs `body` as a shell script. */
         void addScript (const juce::String& name, const juce::String& body);
+
+        /** Puts an executable file named `name` holding `text` into the folder. */
+        void addExecutable (const juce::String& name, const juce::String& text);
 
         /** The arguments of the latest run of a fake program (none: empty). */
         juce::StringArray getArguments() const;
@@ -50,6 +59,37 @@ namespace kerfmill::test
         juce::File folder;
         ScopedEnvironmentVariable path;
     };
+
+    /** Descriptors that other parts of a host may hold open without close-on-exec while it
+        lives: a file, both ends of a pipe and a pair of sockets. Closed when it goes. */
+    class InheritableDescriptors
+    {
+    public:
+        InheritableDescriptors();
+        ~InheritableDescriptors();
+
+    private:
+        std::vector<int> descriptors;
+
+        JUCE_DECLARE_NON_COPYABLE (InheritableDescriptors)
+    };
+
+    /** The process id that a stand-in program wrote into `file`, once it is there (the message
+        loop runs meanwhile); 0 when none came within `timeoutMs`. */
+    int waitForProcessId (const juce::File& file, int timeoutMs = 5000);
+
+    /** True once process `processId` runs the program `executable` (it has replaced the shell
+        script that started as it). */
+    bool waitUntilRunning (int processId, const juce::File& executable);
+
+    /** The descriptors that process `processId` holds open, each with what it names, such as
+        "/dev/null" or "pipe:[1234]". */
+    std::map<int, juce::String> getOpenDescriptors (int processId);
+
+    /** True once process `processId` has ended, pumping the message loop meanwhile: gone
+        entirely when it is a child of this process (collected, no zombie), gone or waiting for
+        its new parent to collect it otherwise. */
+    bool waitUntilEnded (int processId, int timeoutMs = 10000);
 
     /** Creates an empty file whose name is given as raw bytes, as another program could. */
     void createRawFile (const juce::File& folder, const std::string& rawName);

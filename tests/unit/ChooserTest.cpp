@@ -5,12 +5,14 @@
 #include "editor/PluginEditor.h"
 #include "support/ChooserTestHelpers.h"
 #include "support/EditorTestHelpers.h"
+#include "support/HangWatchdog.h"
 #include "support/TestHelpers.h"
 #include "views/ZvNativeChooser.h"
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kerfmill::test;
@@ -156,7 +158,7 @@ TEST_F (Choosers, EveryChooserRunsTheSystemsDialogProgramWhenThereIsOne)
         EXPECT_TRUE (args.contains ("--filename=" + c.start.getFullPathName() + "/")) << args.joinIntoString (" | ");
         EXPECT_EQ (args.contains ("--directory"), c.mode == Mode::openFolder);
         EXPECT_EQ (args.contains ("--save"), c.mode == Mode::saveFile);
-        EXPECT_EQ (args.contains ("--confirm-overwrite"), c.mode == Mode::saveFile);
+        EXPECT_FALSE (args.contains ("--confirm-overwrite")) << "the program would ask about the name, not the archive";
         EXPECT_EQ (args.contains ("--file-filter=*.wav *.aiff *.aif *.mp3 *.flac *.ogg"), c.mode == Mode::openFile);
     }
 
@@ -252,7 +254,7 @@ TEST_F (FirstPreset, SaveAsOnAFreshInstallStartsTheDialogProgramInsideTheNewPres
 }
 
 // The save-as dialog is a window of its own at every size of the editor: whole on the screen,
-// its name field focused, and it still asks before it replaces a file.
+// its name field focused.
 TEST_F (FirstPreset, SaveAsDialogIsATopLevelWindowAtEveryScale)
 {
     const ScopedDialogPath noDialogProgram;
@@ -285,70 +287,220 @@ TEST_F (FirstPreset, SaveAsDialogIsATopLevelWindowAtEveryScale)
         EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<ZvChooserDialog>() == nullptr; }));
     }
 
-    // A name of an existing file is replaced only after the user agreed.
-    const auto existing = presetFolder.getChildFile ("notes");
-    ASSERT_TRUE (existing.replaceWithText ("mine"));
-    editor->menuItemSelected (ZvPluginMenuItems::saveAs);
-    auto* dialog = waitForChooserDialog();
-    ASSERT_NE (dialog, nullptr);
-
-    typeIntoNameField (*dialog, "notes");
-    ASSERT_TRUE (pumpUntil ([&] { return dialog->getOverwriteQuestion() != nullptr; }));
-    EXPECT_TRUE (dialog->getOverwriteQuestion()->isOnDesktop());
-    dialog->getOverwriteQuestion()->exitModalState (0); // "Cancel"
-    ASSERT_TRUE (pumpUntil ([&] { return dialog->getOverwriteQuestion() == nullptr; }));
-    EXPECT_TRUE (dialog->isVisible());
-
-    typeIntoNameField (*dialog, "");
-    ASSERT_TRUE (pumpUntil ([&] { return dialog->getOverwriteQuestion() != nullptr; }));
-    dialog->getOverwriteQuestion()->exitModalState (1); // "Replace"
-    EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<ZvChooserDialog>() == nullptr; }));
-
-    EXPECT_TRUE (presetFolder.getChildFile ("notes.zip").existsAsFile());
-    EXPECT_EQ (existing.loadFileAsString(), "mine") << "the archive's name differs from the name chosen";
     editor->removeFromDesktop();
+}
+
+namespace
+{
+    /** The bytes of a file. */
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    /** How "Save as" gets its name: typed into our own dialog, or printed by a dialog program. */
+    enum class NameFrom
+    {
+        ownDialog,
+        dialogProgram
+    };
+
+    /** The question before replacing that either kind of chooser shows now, or nullptr. */
+    juce::AlertWindow* findOverwriteQuestion (NameFrom from)
+    {
+        juce::AlertWindow* question = nullptr;
+        if (from == NameFrom::dialogProgram)
+            question = findOnDesktop<juce::AlertWindow>();
+        else if (auto* dialog = findOnDesktop<ZvChooserDialog>())
+            question = dialog->getOverwriteQuestion();
+        return question != nullptr && question->isShowing() ? question : nullptr;
+    }
+}
+
+// "Save as" with the name of an existing preset asks before it replaces the archive, whichever
+// way the name was given (with the entry's extension or without; a name ending in ".zip" names
+// an archive of its own), with our own dialog and with a dialog program alike. "Cancel" and
+// Escape leave the archive byte for byte; "Replace" writes the state there.
+TEST_F (FirstPreset, SaveAsAsksBeforeReplacingTheArchiveItWrites)
+{
+    ScopedDialogPath path;
+    processor->makePresetFolder();
+    auto& actions = editor->getPresetActions();
+    actions.saveAsFileChosen (presetFolder.getChildFile ("keeper"));
+    actions.saveAsFileChosen (presetFolder.getChildFile ("keeper.zip"));
+    const auto keeper = presetFolder.getChildFile ("keeper.zip"), keeperZip = presetFolder.getChildFile ("keeper.zip.zip");
+    ASSERT_TRUE (keeper.existsAsFile() && keeperZip.existsAsFile());
+    const auto paramId = processor->stateParamIds[ParamIndex::sliceStep];
+
+    const struct { const char* typed; juce::File archive; } names[] = {
+        { "keeper", keeper }, { "keeper.zvpreset", keeper }, { "keeper.zip", keeperZip },
+    };
+
+    for (const auto from : { NameFrom::ownDialog, NameFrom::dialogProgram })
+    {
+        const auto slice = from == NameFrom::ownDialog ? 4.0 : 7.0;
+        processor->setValueToValueTree (ParamIndex::sliceStep, (float) slice);
+
+        const auto open = [&] (const char* typed)
+        {
+            if (from == NameFrom::dialogProgram)
+                path.addFakeProgram ("zenity", presetFolder.getChildFile (typed).getFullPathName().toStdString() + "\n");
+            else
+                path.getFolder().getChildFile ("zenity").deleteFile();
+
+            editor->menuItemSelected (ZvPluginMenuItems::saveAs);
+            if (from == NameFrom::ownDialog)
+                if (auto* dialog = waitForChooserDialog())
+                    typeIntoNameField (*dialog, typed);
+
+            juce::AlertWindow* question = nullptr;
+            pumpUntil ([&] { return (question = findOverwriteQuestion (from)) != nullptr; });
+            return question;
+        };
+
+        for (const auto& name : names)
+        {
+            SCOPED_TRACE (juce::String (from == NameFrom::ownDialog ? "own dialog: " : "dialog program: ") + name.typed);
+            const auto before = bytesOf (name.archive);
+
+            auto* question = open (name.typed);
+            ASSERT_NE (question, nullptr);
+            EXPECT_EQ (question->getName(), "File already exists");
+            EXPECT_TRUE (question->getDescription().contains ("\"" + name.archive.getFileName() + "\""))
+                << question->getDescription();
+            EXPECT_TRUE (question->isOnDesktop());
+
+            EXPECT_TRUE (static_cast<juce::Component*> (question)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+            ASSERT_TRUE (pumpUntil ([&] { return findOverwriteQuestion (from) == nullptr; }));
+
+            // Our own dialog is back for another name; the program's answer was taken back.
+            if (from == NameFrom::ownDialog)
+            {
+                auto* dialog = findOnDesktop<ZvChooserDialog>();
+                ASSERT_NE (dialog, nullptr);
+                EXPECT_TRUE (dialog->isVisible());
+                clickButton (dialog->getCancelButton());
+            }
+
+            EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<ZvChooserDialog>() == nullptr; }));
+            pumpFor (100);
+            EXPECT_TRUE (bytesOf (name.archive) == before) << "the archive changed";
+        }
+
+        // "Replace" (Return) writes the new state over the archive.
+        auto* question = open ("keeper");
+        ASSERT_NE (question, nullptr);
+        EXPECT_TRUE (static_cast<juce::Component*> (question)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_TRUE (pumpUntil ([&]
+        {
+            const auto written = ZvPresetArchive::read (keeper, processor->stateTag);
+            return written.status == ZvPresetArchive::Status::ok && written.state->getDoubleAttribute (paramId) == slice;
+        }));
+    }
 }
 
 //==============================================================================
 namespace
 {
-    /** Launches `request` on `chooser` and waits for its answer; false when none came. */
-    bool launchAndWait (ZvChooser& chooser, const ZvChooser::Request& request, juce::File& answer)
+    /** What a chooser does with what its dialog program did. */
+    enum class Then
     {
-        bool answered = false;
-        chooser.launch (request, [&] (const juce::File& f) { answered = true; answer = f; });
-        return pumpUntil ([&] { return answered; });
-    }
+        answers,      // with the expected file
+        cancels,      // answers with an empty File, no dialog of ours
+        offersOwnDialog
+    };
+
+    struct ProgramCase
+    {
+        const char* name;
+        Mode mode;
+        std::string printed;
+        juce::String ending; // a line of shell run after printing
+        Then then;
+        juce::File expected = {};
+    };
 }
 
-// A dialog program's answer counts only when the program ended well and printed an absolute
-// path in UTF-8; anything else counts as cancelled.
-TEST (NativeChooser, TakesOnlyAnAbsoluteUtf8PathFromAProgramThatEndedWell)
+// Only a program that exited normally with status 0 answers, with one line holding an absolute
+// UTF-8 path that fits the request; status 1 is the programs' cancel. A program that cannot
+// start, fails, dies by a signal or answers with nothing usable leaves the choice to our own
+// dialog.
+TEST (NativeChooser, AnswersOnlyForAProgramThatEndedWellAndOffersOurOwnDialogOtherwise)
 {
     ScopedDialogPath path;
     const auto folder = makeTempFolder ("answers");
     const auto base = folder.getFullPathName().toStdString() + "/";
+    ASSERT_TRUE (folder.getChildFile ("Kit").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("beat.wav").create());
+    ASSERT_EQ (::mkfifo ((base + "fifo").c_str(), 0600), 0);
+    const auto utf8Name = juce::String::fromUTF8 ("caf\xc3\xa9 d\xc3\xa9j\xc3\xa0 vu.wav");
+    const auto tooLong = "i=0; while [ $i -lt 2000 ]; do printf '%s\\n' '" + base + "kick'; i=$((i+1)); done; exit 0";
 
-    const struct { const char* name; std::string printed; int exitCode; juce::File expected; } cases[] = {
-        { "a path", base + "kick\n", 0, folder.getChildFile ("kick") },
-        { "without a line end", base + "kick", 0, folder.getChildFile ("kick") },
-        { "a UTF-8 name", base + "caf\xc3\xa9 d\xc3\xa9j\xc3\xa0 vu.wav\n", 0, folder.getChildFile (juce::String::fromUTF8 ("caf\xc3\xa9 d\xc3\xa9j\xc3\xa0 vu.wav")) },
-        { "a Latin-1 name", base + latin1Name + "\n", 0, {} },
-        { "an overlong encoding", base + overlongName + "\n", 0, {} },
-        { "a relative name", "kick\n", 0, {} },
-        { "cancelled", "", 1, {} },
-        { "a failure", base + "kick\n", 2, {} },
+    const ProgramCase cases[] = {
+        { "a path", Mode::saveFile, base + "kick\n", "exit 0", Then::answers, folder.getChildFile ("kick") },
+        { "without a line end", Mode::saveFile, base + "kick", "exit 0", Then::answers, folder.getChildFile ("kick") },
+        { "a UTF-8 name", Mode::saveFile, base + utf8Name.toStdString() + "\n", "exit 0", Then::answers, folder.getChildFile (utf8Name) },
+        { "a folder", Mode::openFolder, base + "Kit\n", "exit 0", Then::answers, folder.getChildFile ("Kit") },
+        { "a file", Mode::openFile, base + "beat.wav\n", "exit 0", Then::answers, folder.getChildFile ("beat.wav") },
+        { "cancelled", Mode::saveFile, "", "exit 1", Then::cancels },
+        { "a failure after printing a path", Mode::saveFile, base + "kick\n", "exit 255", Then::offersOwnDialog },
+        { "killed by a signal after printing a path", Mode::saveFile, base + "kick\n", "kill -KILL $$", Then::offersOwnDialog },
+        { "killed by a signal after printing a folder", Mode::openFolder, base + "Kit\n", "kill -TERM $$", Then::offersOwnDialog },
+        { "more than any path", Mode::saveFile, "", tooLong, Then::offersOwnDialog },
+        { "nothing", Mode::saveFile, "", "exit 0", Then::offersOwnDialog },
+        { "a Latin-1 name", Mode::saveFile, base + latin1Name + "\n", "exit 0", Then::offersOwnDialog },
+        { "an overlong encoding", Mode::saveFile, base + overlongName + "\n", "exit 0", Then::offersOwnDialog },
+        { "a relative name", Mode::saveFile, "kick\n", "exit 0", Then::offersOwnDialog },
+        { "two lines", Mode::saveFile, base + "kick\n" + base + "snare\n", "exit 0", Then::offersOwnDialog },
+        { "a name in a missing folder", Mode::saveFile, base + "gone/kick\n", "exit 0", Then::offersOwnDialog },
+        { "a folder to save as", Mode::saveFile, base + "Kit\n", "exit 0", Then::offersOwnDialog },
+        { "a missing folder", Mode::openFolder, base + "gone\n", "exit 0", Then::offersOwnDialog },
+        { "a pipe as a folder", Mode::openFolder, base + "fifo\n", "exit 0", Then::offersOwnDialog },
+        { "a folder with a line break", Mode::openFolder, base + "Kit\n" + base + "\n", "exit 0", Then::offersOwnDialog },
+        { "a missing file", Mode::openFile, base + "gone.wav\n", "exit 0", Then::offersOwnDialog },
     };
 
     for (const auto& c : cases)
     {
-        path.addFakeProgram ("zenity", c.printed, c.exitCode);
+        SCOPED_TRACE (c.name);
+        path.addProgramThatPrints ("zenity", c.printed, c.ending);
+
         ZvChooser chooser;
-        juce::File answer { "/not/answered" };
-        ASSERT_TRUE (launchAndWait (chooser, { "T", Mode::saveFile, folder }, answer)) << c.name;
-        EXPECT_EQ (answer, c.expected) << c.name;
+        bool answered = false;
+        juce::File answer;
+        chooser.launch ({ "T", c.mode, folder }, [&] (const juce::File& f) { answered = true; answer = f; });
+
+        if (c.then == Then::offersOwnDialog)
+        {
+            auto* dialog = waitForChooserDialog();
+            ASSERT_NE (dialog, nullptr);
+            EXPECT_FALSE (answered);
+            EXPECT_EQ (dialog->getFolder(), folder);
+            EXPECT_TRUE (dialog->escapeKeyPressed());
+            ASSERT_TRUE (pumpUntil ([&] { return answered; }));
+            EXPECT_EQ (answer, juce::File());
+        }
+        else
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return answered; }));
+            EXPECT_EQ (answer, c.expected);
+            EXPECT_EQ (findOnDesktop<ZvChooserDialog>(), nullptr);
+        }
+
         EXPECT_FALSE (chooser.isOpen());
+        EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<ZvChooserDialog>() == nullptr; }));
     }
+
+    // A program that cannot run at all (its interpreter is missing) gets the same.
+    path.addExecutable ("zenity", "#!/nonexistent/interpreter\n");
+    ZvChooser chooser;
+    bool answered = false;
+    chooser.launch ({ "T", Mode::saveFile, folder }, [&] (const juce::File&) { answered = true; });
+    auto* dialog = waitForChooserDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_FALSE (answered);
 }
 
 // kdialog serves a KDE session and a system without zenity, with its own arguments.
@@ -383,28 +535,115 @@ TEST (NativeChooser, KdialogInAKdeSessionOrWithoutZenity)
     EXPECT_EQ (args (Mode::saveFile), "kdialog|--title|T|--getsavefilename|START/|*.wav *.aif");
 }
 
-// Closing a chooser (a new launch, or its owner going) ends the program it runs, leaves no
-// process behind and gives no answer.
-TEST (NativeChooser, ClosingEndsTheProgramWithoutAnAnswer)
+// Closing a chooser, or its owner going, ends the program it runs and whatever that started,
+// leaves no process behind and gives no answer.
+TEST (NativeChooser, ClosingEndsTheProgramAndWhatItStartedWithoutAnAnswer)
+{
+    ScopedDialogPath path;
+    const auto pidFile = path.getFolder().getChildFile ("pid"), childFile = path.getFolder().getChildFile ("child");
+    path.addScript ("zenity", "/bin/sleep 100000 &\n"
+                              "echo $! > '" + childFile.getFullPathName() + "'\n"
+                              "echo $$ > '" + pidFile.getFullPathName() + "'\n"
+                              "wait\n");
+
+    for (const auto destroy : { false, true })
+    {
+        SCOPED_TRACE (destroy ? "destroyed" : "closed");
+        pidFile.deleteFile();
+        childFile.deleteFile();
+
+        bool answered = false;
+        auto chooser = std::make_unique<ZvChooser>();
+        chooser->launch ({ "T", Mode::openFile, path.getFolder() }, [&] (const juce::File&) { answered = true; });
+        const auto program = waitForProcessId (pidFile);
+        const auto child = waitForProcessId (childFile);
+        ASSERT_GT (program, 0);
+        ASSERT_GT (child, 0);
+        EXPECT_TRUE (chooser->isOpen());
+        EXPECT_EQ (::getpgid (program), program) << "the program leads a process group of its own";
+        EXPECT_EQ (::getpgid (child), program);
+
+        if (destroy)
+            chooser.reset();
+        else
+            chooser->close();
+
+        EXPECT_TRUE (waitUntilEnded (program)) << "the program still runs, or is left as a zombie";
+        EXPECT_TRUE (waitUntilEnded (child)) << "what the program started still runs";
+        pumpFor (200);
+        EXPECT_FALSE (answered);
+    }
+}
+
+// The dialog program gets standard input and error on /dev/null, its output on a pipe, and no
+// other descriptor of the host, even ones that the host holds open without close-on-exec.
+TEST (NativeChooser, TheProgramGetsNoDescriptorOfTheHost)
 {
     ScopedDialogPath path;
     const auto pidFile = path.getFolder().getChildFile ("pid");
-    path.addScript ("zenity", "echo $$ > '" + pidFile.getFullPathName() + "'\nwhile :; do :; done\n");
+    // The shell goes: what sleep holds open is what the program was given.
+    path.addScript ("zenity", "echo $$ > '" + pidFile.getFullPathName() + "'\nexec /bin/sleep 100000\n");
+    const InheritableDescriptors hostsOwn;
 
-    bool answered = false;
+    ZvChooser chooser;
+    chooser.launch ({ "T", Mode::openFile, path.getFolder() }, [] (const juce::File&) {});
+    const auto program = waitForProcessId (pidFile);
+    ASSERT_GT (program, 0);
+    ASSERT_TRUE (waitUntilRunning (program, juce::File ("/bin/sleep")));
+
+    const auto open = getOpenDescriptors (program);
+    juce::StringArray listed;
+    for (const auto& [number, target] : open)
+        listed.add (juce::String (number) + " " + target);
+    EXPECT_EQ (open.size(), 3u) << listed.joinIntoString (", ");
+    EXPECT_EQ (open.count (0) ? open.at (0) : "", "/dev/null");
+    EXPECT_TRUE (open.count (1) && open.at (1).startsWith ("pipe:")) << listed.joinIntoString (", ");
+    EXPECT_EQ (open.count (2) ? open.at (2) : "", "/dev/null");
+
+    chooser.close();
+    EXPECT_TRUE (waitUntilEnded (program));
+}
+
+// A program that leaves a child holding its output open does not hold up the window: its answer
+// comes (or, when it failed, our own dialog) while that child still runs, and the child ends
+// with the program.
+TEST (NativeChooser, AChildHoldingTheProgramsOutputHoldsNothingUp)
+{
+    // Before, the output was read until every writer had closed it: for as long as the child ran.
+    const HangWatchdog watchdog ("a dialog program's child holding its output open", 60000);
+    ScopedDialogPath path;
+    const auto folder = makeTempFolder ("held output");
+    const auto childFile = path.getFolder().getChildFile ("child");
+
+    for (const auto exitStatus : { 0, 255 })
     {
-        ZvChooser chooser;
-        chooser.launch ({ "T", Mode::openFile, path.getFolder() }, [&] (const juce::File&) { answered = true; });
-        ASSERT_TRUE (pumpUntil ([&] { return pidFile.loadFileAsString().trim().getIntValue() > 0; }));
-        EXPECT_TRUE (chooser.isOpen());
-    }
+        SCOPED_TRACE (exitStatus);
+        childFile.deleteFile();
+        path.addProgramThatPrints ("zenity", folder.getChildFile ("kick").getFullPathName().toStdString() + "\n",
+                                   "/bin/sleep 100000 &\necho $! > '" + childFile.getFullPathName() + "'\nexit "
+                                       + juce::String (exitStatus));
 
-    const auto pid = pidFile.loadFileAsString().trim().getIntValue();
-    errno = 0;
-    EXPECT_EQ (::kill (pid, 0), -1);
-    EXPECT_EQ (errno, ESRCH) << "the program still runs, or is left as a zombie";
-    pumpFor (300);
-    EXPECT_FALSE (answered);
+        ZvChooser chooser;
+        bool answered = false;
+        juce::File answer;
+        chooser.launch ({ "T", Mode::saveFile, folder }, [&] (const juce::File& f) { answered = true; answer = f; });
+
+        if (exitStatus == 0)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return answered; }, 20000));
+            EXPECT_EQ (answer, folder.getChildFile ("kick"));
+        }
+        else
+        {
+            EXPECT_NE (waitForChooserDialog (20000), nullptr);
+            EXPECT_FALSE (answered);
+        }
+
+        const auto child = waitForProcessId (childFile);
+        ASSERT_GT (child, 0);
+        EXPECT_TRUE (waitUntilEnded (child));
+        chooser.close();
+    }
 }
 
 //==============================================================================

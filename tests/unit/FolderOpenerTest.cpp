@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "core/ZvFolderOpener.h"
+#include "support/ChooserTestHelpers.h"
 #include "support/TestHelpers.h"
+#include <csignal>
 
 using namespace kerfmill::test;
 using Outcome = ZvFolderOpener::Outcome;
@@ -78,4 +80,39 @@ TEST (FolderOpener, ReportsALauncherThatCouldNotStart)
 {
     ZvFolderOpener opener ([] (const juce::StringArray&) { return false; });
     EXPECT_EQ (opener.open (makeTempFolder ("opener").getFullPathName()), Outcome::launchFailed);
+}
+
+// The system's file browser gets standard input, output and error on /dev/null and no other
+// descriptor of the host, even ones the host holds open without close-on-exec: a file browser
+// may run for long. It stays open when the opener goes, and is collected once it ends. Without
+// the program nothing starts, and the opener says so.
+TEST (FolderOpener, TheFileBrowserGetsNoDescriptorOfTheHostAndOutlivesTheOpener)
+{
+    ScopedDialogPath path;
+    const auto pidFile = path.getFolder().getChildFile ("pid");
+    path.addScript ("xdg-open", "echo $$ > '" + pidFile.getFullPathName() + "'\nexec /bin/sleep 100000\n");
+    const InheritableDescriptors hostsOwn;
+    const auto folder = makeTempFolder ("opened");
+
+    int program = 0;
+    {
+        ZvFolderOpener opener;
+        EXPECT_EQ (opener.open (folder.getFullPathName()), Outcome::opened);
+        program = waitForProcessId (pidFile);
+        ASSERT_GT (program, 0);
+        ASSERT_TRUE (waitUntilRunning (program, juce::File ("/bin/sleep")));
+
+        juce::StringArray listed;
+        for (const auto& [number, target] : getOpenDescriptors (program))
+            listed.add (juce::String (number) + " " + target);
+        EXPECT_EQ (listed.joinIntoString (", "), "0 /dev/null, 1 /dev/null, 2 /dev/null");
+    }
+
+    pumpFor (200);
+    EXPECT_EQ (::kill (program, 0), 0) << "the file browser ended with the opener";
+    ::kill (program, SIGKILL);
+    EXPECT_TRUE (waitUntilEnded (program)) << "left as a zombie";
+
+    path.getFolder().getChildFile ("xdg-open").deleteFile();
+    EXPECT_EQ (ZvFolderOpener().open (folder.getFullPathName()), Outcome::launchFailed);
 }
