@@ -133,18 +133,19 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
     const auto sourceFrames = (int) length;
     const auto outFrames = (int) outLength;
 
-    // A float file may hold NaN or infinities: they become silence before anything plays them.
+    // A float file may hold NaN, infinities or absurd values, and a damaged compressed file may
+    // decode far beyond full scale: such samples become silence before anything plays them.
     if (ratio == 1.0)
     {
         result.buffer.setSize (numChannels, sourceFrames);
         reader->read (&result.buffer, 0, sourceFrames, 0, true, true);
-        FiniteSamples::zeroNonFinite (result.buffer);
+        FiniteSamples::zeroDamage (result.buffer);
     }
     else
     {
         juce::AudioBuffer<float> source (numChannels, sourceFrames);
         reader->read (&source, 0, sourceFrames, 0, true, true);
-        FiniteSamples::zeroNonFinite (source);
+        FiniteSamples::zeroDamage (source);
 
         result.buffer.setSize (numChannels, outFrames);
         result.buffer.clear();
@@ -156,8 +157,9 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
                                   outFrames, sourceFrames, 0);
         }
 
-        // Interpolating between huge finite samples can overflow to infinity.
-        FiniteSamples::zeroNonFinite (result.buffer);
+        // Interpolation overshoots between loud samples: what it carries past the bound goes as
+        // well, so every decoded buffer holds only samples within it.
+        FiniteSamples::zeroDamage (result.buffer);
     }
 
     result.ok = true;

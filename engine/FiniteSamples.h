@@ -6,11 +6,16 @@
 #include <cstring>
 #include <limits>
 
-/** Silencing samples that are no finite number. A float file can hold NaN or infinities, and
-    sums or resampling of huge finite samples can overflow to them; one such sample in a host's
-    mix bus breaks everything after it. */
+/** Silencing samples that are no finite number, or no plausible sound. A float file can hold
+    NaN, infinities or absurd values such as 1e30, a damaged compressed file can decode far beyond
+    full scale, and sums or resampling of huge finite samples can overflow to infinity; one such
+    sample in a host's mix bus breaks everything after it. */
 namespace FiniteSamples
 {
+    /** Decoded audio beyond ±this (+24 dBFS) is damage: no recording holds it, while a sample at
+        2 (+6 dBFS) is loud but sound. */
+    constexpr float damageBound = 16.0f;
+
     /** Sets every sample of data[0, n) whose magnitude is above `bound`, and every NaN, to 0,
         and leaves the others as they are. Real-time safe: no branch, so the compiler turns the
         loop into vector selects. */
@@ -57,5 +62,13 @@ namespace FiniteSamples
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             zeroNonFinite (buffer.getWritePointer (ch), buffer.getNumSamples());
+    }
+
+    /** Decoded audio: every sample that is not finite or lies beyond ±damageBound becomes 0, on
+        every channel of the buffer. */
+    inline void zeroDamage (juce::AudioBuffer<float>& buffer) noexcept
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            zeroBeyond (buffer.getWritePointer (ch), buffer.getNumSamples(), damageBound);
     }
 }

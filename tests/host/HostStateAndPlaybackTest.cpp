@@ -127,7 +127,7 @@ TEST (HostSidePlayback, SlicesPlayInTimeWithTheHostTransport)
     plugin->releaseResources();
 }
 
-TEST (HostSidePlayback, AFloatFileHoldingNonFiniteValuesPlaysFinite)
+TEST (HostSidePlayback, AFloatFileHoldingDamagedValuesPlaysThemAsSilence)
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512, numSlices = 16, sliceLength = 3000;
@@ -165,7 +165,8 @@ TEST (HostSidePlayback, AFloatFileHoldingNonFiniteValuesPlaysFinite)
         pumpFor (10);
     }
 
-    // Every step once: the file's NaN and infinities are silent, its loud finite value is heard.
+    // Every step once: the file's NaN, infinities and absurd value are silent, its loud value is
+    // heard.
     playHead.playing = true;
     float peak = 0.0f;
     for (int done = 0; done < (numSlices + 1) * 6000; done += blockSize)
@@ -175,7 +176,8 @@ TEST (HostSidePlayback, AFloatFileHoldingNonFiniteValuesPlaysFinite)
         peak = juce::jmax (peak, buffer.getMagnitude (0, blockSize));
     }
 
-    EXPECT_GT (peak, hugeFiniteSample / 10.0f);
+    EXPECT_GT (peak, loudSample / 2.0f);
+    EXPECT_LT (peak, 2.0f * loudSample);
     plugin->releaseResources();
 }
 
