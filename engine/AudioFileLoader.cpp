@@ -172,11 +172,33 @@ void AudioFileLoader::request (const juce::File& file, double targetSampleRate, 
         requestedFile = file;
         requestedRate = targetSampleRate;
         requestedTag = tag;
+        // Counted before the loader thread can see the request, so the count never reaches 0
+        // while a request waits (a job made stale by this one ends meanwhile).
+        jobsInFlight.fetch_add (1, std::memory_order_acq_rel);
         ++requestGeneration;
     }
 
-    jobsInFlight.fetch_add (1, std::memory_order_acq_rel);
     notify();
+}
+
+bool AudioFileLoader::waitUntilDecoded (int timeoutMs) const
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    // The event keeps a signal given while nobody waits, so a job that ends between the check
+    // and the wait is not missed; a stale signal only makes the loop check again. The loader
+    // lowers the count after it has published the result, so once isDecoding() reads false
+    // (acquire), takeResult() finds the latest result.
+    while (isDecoding())
+    {
+        const auto remainingMs = deadline - juce::Time::getMillisecondCounterHiRes();
+        if (remainingMs <= 0.0)
+            return false;
+
+        jobFinished.wait ((int) std::ceil (remainingMs));
+    }
+
+    return true;
 }
 
 std::unique_ptr<DecodedAudio> AudioFileLoader::takeResult() noexcept
@@ -312,5 +334,6 @@ void AudioFileLoader::run()
         }
 
         jobsInFlight.fetch_sub (jobsServed, std::memory_order_acq_rel);
+        jobFinished.signal();
     }
 }
