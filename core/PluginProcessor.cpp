@@ -87,6 +87,14 @@ void KerfmillAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
         preparePreviewForRate (oldRate, sampleRate);
 }
 
+void KerfmillAudioProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    // Both flags are atomics the audio thread reads at the start of each block.
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    if (engine != nullptr)
+        engine->setNonRealtime (isNonRealtime);
+}
+
 void KerfmillAudioProcessor::preparePreviewForRate (double oldRate, double newRate)
 {
     // A preview plays at its own pitch at the rate it is heard at. Processing is stopped here,

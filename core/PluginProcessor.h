@@ -51,6 +51,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    /** Any thread (hosts set it while setting up and with each block): the engine follows, so
+        an offline render waits for a sample load that is still pending. */
+    void setNonRealtime (bool isNonRealtime) noexcept override;
     double getTailLengthSeconds() const override { return tailSeconds; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }

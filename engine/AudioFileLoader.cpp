@@ -133,18 +133,19 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
     const auto sourceFrames = (int) length;
     const auto outFrames = (int) outLength;
 
-    // A float file may hold NaN or infinities: they become silence before anything plays them.
+    // A float file may hold NaN, infinities or absurd values, and a damaged compressed file may
+    // decode far beyond full scale: such samples become silence before anything plays them.
     if (ratio == 1.0)
     {
         result.buffer.setSize (numChannels, sourceFrames);
         reader->read (&result.buffer, 0, sourceFrames, 0, true, true);
-        FiniteSamples::zeroNonFinite (result.buffer);
+        FiniteSamples::zeroDamage (result.buffer);
     }
     else
     {
         juce::AudioBuffer<float> source (numChannels, sourceFrames);
         reader->read (&source, 0, sourceFrames, 0, true, true);
-        FiniteSamples::zeroNonFinite (source);
+        FiniteSamples::zeroDamage (source);
 
         result.buffer.setSize (numChannels, outFrames);
         result.buffer.clear();
@@ -156,8 +157,9 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
                                   outFrames, sourceFrames, 0);
         }
 
-        // Interpolating between huge finite samples can overflow to infinity.
-        FiniteSamples::zeroNonFinite (result.buffer);
+        // Interpolation overshoots between loud samples: what it carries past the bound goes as
+        // well, so every decoded buffer holds only samples within it.
+        FiniteSamples::zeroDamage (result.buffer);
     }
 
     result.ok = true;
@@ -170,11 +172,33 @@ void AudioFileLoader::request (const juce::File& file, double targetSampleRate, 
         requestedFile = file;
         requestedRate = targetSampleRate;
         requestedTag = tag;
+        // Counted before the loader thread can see the request, so the count never reaches 0
+        // while a request waits (a job made stale by this one ends meanwhile).
+        jobsInFlight.fetch_add (1, std::memory_order_acq_rel);
         ++requestGeneration;
     }
 
-    jobsInFlight.fetch_add (1, std::memory_order_acq_rel);
     notify();
+}
+
+bool AudioFileLoader::waitUntilDecoded (int timeoutMs) const
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    // The event keeps a signal given while nobody waits, so a job that ends between the check
+    // and the wait is not missed; a stale signal only makes the loop check again. The loader
+    // lowers the count after it has published the result, so once isDecoding() reads false
+    // (acquire), takeResult() finds the latest result.
+    while (isDecoding())
+    {
+        const auto remainingMs = deadline - juce::Time::getMillisecondCounterHiRes();
+        if (remainingMs <= 0.0)
+            return false;
+
+        jobFinished.wait ((int) std::ceil (remainingMs));
+    }
+
+    return true;
 }
 
 std::unique_ptr<DecodedAudio> AudioFileLoader::takeResult() noexcept
@@ -310,5 +334,6 @@ void AudioFileLoader::run()
         }
 
         jobsInFlight.fetch_sub (jobsServed, std::memory_order_acq_rel);
+        jobFinished.signal();
     }
 }

@@ -86,10 +86,18 @@ public:
     /** True while a request is queued or being decoded. */
     bool isDecoding() const noexcept { return jobsInFlight.load (std::memory_order_acquire) > 0; }
 
+    /** Waits, at most timeoutMs, until no request is queued or being decoded; the latest
+        request's result then waits to be taken. True when the loader is idle. It blocks, so the
+        audio thread calls it only in non-real-time processing (an export may wait for its
+        sample), never in real time. */
+    bool waitUntilDecoded (int timeoutMs) const;
+
     /** Decodes synchronously on the calling thread (not the audio thread). Files that are not
         regular files, that no format reads, that last maxFileSeconds or more (at their own rate
         or resampled), whose buffers would exceed maxDecodedSamples, or whose rate is not above 0
-        give a result with ok == false, as does any failure while decoding; it never throws. */
+        give a result with ok == false, as does any failure while decoding; it never throws.
+        Samples that are not finite or lie beyond ±FiniteSamples::damageBound are damage and
+        decode as silence. */
     static std::unique_ptr<DecodedAudio> decode (juce::AudioFormatManager& formats, const juce::File& file,
                                                  double targetSampleRate, DecodeRules rules = {});
 
@@ -128,6 +136,8 @@ private:
 
     std::atomic<DecodedAudio*> ready { nullptr };
     std::atomic<int> jobsInFlight { 0 };
+    // Signalled by the loader thread after each job it finishes, for waitUntilDecoded.
+    juce::WaitableEvent jobFinished;
 
     static constexpr int retireCapacity = 64;
     juce::AbstractFifo retireFifo { retireCapacity };

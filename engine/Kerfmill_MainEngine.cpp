@@ -114,6 +114,21 @@ bool Kerfmill_MainEngine::installFinishedSample()
     return true;
 }
 
+void Kerfmill_MainEngine::waitForPendingSample()
+{
+    if (! sampleLoadPending.load (std::memory_order_acquire))
+        return;
+
+    // A request raises the flag after its ticket, so this is the pending request's ticket or a
+    // newer one's.
+    const auto ticket = sampleTicket.load (std::memory_order_acquire);
+    if (ticket == abandonedWaitTicket)
+        return;
+
+    if (! sampleLoader.waitUntilDecoded (offlineLoadWaitMs))
+        abandonedWaitTicket = ticket;
+}
+
 int Kerfmill_MainEngine::loadingNewSample (const juce::File& file)
 {
     newSampleFile = file;
@@ -250,8 +265,14 @@ void Kerfmill_MainEngine::parameterChanged (const juce::String& id, float value)
 void Kerfmill_MainEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&,
                                         std::queue<int>& queue, bool& startedFlag)
 {
-    // 1. A finished load is installed at the start of a block, and that block stays silent.
-    if (installFinishedSample())
+    // 1. A finished load is installed at the start of a block. In real time nothing waits for
+    //    the loader, and the block that installs stays silent. Offline, the block waits for a
+    //    pending load and plays with it, so a render does not depend on the loader's speed.
+    const auto offline = isNonRealtime();
+    if (offline)
+        waitForPendingSample();
+
+    if (installFinishedSample() && ! offline)
     {
         buffer.clear();
         return;

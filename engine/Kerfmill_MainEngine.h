@@ -21,7 +21,11 @@
     sampleLoadPending and asks the background loader to decode, resample and build the sound and
     voices. The audio thread installs the finished instrument at the start of its next block,
     which stays silent, and hands the previous sample back to the loader thread to be freed.
-    prepare() reloads synchronously when the rate changes (processing is stopped there). */
+    prepare() reloads synchronously when the rate changes (processing is stopped there).
+    In non-real-time processing (isNonRealtime(): an export, a bounce) a block that starts while a
+    load is pending first waits for the loader, at most offlineLoadWaitMs per request, and plays
+    with the new sample at once, so an offline render sounds from its first block and comes out
+    the same every time. In real time the audio thread never waits. */
 class Kerfmill_MainEngine : public ZvAudioProcBase
 {
 public:
@@ -36,6 +40,8 @@ public:
     static constexpr double alignWindowHigh = 0.1;
     static constexpr float noPosition = -1.0f;
     static constexpr int numVoices = Slicer::numVoices;
+    /** How long a non-real-time block waits for a pending sample load, once per request. */
+    static constexpr int offlineLoadWaitMs = 10000;
 
     Kerfmill_MainEngine (juce::AudioFormatManager& formats, SliceData& sliceData,
                          juce::Value& chainPosition, juce::Value& currentSnapshot);
@@ -114,8 +120,11 @@ private:
 
     void buildInstrument (DecodedAudio& decoded);
     /** Audio thread: takes a finished load, if any. Returns true when it installed or refused one
-        (that block stays silent). */
+        (in real time that block stays silent). */
     bool installFinishedSample();
+    /** Audio thread, non-real-time processing only: waits for a pending load to be decoded, at
+        most offlineLoadWaitMs per request. */
+    void waitForPendingSample();
     /** Swaps in `next` and leaves the previous sample (with the voices that played it) in
         `previous`. Allocates and frees nothing. */
     void install (std::unique_ptr<DecodedAudio>& next, std::unique_ptr<DecodedAudio>& previous) noexcept;
@@ -165,6 +174,9 @@ private:
     float lastPosition = -1.0f;
     bool chainResyncPending = true;
     bool preparedOnce = false;
+    // Audio thread only: the ticket of a request whose decoding outlasted the offline wait; later
+    // blocks go on without waiting for it again.
+    int abandonedWaitTicket = 0;
 
     // The installed sample, owned by the audio thread (or by prepare while processing stops).
     std::unique_ptr<DecodedAudio> currentSample;

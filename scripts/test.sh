@@ -71,7 +71,7 @@ tsan_tests=(
     'Meter.*' 'FooterPanel.*' 'FooterOutputPanel.*'
     'SliceEditor.*' 'WholeWindow*'
     'FileBrowserTest.*' 'FolderContentsTest.*' 'FolderReader.*' 'PreviewTest.*' 'PreviewRate.*'
-    'EngineTest.*' 'EngineTeardown.*' 'AudioFileLoaderFailures.*' 'EditorSampleLoading.*'
+    'EngineTest.*' 'EngineTeardown.*' 'AudioFileLoaderFailures.*' 'EditorSampleLoading.*' 'OfflineRender.*'
     'EditorRendering*' 'QueuedWindowEventPump.*')
 tsan_filter=$(IFS=:; echo "${tsan_tests[*]}")
 

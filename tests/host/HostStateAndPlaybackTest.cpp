@@ -127,7 +127,62 @@ TEST (HostSidePlayback, SlicesPlayInTimeWithTheHostTransport)
     plugin->releaseResources();
 }
 
-TEST (HostSidePlayback, AFloatFileHoldingNonFiniteValuesPlaysFinite)
+// An export right after a project loads: with non-real-time processing the host renders the
+// first bar at once, long before a 19-second sample could be decoded, and hears every sixteenth.
+TEST (HostSidePlayback, AnOfflineRenderRightAfterARestorePlaysEverySixteenthOfTheFirstBar)
+{
+    constexpr double rate = 48000.0, sampleSeconds = 19.0, slicedSeconds = 2.0;
+    constexpr int blockSize = 512, numSlices = 16, samplesPerStep = 6000;
+    constexpr int onsetMargin = 1000;   // past the output's delay and the attack
+    constexpr float heardLevel = 0.1f;
+    const auto sample = writeWav (makeTempFolder ("host-offline").getChildFile ("long.wav"), rate, 1,
+                                  (int) (sampleSeconds * rate), [] (int, int i) { return 0.5f * std::sin (0.03f * (float) i); });
+
+    auto plugin = loadPlugin (rate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    auto state = savePluginState (*plugin);
+    ASSERT_NE (state, nullptr);
+
+    // 16 slices over the first two seconds, step n playing slice n.
+    state->setAttribute ("samplepath", sample.getFullPathName());
+    for (int n = 1; n <= numSlices; ++n)
+        state->setAttribute ("slice" + juce::String (n), slicedSeconds / sampleSeconds * (n - 1) / numSlices);
+    state->setAttribute ("sliceEnd", slicedSeconds / sampleSeconds);
+    std::vector<juce::XmlElement*> stepHolders { state.get() };
+    for (auto* snapshot : state->getChildIterator())
+        stepHolders.push_back (snapshot);
+    for (auto* element : stepHolders)
+        for (int n = 1; n <= numSlices; ++n)
+            element->setAttribute ("grid_slicestep" + juce::String (n), (double) (n - 1));
+
+    plugin->setNonRealtime (true);
+    ScriptedPlayHead playHead;
+    restoreAndPrepare (*plugin, *state, playHead, rate, blockSize);
+
+    playHead.playing = true;
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    while ((int) out.size() < numSlices * samplesPerStep)
+    {
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        playHead.advance (blockSize);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+    }
+
+    for (int step = 0; step < numSlices; ++step)
+    {
+        float loudest = 0.0f;
+        for (int i = step * samplesPerStep + onsetMargin; i < (step + 1) * samplesPerStep; ++i)
+            loudest = juce::jmax (loudest, std::abs (out[(size_t) i]));
+        EXPECT_GT (loudest, heardLevel) << "sixteenth " << step + 1;
+    }
+
+    plugin->releaseResources();
+}
+
+TEST (HostSidePlayback, AFloatFileHoldingDamagedValuesPlaysThemAsSilence)
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512, numSlices = 16, sliceLength = 3000;
@@ -165,7 +220,8 @@ TEST (HostSidePlayback, AFloatFileHoldingNonFiniteValuesPlaysFinite)
         pumpFor (10);
     }
 
-    // Every step once: the file's NaN and infinities are silent, its loud finite value is heard.
+    // Every step once: the file's NaN, infinities and absurd value are silent, its loud value is
+    // heard.
     playHead.playing = true;
     float peak = 0.0f;
     for (int done = 0; done < (numSlices + 1) * 6000; done += blockSize)
@@ -175,7 +231,8 @@ TEST (HostSidePlayback, AFloatFileHoldingNonFiniteValuesPlaysFinite)
         peak = juce::jmax (peak, buffer.getMagnitude (0, blockSize));
     }
 
-    EXPECT_GT (peak, hugeFiniteSample / 10.0f);
+    EXPECT_GT (peak, loudSample / 2.0f);
+    EXPECT_LT (peak, 2.0f * loudSample);
     plugin->releaseResources();
 }
 

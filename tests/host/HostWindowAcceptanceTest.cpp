@@ -849,15 +849,15 @@ TEST (HostSideWindowDialogs, SaveAsAsksBeforeReplacingAnExistingPreset)
     EXPECT_TRUE (pumpUntil ([&] { return host.user.findWindow (saveAsTitle).isEmpty(); }, waitMs));
 }
 
-// A float file holding NaN, infinities and a huge finite value, previewed from the browser: the
-// host hears the loud value as it is and nothing that is not a finite number.
-TEST (HostSideWindowPreview, AFloatFileHoldingNonFiniteValuesPreviewsFinite)
+// A float file holding NaN, infinities, an absurd and a loud value, previewed from the browser:
+// the host hears the loud value as it is and nothing that is not a finite number or absurd.
+TEST (HostSideWindowPreview, AFloatFileHoldingDamagedValuesPreviewsThemAsSilence)
 {
     if (runsElsewhereOnOwnDisplay())
         return;
 
     const auto folder = makeTempFolder ("hostile-preview");
-    writeFloatWav (folder.getChildFile ("hostile.wav"), sampleRate, 2, 5 * hostileSpacing, hostileSample);
+    writeFloatWav (folder.getChildFile ("hostile.wav"), sampleRate, 2, hostileLength, hostileSample);
     writeSettings ("1", folder);
 
     PluginUnderTest host (false);
@@ -870,8 +870,11 @@ TEST (HostSideWindowPreview, AFloatFileHoldingNonFiniteValuesPreviewsFinite)
     host.user.click (host.browserRow (0));
     host.user.click (host.inBrowser (browserLoadY, browserPreviewX));
 
-    EXPECT_TRUE (pumpUntil ([&] { return host.audio->takePeak() > hugeFiniteSample / 10.0f; }, waitMs))
+    // The absurd value comes before the loud one in the file.
+    float heard = 0.0f;
+    EXPECT_TRUE (pumpUntil ([&] { return (heard = juce::jmax (heard, host.audio->takePeak())) > loudSample / 2.0f; }, waitMs))
         << "the preview was not heard";
+    EXPECT_LT (heard, 2.0f * loudSample);
     ASSERT_TRUE (host.audio->waitForBlocks (50));
     EXPECT_TRUE (host.audio->isOutputFinite());
 }

@@ -176,12 +176,13 @@ namespace kerfmill::test
         if (index == 0 || index % hostileSpacing != 0)
             return toneLevel * (float) std::sin (juce::MathConstants<double>::twoPi * index / tonePeriod);
 
-        switch ((index / hostileSpacing) % 4)
+        switch ((index / hostileSpacing - 1) % 5)
         {
-            case 1:  return std::numeric_limits<float>::quiet_NaN();
-            case 2:  return std::numeric_limits<float>::infinity();
-            case 3:  return -std::numeric_limits<float>::infinity();
-            default: return hugeFiniteSample;
+            case 0:  return std::numeric_limits<float>::quiet_NaN();
+            case 1:  return std::numeric_limits<float>::infinity();
+            case 2:  return -std::numeric_limits<float>::infinity();
+            case 3:  return hugeFiniteSample;
+            default: return loudSample;
         }
     }
 

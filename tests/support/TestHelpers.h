@@ -55,9 +55,13 @@ namespace kerfmill::test
                               const std::function<float (int, int)>& sample);
 
     /** What a damaged or hostile float file may hold: a quiet tone in which every
-        hostileSpacing-th sample is, in turn, NaN, +infinity, -infinity or hugeFiniteSample. */
+        hostileSpacing-th sample is, in turn, NaN, +infinity, -infinity, hugeFiniteSample (damage
+        too: far beyond full scale) or loudSample (loud, but sound). A file of hostileLength
+        samples holds each of them once. */
     constexpr int hostileSpacing = 4000;
+    constexpr int hostileLength = 6 * hostileSpacing;
     constexpr float hugeFiniteSample = 1.0e30f;
+    constexpr float loudSample = 2.0f;
     float hostileSample (int channel, int index);
 
     /** Writes a small PCM WAV file whose header claims `claimedDataBytes` of audio (the data

@@ -126,7 +126,7 @@ TEST_P (EndToEnd, StoppingTheTransportReleasesEverything)
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes, EndToEnd, ::testing::Values (64, 512, 4096));
 
-TEST (EndToEndHostileSample, NonFiniteSamplesPlayAsSilenceAndLoudOnesAsTheyAre)
+TEST (EndToEndHostileSample, DamagedSamplesPlayAsSilenceAndLoudOnesAsTheyAre)
 {
     constexpr int blockSize = 512;
     const auto hostile = writeFloatWav (makeTempFolder ("e2e-hostile").getChildFile ("hostile.wav"), rate, 2,
@@ -156,12 +156,17 @@ TEST (EndToEndHostileSample, NonFiniteSamplesPlayAsSilenceAndLoudOnesAsTheyAre)
             peak = juce::jmax (peak, buffer.getMagnitude (0, blockSize));
         }
 
-        // Loud finite samples play as they are; keeping them down (to about the ceiling, as the
-        // attack leaves a spike of that size) is the limiter's job.
+        // Loud samples play as they are, absurd ones not at all; keeping the loud ones down (to
+        // about the ceiling, as the attack leaves a spike of that size) is the limiter's job.
         if (limiterOn)
+        {
             EXPECT_LT (peak, 1.1f);
+        }
         else
-            EXPECT_GT (peak, hugeFiniteSample / 10.0f);
+        {
+            EXPECT_GT (peak, loudSample / 2.0f);
+            EXPECT_LT (peak, 2.0f * loudSample);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "core/PluginProcessor.h"
+#include "engine/FiniteSamples.h"
 #include "engine/Kerfmill_MainEngine.h"
 #include "support/BufferChecks.h"
 #include "support/ScriptedPlayHead.h"
@@ -215,28 +216,46 @@ TEST (AudioFileLoaderFailures, AThrowingDecodeIsReportedAsRefusedAndTheLoaderLiv
     EXPECT_EQ (served->buffer.getNumSamples(), 480);
 }
 
-TEST (AudioFileDecoding, NonFiniteSamplesBecomeSilenceAndFiniteOnesStayAsTheyAre)
+TEST (AudioFileDecoding, DamagedSamplesBecomeSilenceAndLoudOnesStayAsTheyAre)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     const auto folder = makeTempFolder ("decoding");
-    const auto hostile = writeFloatWav (folder.getChildFile ("hostile.wav"), 48000.0, 2, 5 * hostileSpacing, hostileSample);
 
-    // Read as it is, or resampled: no NaN or infinity, while the loud finite sample stays loud.
-    for (const auto rate : { 48000.0, 44100.0, 96000.0 })
+    // Samples that are no number or lie beyond 16 (+24 dBFS) are damage; up to it they are sound.
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<float, float>> valueAndDecoded { { 1.0e30f, 0.0f }, { 1.0e5f, 0.0f }, { 16.5f, 0.0f },
+                                                                 { -16.5f, 0.0f }, { nan, 0.0f }, { inf, 0.0f },
+                                                                 { -inf, 0.0f }, { 2.0f, 2.0f }, { -2.0f, -2.0f },
+                                                                 { 16.0f, 16.0f } };
+    constexpr int spacing = 100, offset = 50;
+    constexpr float tone = 0.1f;
+    const auto file = writeFloatWav (folder.getChildFile ("damaged.wav"), 48000.0, 2, (int) valueAndDecoded.size() * spacing,
+                                     [&] (int, int i) { return i % spacing == offset ? valueAndDecoded[(size_t) (i / spacing)].first : tone; });
+
+    const auto asItIs = AudioFileLoader::decode (formats, file, 48000.0);
+    ASSERT_TRUE (asItIs->ok);
+    for (int ch = 0; ch < 2; ++ch)
+        for (size_t k = 0; k < valueAndDecoded.size(); ++k)
+        {
+            const auto at = (int) k * spacing + offset;
+            EXPECT_EQ (asItIs->buffer.getSample (ch, at), valueAndDecoded[k].second) << valueAndDecoded[k].first;
+            EXPECT_EQ (asItIs->buffer.getSample (ch, at + 1), tone) << valueAndDecoded[k].first;
+        }
+
+    // Resampled: nothing beyond the bound comes out, and the loud samples are still heard.
+    for (const auto rate : { 44100.0, 96000.0 })
     {
-        const auto decoded = AudioFileLoader::decode (formats, hostile, rate);
-        ASSERT_TRUE (decoded->ok) << rate;
-        EXPECT_TRUE (isClean (decoded->buffer)) << rate;
-        EXPECT_GT (decoded->buffer.getMagnitude (0, decoded->buffer.getNumSamples()), hugeFiniteSample / 10.0f) << rate;
+        const auto resampled = AudioFileLoader::decode (formats, file, rate);
+        ASSERT_TRUE (resampled->ok) << rate;
+        EXPECT_TRUE (isClean (resampled->buffer)) << rate;
+        const auto peak = resampled->buffer.getMagnitude (0, resampled->buffer.getNumSamples());
+        EXPECT_LE (peak, FiniteSamples::damageBound) << rate;
+        EXPECT_GT (peak, 2.0f) << rate;
     }
 
-    const auto asItIs = AudioFileLoader::decode (formats, hostile, 48000.0);
-    for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ (asItIs->buffer.getSample (1, i * hostileSpacing), std::isfinite (hostileSample (1, i * hostileSpacing)) ? hugeFiniteSample : 0.0f) << i;
-    EXPECT_EQ (asItIs->buffer.getSample (1, hostileSpacing + 1), hostileSample (1, hostileSpacing + 1));
-
-    // Finite samples near the largest float, which interpolation carries past it.
+    // Finite samples near the largest float, which interpolation would carry past it.
     const auto loud = writeFloatWav (folder.getChildFile ("loud.wav"), 44100.0, 1, 4410,
                                      [] (int, int i) { return i % 2 == 0 ? 3.0e38f : -3.0e38f; });
     const auto resampled = AudioFileLoader::decode (formats, loud, 48000.0);

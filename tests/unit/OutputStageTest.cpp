@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "support/BufferChecks.h"
 #include "support/TestHelpers.h"
+#include "engine/FiniteSamples.h"
 #include "engine/Kerfmill_MainOutProc.h"
 #include "engine/FloatParameter.h"
 #include "support/AllocationGuard.h"
@@ -369,6 +370,29 @@ TEST (OutputStage, NonFiniteInputLeavesAsSilenceAndDisturbsNothingElse)
                 for (int i = 0; i < output.getNumSamples(); ++i)
                     ASSERT_EQ (output.getSample (ch, i), expected.getSample (ch, i))
                         << value << (limiterOn ? ", limiter on" : ", limiter off") << ", channel " << ch << ", index " << i;
+        }
+}
+
+TEST (OutputStage, GuardTellsEveryNonFiniteValueFromFiniteOnesAnywhereInABlock)
+{
+    // The block-wide test reads the bits of each sample: every NaN and infinity is found, at each
+    // place of a block whose length is no multiple of a vector's, and no finite value is taken
+    // for one.
+    using limits = std::numeric_limits<float>;
+    constexpr int length = 37;
+    constexpr float filler = 0.25f;
+
+    for (const auto value : { limits::quiet_NaN(), -limits::quiet_NaN(), limits::signaling_NaN(), limits::infinity(),
+                              -limits::infinity(), limits::max(), -limits::max(), limits::denorm_min(), -0.0f, 1.0f })
+        for (int at = 0; at < length; ++at)
+        {
+            std::vector<float> block ((size_t) length, filler);
+            block[(size_t) at] = value;
+            ASSERT_EQ (FiniteSamples::areAllFinite (block.data(), length), std::isfinite (value)) << value << " at " << at;
+
+            FiniteSamples::zeroNonFinite (block.data(), length);
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (block[(size_t) i], i != at ? filler : std::isfinite (value) ? value : 0.0f) << value << " at " << at << ", " << i;
         }
 }
 

@@ -112,12 +112,12 @@ TEST_F (PreviewTest, HeaderClaimingTooMuchAudioIsRefusedAndPreviewingGoesOn)
     EXPECT_TRUE (processor.isPreviewPlaying());
 }
 
-TEST_F (PreviewTest, NonFiniteSamplesOfAFloatFilePreviewAsSilenceAndLoudOnesAsTheyAre)
+TEST_F (PreviewTest, DamagedSamplesOfAFloatFilePreviewAsSilenceAndLoudOnesAsTheyAre)
 {
-    // The preview bypasses the output stage: the decoded file itself must be finite.
+    // The preview bypasses the output stage: the decoded file itself must be finite and sane.
     for (const auto rate : { hostRate, 44100.0 })
     {
-        preview (writeFloatWav (folder.getChildFile ("hostile.wav"), rate, 2, 5 * hostileSpacing, hostileSample));
+        preview (writeFloatWav (folder.getChildFile ("hostile.wav"), rate, 2, hostileLength, hostileSample));
 
         float peak = 0.0f;
         for (int block = 0; block == 0 || processor.isPreviewPlaying(); ++block)
@@ -128,7 +128,8 @@ TEST_F (PreviewTest, NonFiniteSamplesOfAFloatFilePreviewAsSilenceAndLoudOnesAsTh
             peak = juce::jmax (peak, out.getMagnitude (0, blockSize));
         }
 
-        EXPECT_GT (peak, hugeFiniteSample / 10.0f) << rate;
+        EXPECT_GT (peak, loudSample / 2.0f) << rate;
+        EXPECT_LT (peak, 2.0f * loudSample) << rate;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "support/AllocationGuard.h"
+#include "support/GatedAudioFormat.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
 #include <thread>
@@ -87,6 +88,11 @@ namespace
                 processBlock();
         }
 
+        void TearDown() override { loadGate.signal(); }
+
+        // Holds back the decode of a GatedAudioFormat file; declared first, so it outlives the
+        // processor's loader, which may wait on it.
+        juce::WaitableEvent loadGate { true };
         KerfmillAudioProcessor processor;
         ScriptedPlayHead playHead;
         juce::AudioBuffer<float> storage { numChannels, longestHostBlock };
@@ -247,4 +253,39 @@ TEST_F (RealtimeSafety, InstallingANewSampleAndPlayingAPreviewAllocateNothing)
     EXPECT_DOUBLE_EQ (processor.engine->getSampleLength(), (double) newLength);
     EXPECT_TRUE (previewHeard);
     EXPECT_EQ (allocations, 0u);
+}
+
+TEST_F (RealtimeSafety, BlocksGoOnWithoutWaitingWhileASampleLoadIsPending)
+{
+    // The new sample's decode lasts until the gate opens: meanwhile every block returns and plays
+    // the sample loaded before.
+    processor.formatManager.registerFormat (new GatedAudioFormat (loadGate), false);
+    processor.loadingNewSample (GatedAudioFormat::makeFile (folder, "slow"));
+
+    std::size_t allocations = 0;
+    float peak = 0.0f;
+    runOnAudioThread ([&]
+    {
+        warmUp (warmUpBlocks);
+
+        for (int b = 0; b < countedBlocks; ++b)
+        {
+            {
+                ScopedAllocationCounter counter;
+                processBlock();
+                allocations += counter.getCount();
+            }
+            peak = juce::jmax (peak, storage.getMagnitude (0, 0, preparedBlockSize));
+        }
+    });
+
+    EXPECT_TRUE (processor.engine->isSampleLoadPending());
+    EXPECT_DOUBLE_EQ (processor.engine->getSampleLength(), (double) sampleLength);
+    EXPECT_GT (peak, 0.1f);
+    EXPECT_EQ (allocations, 0u);
+
+    loadGate.signal();
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor.engine->isDecoding(); }));
+    runOnAudioThread ([&] { processBlock(); });
+    EXPECT_DOUBLE_EQ (processor.engine->getSampleLength(), (double) GatedAudioFormat::length);
 }
