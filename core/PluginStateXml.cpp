@@ -26,7 +26,7 @@ void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& con
     xml.setAttribute (Attributes::presetName, contents.presetName);
     xml.setAttribute (Attributes::presetPath, contents.presetPath);
     xml.setAttribute (Attributes::outputLock, contents.outputLocked ? "1" : "0");
-    xml.setAttribute (Attributes::monoMode, contents.monoMode);
+    xml.setAttribute (Attributes::monoMode, (double) contents.monoMode);
     xml.setAttribute (Attributes::samplePath, contents.samplePath);
 
     const auto& points = contents.slicePoints;
@@ -35,7 +35,7 @@ void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& con
     xml.setAttribute (SliceData::sliceEndId, points.end);
 
     for (int i = 0; i < parameterIds.size() && i < (int) contents.parameters.size(); ++i)
-        xml.setAttribute (parameterIds[i], contents.parameters[(size_t) i]);
+        xml.setAttribute (parameterIds[i], (double) contents.parameters[(size_t) i]);
 }
 
 PluginStateXml::Contents PluginStateXml::read (const juce::XmlElement& xml, const juce::StringArray& parameterIds)
@@ -44,14 +44,14 @@ PluginStateXml::Contents PluginStateXml::read (const juce::XmlElement& xml, cons
     contents.presetName = xml.getStringAttribute (Attributes::presetName, defaultPresetName);
     contents.presetPath = xml.getStringAttribute (Attributes::presetPath);
     contents.outputLocked = xml.getBoolAttribute (Attributes::outputLock, false);
-    contents.monoMode = NumberText::readAttribute (xml, Attributes::monoMode, 0.0);
+    contents.monoMode = NumberText::toFloat (NumberText::readAttribute (xml, Attributes::monoMode, 0.0));
     contents.samplePath = xml.getStringAttribute (Attributes::samplePath);
     contents.slicePoints = SliceData::readPoints (xml);
 
     // A missing parameter reads as 0, not as its default: a state written without, say, the
     // on/off lanes switches those steps off.
     for (const auto& id : parameterIds)
-        contents.parameters.push_back (NumberText::readAttribute (xml, id, 0.0));
+        contents.parameters.push_back (NumberText::toFloat (NumberText::readAttribute (xml, id, 0.0)));
 
     return contents;
 }

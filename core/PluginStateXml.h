@@ -22,10 +22,10 @@ public:
         juce::String presetName { defaultPresetName };
         juce::String presetPath; // the current preset file, stored as "lastPresetFolder"
         bool outputLocked = false;
-        double monoMode = 0.0;
+        float monoMode = 0.0f; // the switch's stored number: on when above 0
         juce::String samplePath;
         SliceData::Points slicePoints;
-        std::vector<double> parameters; // one plain value per parameter id, in index order
+        std::vector<float> parameters; // one plain value per parameter id, in index order
     };
 
     /** Writes the attributes of `contents` to `xml` in their fixed order: the version, the
@@ -36,8 +36,9 @@ public:
 
     /** The attributes of a state element. What is missing reads as a state without it loads:
         the default preset name, no preset file, no lock, no sample, 0 for the mono switch and
-        for every parameter; a number that is not finite counts as missing. Slice points follow
-        the slice model's reading rule. */
+        for every parameter; a number that is not finite counts as missing, and one beyond the
+        largest float reads as that float of its sign (NumberText::toFloat), so the value saved
+        next is the one that was loaded. Slice points follow the slice model's reading rule. */
     static Contents read (const juce::XmlElement& xml, const juce::StringArray& parameterIds);
 
     /** The children that hold snapshots, in order and at most `maximum`. Only elements count: a

@@ -6,6 +6,7 @@
 #include "core/ZvStateClipboard.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
+#include <limits>
 #include <sys/stat.h>
 
 using namespace kerfmill::test;
@@ -341,6 +342,63 @@ TEST (State, HostileValuesAreContainedAndPlaybackStaysFinite)
                     ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << samplePath;
         }
         EXPECT_DOUBLE_EQ (processor.engine->getSampleLength(), 0.0) << samplePath;
+    }
+}
+
+TEST (State, NumbersBeyondWhatTheirValuesHoldSaveAlikeTwiceAndNeverAsInfinity)
+{
+    const auto tenTimesTheLargestFloat = juce::String (10.0 * (double) std::numeric_limits<float>::max());
+    const juce::String numbers[] = { "1e300", "-1e300", "1e-300", tenTimesTheLargestFloat };
+
+    // Every number the root carries (the version is not read), and every value a snapshot
+    // holds; snapshot values are kept as text, so they go in together, into the first child.
+    KerfmillAudioProcessor fresh;
+    const auto base = fresh.getXmlStateForSaveingPreset();
+    juce::StringArray rootNumbers { "monomode" };
+    for (int n = 1; n <= SliceData::maxSlices; ++n)
+        rootNumbers.add (SliceData::sliceId (n).toString());
+    rootNumbers.add (SliceData::sliceEndId.toString());
+    rootNumbers.addArray (fresh.stateParamIds);
+    const juce::SharedResourcePointer<Kerfmill_ParamMaps> snapshotIds;
+
+    // Each load replaces everything the state carries, so two processors serve every case.
+    KerfmillAudioProcessor loader, reloader;
+    const auto saveAfterLoading = [] (KerfmillAudioProcessor& processor, const juce::XmlElement& state)
+    {
+        auto copy = state;
+        processor.loadStateFromXML (&copy);
+        auto saved = processor.getXmlStateForSaveingPreset();
+
+        // The switch that plays is the one the save names.
+        const auto mono = saved.getDoubleAttribute ("monomode") > 0.0;
+        EXPECT_EQ (processor.engine->getSequencer().isMonoMode.load(), mono);
+        return saved;
+    };
+
+    const auto check = [&] (const juce::XmlElement& state, const juce::String& what)
+    {
+        SCOPED_TRACE (what.toStdString());
+        const auto first = saveAfterLoading (loader, state);
+        const auto second = saveAfterLoading (reloader, first);
+        const auto text = first.toString();
+        EXPECT_FALSE (text.containsIgnoreCase ("inf") || text.containsIgnoreCase ("nan"));
+        EXPECT_TRUE (second.isEquivalentTo (&first, false));
+    };
+
+    for (const auto& number : numbers)
+    {
+        for (const auto& id : rootNumbers)
+        {
+            auto state = base;
+            state.setAttribute (id, number);
+            check (state, id + "=" + number);
+        }
+
+        auto state = base;
+        auto* snapshot = state.getChildElement (0);
+        for (const auto& id : snapshotIds->ids)
+            snapshot->setAttribute (id, number);
+        check (state, "every snapshot value=" + number);
     }
 }
 
