@@ -617,7 +617,7 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
         int k = 0;
         for (const auto* child : PluginStateXml::getSnapshotElements (*xml, StepData::numSnapshots))
         {
-            auto tree = juce::ValueTree::fromXml (*child);
+            auto tree = PluginStateXml::readSnapshot (*child);
             store.loadSnapStateFromValueTree (k++, tree);
         }
     }

@@ -1,6 +1,9 @@
 #include "core/PluginStateXml.h"
 #include "core/BoundedXmlReader.h"
 #include "core/NumberText.h"
+#include "core/Utf8Text.h"
+#include "engine/Kerfmill_ParamMaps.h"
+#include "engine/SnapshotParams.h"
 
 namespace
 {
@@ -41,11 +44,12 @@ void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& con
 PluginStateXml::Contents PluginStateXml::read (const juce::XmlElement& xml, const juce::StringArray& parameterIds)
 {
     Contents contents;
-    contents.presetName = xml.getStringAttribute (Attributes::presetName, defaultPresetName);
-    contents.presetPath = xml.getStringAttribute (Attributes::presetPath);
+    contents.presetName =
+        Utf8Text::limitBytes (xml.getStringAttribute (Attributes::presetName, defaultPresetName), maxNameBytes);
+    contents.presetPath = Utf8Text::limitBytes (xml.getStringAttribute (Attributes::presetPath), maxPathBytes);
     contents.outputLocked = xml.getBoolAttribute (Attributes::outputLock, false);
     contents.monoMode = NumberText::toFloat (NumberText::readAttribute (xml, Attributes::monoMode, 0.0));
-    contents.samplePath = xml.getStringAttribute (Attributes::samplePath);
+    contents.samplePath = Utf8Text::limitBytes (xml.getStringAttribute (Attributes::samplePath), maxPathBytes);
     contents.slicePoints = SliceData::readPoints (xml);
 
     // A missing parameter reads as 0, not as its default: a state written without, say, the
@@ -72,6 +76,25 @@ std::vector<const juce::XmlElement*> PluginStateXml::getSnapshotElements (const 
     }
 
     return elements;
+}
+
+juce::ValueTree PluginStateXml::readSnapshot (const juce::XmlElement& child)
+{
+    const juce::SharedResourcePointer<Kerfmill_ParamMaps> snapshotIds;
+
+    // The attributes in one pass over the element: looking each id up by name would walk all
+    // of them once per id.
+    juce::NamedValueSet attributes;
+    attributes.setFromXmlAttributes (child);
+
+    // Only text is kept: an attribute named "base64:<id>" arrives as binary data, which no
+    // snapshot value is.
+    juce::ValueTree tree (SnapshotParams::treeType);
+    for (const auto& attribute : attributes)
+        if (attribute.value.isString() && snapshotIds->contains (attribute.name.toString()))
+            tree.setProperty (attribute.name, attribute.value, nullptr);
+
+    return tree;
 }
 
 std::unique_ptr<juce::XmlElement> PluginStateXml::readHostBlock (const void* data, int sizeInBytes)
