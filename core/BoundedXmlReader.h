@@ -22,8 +22,9 @@ public:
     static constexpr int maxDepth = 64;
     /** The most attributes a document may carry, in all its elements. The framework's parser
         files every attribute name in its sorted pool of names, which takes time that grows
-        with the square of the count: about a tenth of a second at 100,000 names, a minute at
-        the 1.5 million that maxTextBytes can hold. A full state carries about 7,100. */
+        with the square of the count: about a tenth of a second at 100,000 distinct names, three
+        seconds at 400,000 and most of a minute at 800,000, well within maxTextBytes. A full
+        state carries about 7,100. */
     static constexpr int maxAttributes = 1 << 17;
 
     /** The document's element from `numBytes` bytes of UTF-8 text (the text ends early at a
