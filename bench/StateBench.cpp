@@ -53,3 +53,58 @@ static void StateSaveAndRestoreAllSnapshots (benchmark::State& state)
     state.counters["state_bytes"] = (double) block.getSize();
 }
 BENCHMARK (StateSaveAndRestoreAllSnapshots)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+    constexpr int numUnknownAttributes = 100 * 1000;
+
+    /** A host-state block whose first snapshot carries attributes the state format does not
+        know, written as text (adding them to an element one by one takes quadratic time). */
+    juce::MemoryBlock makeBlockWithUnknownAttributes (KerfmillAudioProcessor& processor)
+    {
+        juce::MemoryOutputStream extras;
+        for (int n = 0; n < numUnknownAttributes; ++n)
+            extras << " x" << n << "=\"1\"";
+
+        const auto text = processor.getXmlStateForSaveingPreset().toString().replaceFirstOccurrenceOf (
+            "<snapstate", "<snapstate" + extras.toString());
+        const auto xml = juce::parseXML (text);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block;
+    }
+}
+
+/** Restoring a host state whose first snapshot carries 100,000 unknown attributes: the reader
+    parses them all and keeps none. */
+static void StateRestoreWithUnknownAttributes (benchmark::State& state)
+{
+    KerfmillAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    const auto block = makeBlockWithUnknownAttributes (processor);
+
+    for (auto _ : state)
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    state.counters["state_bytes"] = (double) block.getSize();
+}
+BENCHMARK (StateRestoreWithUnknownAttributes)->Unit (benchmark::kMillisecond);
+
+/** Saving the host state after that restore: the same work as for any state. */
+static void StateSaveAfterUnknownAttributes (benchmark::State& state)
+{
+    KerfmillAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    const auto loaded = makeBlockWithUnknownAttributes (processor);
+    processor.setStateInformation (loaded.getData(), (int) loaded.getSize());
+
+    juce::MemoryBlock block;
+    for (auto _ : state)
+    {
+        block.reset();
+        processor.getStateInformation (block);
+    }
+
+    state.counters["state_bytes"] = (double) block.getSize();
+}
+BENCHMARK (StateSaveAfterUnknownAttributes)->Unit (benchmark::kMicrosecond);

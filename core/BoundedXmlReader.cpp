@@ -221,7 +221,7 @@ namespace
                 }
 
                 // An attribute: blank, name, '=', quoted value.
-                if (! blank || readName().second == 0)
+                if (! blank || readName().second == 0 || ++numAttributes > BoundedXmlReader::maxAttributes)
                     return false;
 
                 skipBlanks();
@@ -312,6 +312,7 @@ namespace
         const char* const end;
         const int limit;
         int deepest = 0;
+        int numAttributes = 0;
         std::vector<std::pair<const char*, size_t>> openNames;
     };
 }

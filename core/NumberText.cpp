@@ -1,6 +1,7 @@
 #include "core/NumberText.h"
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -61,4 +62,14 @@ double NumberText::toFiniteOr (const juce::String& text, double fallback)
 double NumberText::readAttribute (const juce::XmlElement& xml, const juce::String& name, double fallback)
 {
     return xml.hasAttribute (name) ? toFiniteOr (xml.getStringAttribute (name), fallback) : fallback;
+}
+
+float NumberText::toFloat (double value) noexcept
+{
+    constexpr auto largest = (double) std::numeric_limits<float>::max();
+
+    if (std::isnan (value))
+        return std::numeric_limits<float>::quiet_NaN();
+
+    return (float) juce::jlimit (-largest, largest, value);
 }

@@ -25,6 +25,13 @@ public:
     /** An attribute of loaded XML by that rule; a missing attribute gives `fallback` too. */
     static double readAttribute (const juce::XmlElement& xml, const juce::String& name, double fallback);
 
+    /** A number narrowed to float without overflowing: beyond the largest float it reads as
+        the largest float of its sign, where a plain cast would give an infinity that the next
+        save writes as "inf" and the next load counts as missing. A value too small for a float
+        becomes 0 (or a float as small as it can be), as the cast makes it. NaN stays NaN:
+        callers count a number that is not finite as missing before narrowing it. */
+    static float toFloat (double value) noexcept;
+
     /** The most exponent digits (after leading zeros) passed on unchanged. */
     static constexpr int maxExponentDigits = 9;
 };

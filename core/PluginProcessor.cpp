@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "core/NumberText.h"
 #include "core/PluginStateXml.h"
 #include "editor/PluginEditor.h"
 
@@ -358,7 +359,7 @@ void KerfmillAudioProcessor::recallSnapshot (int snapshot)
             continue;
 
         // Read as the pattern store reads it: a number that is not finite counts as missing.
-        setValueToValueTree (index, (float) StepData::readNumber (tree, ids[i]));
+        setValueToValueTree (index, NumberText::toFloat (StepData::readNumber (tree, ids[i])));
     }
 }
 
@@ -538,11 +539,12 @@ void KerfmillAudioProcessor::saveStateToXML (juce::XmlElement& xml)
     contents.presetName = currentPresetName.toString();
     contents.presetPath = currentPresetPath;
     contents.outputLocked = isOutputLocked.load();
-    contents.monoMode = (double) parameterState->state.getChildWithName (uiStateType).getProperty (monoModeId, 0.0);
+    contents.monoMode = NumberText::toFloat (
+        (double) parameterState->state.getChildWithName (uiStateType).getProperty (monoModeId, 0.0));
     contents.samplePath = currentSamplePath.toString();
     contents.slicePoints = sliceData.readPoints();
     for (const auto& id : stateParamIds)
-        contents.parameters.push_back ((double) parameterState->getRawParameterValue (id)->load());
+        contents.parameters.push_back (parameterState->getRawParameterValue (id)->load());
 
     PluginStateXml::writeAttributes (xml, contents, stateParamIds);
 
@@ -582,10 +584,11 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     currentPresetName = stored.presetName;
     currentPresetPath = stored.presetPath;
 
+    // The switch plays as the tree holds it, so the next save names the mode that played.
     auto uiState = parameterState->state.getChildWithName (uiStateType);
-    uiState.setProperty (monoModeId, (double) (float) stored.monoMode, nullptr);
+    uiState.setProperty (monoModeId, (double) stored.monoMode, nullptr);
     if (engine != nullptr)
-        engine->getSequencer().isMonoMode = stored.monoMode > 0.0;
+        engine->getSequencer().isMonoMode = stored.monoMode > 0.0f;
 
     // A state without a sample (a pattern-only preset) keeps the sample that plays, with its
     // path and name, so the next save still names it.
@@ -598,7 +601,7 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     sliceData.replacePoints (stored.slicePoints);
 
     // The snapshot selection first: the engine makes it current, so the values below land in it.
-    setValueToValueTree (ParamIndex::patternSnap, (float) stored.parameters[(size_t) ParamIndex::patternSnap]);
+    setValueToValueTree (ParamIndex::patternSnap, stored.parameters[(size_t) ParamIndex::patternSnap]);
 
     const bool initialLoad = isInitialLoad.load();
     for (int k = 0; k < ParamIndex::numParams; ++k)
@@ -610,7 +613,7 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
         if (! initialLoad && isOutputParam && isOutputLocked.load())
             continue;
 
-        setValueToValueTree (k, (float) stored.parameters[(size_t) k]);
+        setValueToValueTree (k, stored.parameters[(size_t) k]);
     }
 
     if (initialLoad)
@@ -622,7 +625,7 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
         int k = 0;
         for (const auto* child : PluginStateXml::getSnapshotElements (*xml, StepData::numSnapshots))
         {
-            auto tree = juce::ValueTree::fromXml (*child);
+            auto tree = PluginStateXml::readSnapshot (*child);
             store.loadSnapStateFromValueTree (k++, tree);
         }
     }

@@ -1,4 +1,5 @@
 #include "core/PluginSettingState.h"
+#include "core/NumberText.h"
 #include "core/PlatformPaths.h"
 #include "core/PluginStateXml.h"
 #include <cmath>
@@ -104,7 +105,8 @@ void PluginSettingState::readSettingFile()
     isOpenGLOn = settings->getBoolValue (Keys::openGL, false);
     const auto w = settings->getIntValue (Keys::windowWidth, defaultWindowWidthValue);
     const auto h = settings->getIntValue (Keys::windowHeight, defaultWindowHeightValue);
-    windowScaleFactor = clampScale (settings->getDoubleValue (Keys::scaleFactor, 1.0));
+    // Read without the framework's exponent overflow: the file may have been edited by hand.
+    windowScaleFactor = clampScale (NumberText::toDouble (settings->getValue (Keys::scaleFactor, "1.0")));
     useCornerResizer = settings->getBoolValue (Keys::cornerResizer, true);
 
     // A stored height is only taken together with a stored width that differs from ours.

@@ -1,6 +1,9 @@
 #include "core/PluginStateXml.h"
 #include "core/BoundedXmlReader.h"
 #include "core/NumberText.h"
+#include "core/Utf8Text.h"
+#include "engine/Kerfmill_ParamMaps.h"
+#include "engine/SnapshotParams.h"
 
 namespace
 {
@@ -26,7 +29,7 @@ void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& con
     xml.setAttribute (Attributes::presetName, contents.presetName);
     xml.setAttribute (Attributes::presetPath, contents.presetPath);
     xml.setAttribute (Attributes::outputLock, contents.outputLocked ? "1" : "0");
-    xml.setAttribute (Attributes::monoMode, contents.monoMode);
+    xml.setAttribute (Attributes::monoMode, (double) contents.monoMode);
     xml.setAttribute (Attributes::samplePath, contents.samplePath);
 
     const auto& points = contents.slicePoints;
@@ -35,23 +38,24 @@ void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& con
     xml.setAttribute (SliceData::sliceEndId, points.end);
 
     for (int i = 0; i < parameterIds.size() && i < (int) contents.parameters.size(); ++i)
-        xml.setAttribute (parameterIds[i], contents.parameters[(size_t) i]);
+        xml.setAttribute (parameterIds[i], (double) contents.parameters[(size_t) i]);
 }
 
 PluginStateXml::Contents PluginStateXml::read (const juce::XmlElement& xml, const juce::StringArray& parameterIds)
 {
     Contents contents;
-    contents.presetName = xml.getStringAttribute (Attributes::presetName, defaultPresetName);
-    contents.presetPath = xml.getStringAttribute (Attributes::presetPath);
+    contents.presetName =
+        Utf8Text::limitBytes (xml.getStringAttribute (Attributes::presetName, defaultPresetName), maxNameBytes);
+    contents.presetPath = Utf8Text::limitBytes (xml.getStringAttribute (Attributes::presetPath), maxPathBytes);
     contents.outputLocked = xml.getBoolAttribute (Attributes::outputLock, false);
-    contents.monoMode = NumberText::readAttribute (xml, Attributes::monoMode, 0.0);
-    contents.samplePath = xml.getStringAttribute (Attributes::samplePath);
+    contents.monoMode = NumberText::toFloat (NumberText::readAttribute (xml, Attributes::monoMode, 0.0));
+    contents.samplePath = Utf8Text::limitBytes (xml.getStringAttribute (Attributes::samplePath), maxPathBytes);
     contents.slicePoints = SliceData::readPoints (xml);
 
     // A missing parameter reads as 0, not as its default: a state written without, say, the
     // on/off lanes switches those steps off.
     for (const auto& id : parameterIds)
-        contents.parameters.push_back (NumberText::readAttribute (xml, id, 0.0));
+        contents.parameters.push_back (NumberText::toFloat (NumberText::readAttribute (xml, id, 0.0)));
 
     return contents;
 }
@@ -72,6 +76,25 @@ std::vector<const juce::XmlElement*> PluginStateXml::getSnapshotElements (const 
     }
 
     return elements;
+}
+
+juce::ValueTree PluginStateXml::readSnapshot (const juce::XmlElement& child)
+{
+    const juce::SharedResourcePointer<Kerfmill_ParamMaps> snapshotIds;
+
+    // The attributes in one pass over the element: looking each id up by name would walk all
+    // of them once per id.
+    juce::NamedValueSet attributes;
+    attributes.setFromXmlAttributes (child);
+
+    // Only text is kept: an attribute named "base64:<id>" arrives as binary data, which no
+    // snapshot value is.
+    juce::ValueTree tree (SnapshotParams::treeType);
+    for (const auto& attribute : attributes)
+        if (attribute.value.isString() && snapshotIds->contains (attribute.name.toString()))
+            tree.setProperty (attribute.name, attribute.value, nullptr);
+
+    return tree;
 }
 
 std::unique_ptr<juce::XmlElement> PluginStateXml::readHostBlock (const void* data, int sizeInBytes)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SliceData.h"
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 #include <vector>
 
 /** The state element that host state, preset files and the clipboard carry, and the host-state
@@ -16,16 +16,22 @@ public:
     /** The preset name of a state that names none, and of a fresh processor. */
     static constexpr const char* defaultPresetName = "Preset";
 
+    /** The longest preset name and paths kept from a loaded state, in UTF-8 bytes: a file
+        name's limit and a path's (NAME_MAX and PATH_MAX on Linux). The name is shown and
+        saved again with every state, so an unbounded one would slow each of them down. */
+    static constexpr size_t maxNameBytes = 255;
+    static constexpr size_t maxPathBytes = 4096;
+
     /** The attributes of one state element. */
     struct Contents
     {
         juce::String presetName { defaultPresetName };
         juce::String presetPath; // the current preset file, stored as "lastPresetFolder"
         bool outputLocked = false;
-        double monoMode = 0.0;
+        float monoMode = 0.0f; // the switch's stored number: on when above 0
         juce::String samplePath;
         SliceData::Points slicePoints;
-        std::vector<double> parameters; // one plain value per parameter id, in index order
+        std::vector<float> parameters; // one plain value per parameter id, in index order
     };
 
     /** Writes the attributes of `contents` to `xml` in their fixed order: the version, the
@@ -36,13 +42,24 @@ public:
 
     /** The attributes of a state element. What is missing reads as a state without it loads:
         the default preset name, no preset file, no lock, no sample, 0 for the mono switch and
-        for every parameter; a number that is not finite counts as missing. Slice points follow
-        the slice model's reading rule. */
+        for every parameter; a number that is not finite counts as missing, and one beyond the
+        largest float reads as that float of its sign (NumberText::toFloat), so the value saved
+        next is the one that was loaded. Slice points follow the slice model's reading rule.
+        The preset name is cut to maxNameBytes and the paths to maxPathBytes, on a character
+        boundary. */
     static Contents read (const juce::XmlElement& xml, const juce::StringArray& parameterIds);
 
     /** The children that hold snapshots, in order and at most `maximum`. Only elements count: a
         text node between them holds no snapshot and takes no snapshot's place. */
     static std::vector<const juce::XmlElement*> getSnapshotElements (const juce::XmlElement& xml, int maximum);
+
+    /** The snapshot tree a snapshot child holds, whatever the child's tag: a tree of the
+        snapshot type with the child's attributes that name a snapshot value
+        (Kerfmill_ParamMaps), their text as loaded and in loaded order, so that saving the
+        tree again writes them back as they came. Every other attribute, and every element
+        inside the child, is dropped: a snapshot then holds at most one property per id, and
+        saving it takes the same time whatever the loaded child carried. */
+    static juce::ValueTree readSnapshot (const juce::XmlElement& child);
 
     //==============================================================================
     /** The host-state block, as the framework's AudioProcessor::copyXmlToBinary writes it: this

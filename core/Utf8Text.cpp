@@ -60,3 +60,18 @@ bool Utf8Text::isValid (const char* text) noexcept
 {
     return text != nullptr && isValid (text, std::strlen (text));
 }
+
+juce::String Utf8Text::limitBytes (const juce::String& text, size_t maxBytes)
+{
+    const auto* bytes = text.toRawUTF8();
+    const auto numBytes = std::strlen (bytes);
+    if (numBytes <= maxBytes)
+        return text;
+
+    // The byte at the cut starts the first character left out, unless it continues one.
+    auto cut = maxBytes;
+    while (cut > 0 && isContinuation ((unsigned char) bytes[cut]))
+        --cut;
+
+    return juce::String::fromUTF8 (bytes, (int) cut);
+}

@@ -18,4 +18,8 @@ public:
 
     /** The same for the text up to its terminating zero. */
     static bool isValid (const char* text) noexcept;
+
+    /** The longest start of `text` that takes at most `maxBytes` bytes as UTF-8 and ends on a
+        character boundary: a cut never leaves part of a character behind. */
+    static juce::String limitBytes (const juce::String& text, size_t maxBytes);
 };

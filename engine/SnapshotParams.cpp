@@ -8,7 +8,7 @@ namespace
 }
 
 SnapshotParams::SnapshotParams()
-    : defaultSnapState ("snapstate")
+    : defaultSnapState (treeType)
 {
     auto setStepLane = [this] (const juce::String& prefix, double value)
     {

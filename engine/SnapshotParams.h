@@ -9,6 +9,9 @@ class SnapshotParams
 public:
     SnapshotParams();
 
+    /** The type of every snapshot tree: a name in every stored state, never rename it. */
+    static constexpr const char* treeType = "snapstate";
+
     juce::ValueTree defaultSnapState;
     juce::StringArray snapParamIds;
 

@@ -41,15 +41,12 @@ namespace
                                    (juce::int64) std::numeric_limits<int>::max(), result);
     }
 
-    /** A double narrowed to float and truncated to int, saturating at the int range. */
+    /** A finite double narrowed to float and truncated to int, saturating at the int range. */
     int truncateViaFloat (double value) noexcept
     {
-        const auto narrowed = (double) (float) value;
+        const auto narrowed = (double) NumberText::toFloat (value);
         constexpr double lowest = (double) std::numeric_limits<int>::min();
         constexpr double highest = (double) std::numeric_limits<int>::max();
-
-        if (! std::isfinite (narrowed))
-            return 0;
 
         return (int) juce::jlimit (lowest, highest, narrowed);
     }
@@ -155,7 +152,8 @@ void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
     data.seqSize.store (juce::jlimit (0, maxStepIndex, readInt ("seq_size")), relaxed);
     data.seqSpeed.store (juce::jlimit (0, numSpeeds - 1, readInt ("seq_spd")), relaxed);
     data.grooveAmount.store (juce::jlimit (0.0, maxGroove, readDouble ("groove_amt")), relaxed);
-    data.accentAmount.store (readDouble ("acc_amt"), relaxed);
+    // The sequencer takes the accent as a float: narrowed here, it cannot overflow there.
+    data.accentAmount.store (NumberText::toFloat (readDouble ("acc_amt")), relaxed);
 
     for (int n = 1; n <= numSteps; ++n)
     {
@@ -171,7 +169,7 @@ void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
         const auto division = readInt ("grid_sdivstep" + step);
         data.subDivStep[s].store (juce::isPositiveAndBelow (division, numDivisions) ? division : 0, relaxed);
 
-        data.revStep[s].store ((float) readDouble ("grid_revstep" + step) > 0.0f, relaxed);
+        data.revStep[s].store (NumberText::toFloat (readDouble ("grid_revstep" + step)) > 0.0f, relaxed);
         data.pitchStep[s].store (truncateViaFloat (readDouble ("grid_pitchstep" + step)), relaxed);
         data.probStep[s].store (readDouble ("grid_probstep" + step), relaxed);
         data.atkStep[s].store (readDouble ("grid_atkstep" + step), relaxed);

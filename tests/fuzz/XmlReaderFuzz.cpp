@@ -4,7 +4,9 @@
 
 #include "core/BoundedXmlReader.h"
 #include "core/NumberText.h"
-#include <juce_data_structures/juce_data_structures.h>
+#include "core/PluginStateXml.h"
+#include "engine/Kerfmill_ParamMaps.h"
+#include "engine/SnapshotParams.h"
 
 namespace
 {
@@ -29,9 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         for (int i = 0; i < xml->getNumAttributes(); ++i)
             sum += NumberText::toDouble (xml->getAttributeValue (i));
 
-        for (auto* child : xml->getChildIterator())
+        // The root's texts and numbers as the loader reads them (no parameters to look up).
+        const auto contents = PluginStateXml::read (*xml, {});
+        sum += (double) contents.monoMode + contents.slicePoints.end + contents.presetName.length();
+
+        // The snapshot ids the loader keeps, held for the whole run as a processor holds them.
+        static const juce::SharedResourcePointer<Kerfmill_ParamMaps> snapshotIds;
+        for (const auto* child : PluginStateXml::getSnapshotElements (*xml, SnapshotParams::numSnapshots))
         {
-            const auto tree = juce::ValueTree::fromXml (*child);
+            const auto tree = PluginStateXml::readSnapshot (*child);
             for (int i = 0; i < tree.getNumProperties(); ++i)
                 sum += NumberText::toDouble (tree.getProperty (tree.getPropertyName (i)).toString());
         }

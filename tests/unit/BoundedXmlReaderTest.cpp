@@ -2,6 +2,7 @@
 #include "core/BoundedXmlReader.h"
 #include "core/Utf8Text.h"
 #include "support/BrokenXmlCases.h"
+#include <string>
 #include <vector>
 
 namespace
@@ -108,6 +109,29 @@ TEST (BoundedXmlReader, OnlyWellFormedTextReachesTheParser)
     // The text ends at a zero byte.
     const auto withZero = exactBytes (std::string ("<a/>\0garbage\xff", 13));
     EXPECT_NE (BoundedXmlReader::parse (withZero.data(), withZero.size()), nullptr);
+}
+
+TEST (BoundedXmlReader, RefusesADocumentWithMoreAttributesInAllThanTheLimit)
+{
+    // Few distinct names, so the accepted document parses quickly too.
+    constexpr int perElement = 32;
+    const auto document = [] (int numAttributes)
+    {
+        std::string text = "<a>";
+        for (int n = 0; n < numAttributes; n += perElement)
+        {
+            text += "<b";
+            for (int k = 0; k < perElement && n + k < numAttributes; ++k)
+                text += " v" + std::to_string (k) + "='1'";
+            text += "/>";
+        }
+        return text + "</a>";
+    };
+
+    const auto atTheLimit = document (BoundedXmlReader::maxAttributes);
+    const auto overTheLimit = document (BoundedXmlReader::maxAttributes + 1);
+    EXPECT_NE (BoundedXmlReader::parse (atTheLimit.data(), atTheLimit.size()), nullptr);
+    EXPECT_EQ (BoundedXmlReader::parse (overTheLimit.data(), overTheLimit.size()), nullptr);
 }
 
 // Inputs found by the fuzz targets that crashed an earlier reader; each must stay refused

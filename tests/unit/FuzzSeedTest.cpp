@@ -74,7 +74,8 @@ TEST (FuzzSeeds, WritesXmlTexts)
         GTEST_SKIP() << "KERFMILL_FUZZ_SEED_DIR not set";
 
     // Compact states (the target skips inputs over 2 KB): the root with a few attributes of
-    // each kind and two snapshots, each with a few values.
+    // each kind and two snapshots, each with a few values, the second also with what the
+    // loader drops: an attribute it does not know and an element inside the snapshot.
     KerfmillAudioProcessor processor;
     for (const auto* name : { "fresh.xml", "edited.xml" })
     {
@@ -90,6 +91,8 @@ TEST (FuzzSeeds, WritesXmlTexts)
             for (const auto* id : { "grid_slicestep1", "grid_onoffstep1", "grid_sdivstep1", "seq_size", "seq_spd" })
                 snapshot->setAttribute (id, xml.getChildElement (k)->getStringAttribute (id, "1"));
         }
+        compact.getChildElement (1)->setAttribute ("x1", "1");
+        compact.getChildElement (1)->createNewChildElement ("extra");
 
         const auto text = compact.toString (juce::XmlElement::TextFormat().singleLine());
         ASSERT_LT (text.getNumBytesAsUTF8(), 2048u);

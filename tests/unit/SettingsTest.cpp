@@ -50,7 +50,9 @@ TEST_F (SettingsTest, DefaultsWithoutAFileAndTheFileLandsInTheXdgFolder)
 TEST_F (SettingsTest, StoredValuesAreReadAndScaleIsClamped)
 {
     struct Case { const char* stored; float expected; };
-    for (const auto& c : { Case { "12", 8.0f }, Case { "0.1", 0.4f }, Case { "1.5", 1.5f } })
+    // An exponent too long for the framework's int counter reads as infinite: missing.
+    const Case cases[] = { { "12", 8.0f }, { "0.1", 0.4f }, { "1.5", 1.5f }, { "1e9999999999", 1.0f } };
+    for (const auto& c : cases)
     {
         juce::StringPairArray values;
         values.set ("window_scalefactor", c.stored);

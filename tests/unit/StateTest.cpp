@@ -2,10 +2,13 @@
 #include "core/BoundedXmlReader.h"
 #include "core/PluginProcessor.h"
 #include "core/PluginStateXml.h"
+#include "core/Utf8Text.h"
 #include "core/ZvPresetStore.h"
 #include "core/ZvStateClipboard.h"
+#include "support/HangWatchdog.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
+#include <limits>
 #include <sys/stat.h>
 
 using namespace kerfmill::test;
@@ -341,6 +344,178 @@ TEST (State, HostileValuesAreContainedAndPlaybackStaysFinite)
                     ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << samplePath;
         }
         EXPECT_DOUBLE_EQ (processor.engine->getSampleLength(), 0.0) << samplePath;
+    }
+}
+
+TEST (State, NumbersBeyondWhatTheirValuesHoldSaveAlikeTwiceAndNeverAsInfinity)
+{
+    const auto tenTimesTheLargestFloat = juce::String (10.0 * (double) std::numeric_limits<float>::max());
+    const juce::String numbers[] = { "1e300", "-1e300", "1e-300", tenTimesTheLargestFloat };
+
+    // Every number the root carries (the version is not read), and every value a snapshot
+    // holds; snapshot values are kept as text, so they go in together, into the first child.
+    KerfmillAudioProcessor fresh;
+    const auto base = fresh.getXmlStateForSaveingPreset();
+    juce::StringArray rootNumbers { "monomode" };
+    for (int n = 1; n <= SliceData::maxSlices; ++n)
+        rootNumbers.add (SliceData::sliceId (n).toString());
+    rootNumbers.add (SliceData::sliceEndId.toString());
+    rootNumbers.addArray (fresh.stateParamIds);
+    const juce::SharedResourcePointer<Kerfmill_ParamMaps> snapshotIds;
+
+    // Each load replaces everything the state carries, so two processors serve every case.
+    KerfmillAudioProcessor loader, reloader;
+    const auto saveAfterLoading = [] (KerfmillAudioProcessor& processor, const juce::XmlElement& state)
+    {
+        auto copy = state;
+        processor.loadStateFromXML (&copy);
+        auto saved = processor.getXmlStateForSaveingPreset();
+
+        // The switch that plays is the one the save names.
+        const auto mono = saved.getDoubleAttribute ("monomode") > 0.0;
+        EXPECT_EQ (processor.engine->getSequencer().isMonoMode.load(), mono);
+        return saved;
+    };
+
+    const auto check = [&] (const juce::XmlElement& state, const juce::String& what)
+    {
+        SCOPED_TRACE (what.toStdString());
+        const auto first = saveAfterLoading (loader, state);
+        const auto second = saveAfterLoading (reloader, first);
+        const auto text = first.toString();
+        EXPECT_FALSE (text.containsIgnoreCase ("inf") || text.containsIgnoreCase ("nan"));
+        EXPECT_TRUE (second.isEquivalentTo (&first, false));
+    };
+
+    for (const auto& number : numbers)
+    {
+        for (const auto& id : rootNumbers)
+        {
+            auto state = base;
+            state.setAttribute (id, number);
+            check (state, id + "=" + number);
+        }
+
+        auto state = base;
+        auto* snapshot = state.getChildElement (0);
+        for (const auto& id : snapshotIds->ids)
+            snapshot->setAttribute (id, number);
+        check (state, "every snapshot value=" + number);
+    }
+}
+
+TEST (State, TextsFromOutsideAreCutToTheirBoundsOnACharacterBoundary)
+{
+    // Three-byte characters after one ASCII byte: no bound falls on a character's end.
+    const auto longText = [] (const char* head, int numEuros)
+    {
+        return juce::String (head) + juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe2\x82\xac"), numEuros);
+    };
+
+    juce::XmlElement xml ("KERFMILLFREE");
+    const auto name = longText ("a", 5 * 1000 * 1000); // 15 MB
+    const auto presetPath = longText ("/", 100 * 1000);
+    const auto samplePath = longText ("/", 3000);
+    xml.setAttribute ("presetName", name);
+    xml.setAttribute ("lastPresetFolder", presetPath);
+    xml.setAttribute ("samplepath", samplePath);
+
+    KerfmillAudioProcessor processor;
+    const auto contents = PluginStateXml::read (xml, processor.stateParamIds);
+
+    const std::tuple<const char*, juce::String, juce::String, size_t> cases[] = {
+        { "preset name", name, contents.presetName, PluginStateXml::maxNameBytes },
+        { "preset path", presetPath, contents.presetPath, PluginStateXml::maxPathBytes },
+        { "sample path", samplePath, contents.samplePath, PluginStateXml::maxPathBytes },
+    };
+
+    for (const auto& [what, loaded, kept, limit] : cases)
+    {
+        const auto bytes = kept.getNumBytesAsUTF8();
+        EXPECT_LE (bytes, limit) << what;
+        EXPECT_GT (bytes + 3, limit) << what; // no more than the cut character is lost
+        EXPECT_TRUE (loaded.startsWith (kept)) << what;
+        EXPECT_TRUE (Utf8Text::isValid (kept.toRawUTF8())) << what;
+    }
+
+    // A text within its bound is kept whole.
+    const juce::String shortName (juce::CharPointer_UTF8 ("Kick \xc3\xa9t\xc3\xa9"));
+    xml.setAttribute ("presetName", shortName);
+    EXPECT_EQ (PluginStateXml::read (xml, processor.stateParamIds).presetName, shortName);
+}
+
+TEST (State, PresetsWithHugeAttributeCountsOrNamesLoadSaveAndCopyAtTheirUsualSize)
+{
+    constexpr int numExtraAttributes = 100 * 1000;
+    const auto folder = makeTempFolder ("huge-presets");
+
+    KerfmillAudioProcessor fresh;
+    const auto freshCopySize = ZvStateClipboard::getStateText (fresh).getNumBytesAsUTF8();
+
+    // Snapshot values that no control sets (division, shape, pitch, probability, attack, gate,
+    // accent, the tables, the chain) are kept with the rest.
+    auto expected = fresh.getXmlStateForSaveingPreset();
+    auto* first = expected.getChildElement (0);
+    for (const auto* id : { "grid_sdivstep1", "grid_wavestep2", "grid_pitchstep3", "grid_probstep4", "grid_atkstep5",
+                            "grid_decstep6", "acc_amt", "acc_slider2", "slctable1_slice1", "ptrn_chn_stpsnap7" })
+        first->setAttribute (id, "3");
+    expected.setAttribute ("presetName", "huge");
+
+    // The extra attributes go in as text: the framework's element takes quadratic time to add
+    // them, and so does a string grown by appending.
+    juce::MemoryOutputStream extras;
+    for (int n = 0; n < numExtraAttributes; ++n)
+        extras << " x" << n << "=\"1\"";
+    const auto manyAttributes = expected.toString()
+                                    .replaceFirstOccurrenceOf ("<snapstate", "<snapstate" + extras.toString())
+                                    .replaceFirstOccurrenceOf ("/>", "><grandchild a=\"1\"/></snapstate>");
+
+    auto longName = expected;
+    longName.setAttribute ("presetName", juce::String::repeatedString ("n", 15 * 1000 * 1000));
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+    };
+    const Case cases[] = { { "100,000 extra attributes", manyAttributes }, { "15 MB name", longName.toString() } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const HangWatchdog watchdog (juce::String ("loading, saving and copying a preset with ") + c.name, 60000);
+
+        auto state = parseState (c.text);
+        ASSERT_NE (state, nullptr);
+        const auto archive = folder.getChildFile (juce::String (c.name) + ".zip");
+        const auto bytes = ZvPresetArchive::build (*state, "huge.zvpreset", juce::Time::getCurrentTime());
+        ASSERT_TRUE (ZvPresetArchive::writeFile (archive, bytes).wasOk());
+
+        KerfmillAudioProcessor processor;
+        ZvPresetStore store (processor);
+        ASSERT_EQ (store.load (archive), ZvPresetArchive::Status::ok);
+
+        const auto snapshot = processor.engine->getPatternStore().snapshots[0].state;
+        EXPECT_EQ (snapshot.getType().toString(), "snapstate");
+        EXPECT_EQ (snapshot.getNumProperties(), first->getNumAttributes());
+        EXPECT_EQ (snapshot.getNumChildren(), 0);
+        EXPECT_LE (processor.currentPresetName.toString().getNumBytesAsUTF8(), PluginStateXml::maxNameBytes);
+
+        // The host's save holds what the format knows, as it was loaded.
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        const auto saved = PluginStateXml::readHostBlock (block.getData(), (int) block.getSize());
+        ASSERT_NE (saved, nullptr);
+        EXPECT_TRUE (saved->getChildElement (0)->isEquivalentTo (first, false));
+
+        const auto copied = ZvStateClipboard::getStateText (processor).getNumBytesAsUTF8();
+        EXPECT_LT (copied, freshCopySize + 1024);
+
+        ASSERT_EQ (store.saveAs (folder.getChildFile ("saved again")).outcome,
+                   ZvPresetStore::SaveResult::Outcome::saved);
+        const auto reloaded = ZvPresetArchive::read (folder.getChildFile ("saved again.zip"), processor.stateTag);
+        ASSERT_NE (reloaded.state, nullptr);
+        EXPECT_TRUE (reloaded.state->getChildElement (0)->isEquivalentTo (first, false));
     }
 }
 
