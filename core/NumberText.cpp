@@ -64,12 +64,10 @@ double NumberText::readAttribute (const juce::XmlElement& xml, const juce::Strin
     return xml.hasAttribute (name) ? toFiniteOr (xml.getStringAttribute (name), fallback) : fallback;
 }
 
-float NumberText::toFloat (double value) noexcept
+float NumberText::toFloatOr (double value, float fallback) noexcept
 {
     constexpr auto largest = (double) std::numeric_limits<float>::max();
 
-    if (std::isnan (value))
-        return std::numeric_limits<float>::quiet_NaN();
-
-    return (float) juce::jlimit (-largest, largest, value);
+    // NaN fails the comparison too.
+    return std::abs (value) <= largest ? (float) value : fallback;
 }

@@ -25,12 +25,11 @@ public:
     /** An attribute of loaded XML by that rule; a missing attribute gives `fallback` too. */
     static double readAttribute (const juce::XmlElement& xml, const juce::String& name, double fallback);
 
-    /** A number narrowed to float without overflowing: beyond the largest float it reads as
-        the largest float of its sign, where a plain cast would give an infinity that the next
-        save writes as "inf" and the next load counts as missing. A value too small for a float
-        becomes 0 (or a float as small as it can be), as the cast makes it. NaN stays NaN:
-        callers count a number that is not finite as missing before narrowing it. */
-    static float toFloat (double value) noexcept;
+    /** A number narrowed to float, or `fallback` when it does not fit one: a number beyond the
+        largest float counts as missing, as one that is not finite does, where a plain cast would
+        give an infinity that the next save writes as "inf". A value too small for a float
+        becomes 0 (or a float as small as it can be), as the cast makes it. */
+    static float toFloatOr (double value, float fallback) noexcept;
 
     /** The most exponent digits (after leading zeros) passed on unchanged. */
     static constexpr int maxExponentDigits = 9;

@@ -358,8 +358,9 @@ void KerfmillAudioProcessor::recallSnapshot (int snapshot)
         if (index < 0 || index == snapshotSpeedIndex)
             continue;
 
-        // Read as the pattern store reads it: a number that is not finite counts as missing.
-        setValueToValueTree (index, NumberText::toFloat (StepData::readNumber (tree, ids[i])));
+        // Read as the pattern store reads it: a number that is not finite, or too large for the
+        // parameter's float, counts as missing.
+        setValueToValueTree (index, NumberText::toFloatOr (StepData::readNumber (tree, ids[i]), 0.0f));
     }
 }
 
@@ -539,8 +540,8 @@ void KerfmillAudioProcessor::saveStateToXML (juce::XmlElement& xml)
     contents.presetName = currentPresetName.toString();
     contents.presetPath = currentPresetPath;
     contents.outputLocked = isOutputLocked.load();
-    contents.monoMode = NumberText::toFloat (
-        (double) parameterState->state.getChildWithName (uiStateType).getProperty (monoModeId, 0.0));
+    contents.monoMode = NumberText::toFloatOr (
+        (double) parameterState->state.getChildWithName (uiStateType).getProperty (monoModeId, 0.0), 0.0f);
     contents.samplePath = currentSamplePath.toString();
     contents.slicePoints = sliceData.readPoints();
     for (const auto& id : stateParamIds)

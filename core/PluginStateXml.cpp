@@ -48,14 +48,14 @@ PluginStateXml::Contents PluginStateXml::read (const juce::XmlElement& xml, cons
         Utf8Text::limitBytes (xml.getStringAttribute (Attributes::presetName, defaultPresetName), maxNameBytes);
     contents.presetPath = Utf8Text::limitBytes (xml.getStringAttribute (Attributes::presetPath), maxPathBytes);
     contents.outputLocked = xml.getBoolAttribute (Attributes::outputLock, false);
-    contents.monoMode = NumberText::toFloat (NumberText::readAttribute (xml, Attributes::monoMode, 0.0));
+    contents.monoMode = NumberText::toFloatOr (NumberText::readAttribute (xml, Attributes::monoMode, 0.0), 0.0f);
     contents.samplePath = Utf8Text::limitBytes (xml.getStringAttribute (Attributes::samplePath), maxPathBytes);
     contents.slicePoints = SliceData::readPoints (xml);
 
     // A missing parameter reads as 0, not as its default: a state written without, say, the
     // on/off lanes switches those steps off.
     for (const auto& id : parameterIds)
-        contents.parameters.push_back (NumberText::toFloat (NumberText::readAttribute (xml, id, 0.0)));
+        contents.parameters.push_back (NumberText::toFloatOr (NumberText::readAttribute (xml, id, 0.0), 0.0f));
 
     return contents;
 }

@@ -42,9 +42,8 @@ public:
 
     /** The attributes of a state element. What is missing reads as a state without it loads:
         the default preset name, no preset file, no lock, no sample, 0 for the mono switch and
-        for every parameter; a number that is not finite counts as missing, and one beyond the
-        largest float reads as that float of its sign (NumberText::toFloat), so the value saved
-        next is the one that was loaded. Slice points follow the slice model's reading rule.
+        for every parameter; a number that is not finite or does not fit a float counts as
+        missing (NumberText::toFloatOr), so the value saved next is the one that was loaded. Slice points follow the slice model's reading rule.
         The preset name is cut to maxNameBytes and the paths to maxPathBytes, on a character
         boundary. */
     static Contents read (const juce::XmlElement& xml, const juce::StringArray& parameterIds);

@@ -41,10 +41,11 @@ namespace
                                    (juce::int64) std::numeric_limits<int>::max(), result);
     }
 
-    /** A finite double narrowed to float and truncated to int, saturating at the int range. */
+    /** A finite double narrowed to float (0 when it does not fit one) and truncated to int,
+        saturating at the int range. */
     int truncateViaFloat (double value) noexcept
     {
-        const auto narrowed = (double) NumberText::toFloat (value);
+        const auto narrowed = (double) NumberText::toFloatOr (value, 0.0f);
         constexpr double lowest = (double) std::numeric_limits<int>::min();
         constexpr double highest = (double) std::numeric_limits<int>::max();
 
@@ -152,8 +153,8 @@ void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
     data.seqSize.store (juce::jlimit (0, maxStepIndex, readInt ("seq_size")), relaxed);
     data.seqSpeed.store (juce::jlimit (0, numSpeeds - 1, readInt ("seq_spd")), relaxed);
     data.grooveAmount.store (juce::jlimit (0.0, maxGroove, readDouble ("groove_amt")), relaxed);
-    // The sequencer takes the accent as a float: narrowed here, it cannot overflow there.
-    data.accentAmount.store (NumberText::toFloat (readDouble ("acc_amt")), relaxed);
+    // The sequencer takes the accent as a float: one too large for it counts as missing.
+    data.accentAmount.store (NumberText::toFloatOr (readDouble ("acc_amt"), 0.0f), relaxed);
 
     for (int n = 1; n <= numSteps; ++n)
     {
@@ -169,7 +170,7 @@ void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
         const auto division = readInt ("grid_sdivstep" + step);
         data.subDivStep[s].store (juce::isPositiveAndBelow (division, numDivisions) ? division : 0, relaxed);
 
-        data.revStep[s].store (NumberText::toFloat (readDouble ("grid_revstep" + step)) > 0.0f, relaxed);
+        data.revStep[s].store (NumberText::toFloatOr (readDouble ("grid_revstep" + step), 0.0f) > 0.0f, relaxed);
         data.pitchStep[s].store (truncateViaFloat (readDouble ("grid_pitchstep" + step)), relaxed);
         data.probStep[s].store (readDouble ("grid_probstep" + step), relaxed);
         data.atkStep[s].store (readDouble ("grid_atkstep" + step), relaxed);

@@ -39,12 +39,9 @@ namespace
         return ::testing::AssertionSuccess();
     }
 
-    /** The plain value a recalled parameter takes from a hostile number: one that is not
-        finite counts as missing (0); one too large for the range is the range's top. */
-    float expectedRecall (KerfmillAudioProcessor& processor, int index, const juce::String& number)
-    {
-        return number == "1e300" ? processor.getParameterByIndex (index)->getNormalisableRange().end : 0.0f;
-    }
+    /** The plain value a recalled parameter takes from a hostile number: every one of them is
+        either not finite or too large for the parameter's float, and counts as missing (0). */
+    constexpr float expectedRecall = 0.0f;
 
     /** What a host hears of the parameters: every value a parameter reports to it. */
     struct HostEar : juce::AudioProcessorListener
@@ -125,7 +122,7 @@ TEST (HostileSnapshots, SelectingEverySnapshotWithTheWindowOpenKeepsTheMessageTh
             const auto valueIndex = j < ParamIndex::lockStep ? j : j - ParamIndex::numSteps;
             const auto number = hostileNumber (snapshot + valueIndex);
             auto* param = session.processor.getParameterByIndex (j);
-            EXPECT_EQ (param->convertFrom0to1 (param->getValue()), expectedRecall (session.processor, j, number))
+            EXPECT_EQ (param->convertFrom0to1 (param->getValue()), expectedRecall)
                 << session.processor.stateParamIds[j] << " from \"" << number << "\" in snapshot " << snapshot;
         }
     }
