@@ -105,13 +105,13 @@ int ZvMainMenuHandler::stepToLoadablePreset (bool next, juce::String& current, j
     currentPresetIndex = juce::jmin (currentPresetIndex, presetPaths.size());
 
     // At most one round: a folder where nothing else loads must not hold the window in an
-    // endless loop, and coming back to the current preset after a failure stops the round
-    // without loading it again over the user's edits.
+    // endless loop. Coming back to the current preset ends the round without loading it again
+    // over the user's edits, also on the first step, when it is the only preset listed.
     for (int attempt = 0; attempt < presetPaths.size(); ++attempt)
     {
         const auto id = stepListedPreset (next);
 
-        if (attempt > 0 && presetPaths[id - 1] == current)
+        if (presetPaths[id - 1] == current)
             break;
 
         if (load (id))

@@ -368,12 +368,23 @@ TEST (PresetLists, ArrowsStepOverPresetsThatDoNotLoadAndStopAfterOneRound)
         EXPECT_EQ (handler.getCurrentPresetIndex(), c.indexAfter) << c.name;
     }
 
-    // The only preset is the current one: it loads again, as a press always did.
+    // The only preset is the current one: neither arrow loads it again over the user's edits.
     const auto single = makeTempFolder ("single");
-    RecordingHandler handler;
     auto current = touch (single.getChildFile ("only.zip")).getFullPathName();
-    auto folder = single.getFullPathName();
-    EXPECT_EQ (handler.stepToLoadablePreset (true, current, folder, [] (int) { return true; }), 1);
+    for (const bool next : { true, false })
+    {
+        RecordingHandler handler;
+        auto folder = single.getFullPathName();
+        juce::Array<int> tried;
+        const auto record = [&] (int id)
+        {
+            tried.add (id);
+            return true;
+        };
+        EXPECT_EQ (handler.stepToLoadablePreset (next, current, folder, record), 0);
+        EXPECT_TRUE (tried.isEmpty());
+        EXPECT_EQ (handler.getCurrentPresetIndex(), 0);
+    }
 }
 
 TEST (PresetLists, PresetMenuSendsTheChosenIdAndNothingWhenDismissed)
