@@ -18,9 +18,9 @@
     folder reached by several paths is listed under the shortest and, among those, the first
     in that order, and a cut keeps the folders nearest the top.
 
-    Hidden folders (a name starting with a dot) are not entered. Names that are not well-formed
-    UTF-8 are skipped: they cannot be shown, and the framework's conversion of such a name
-    writes past the end of its string.
+    Folders are read with ZvFolderReader, so its rules hold here: names that are not
+    well-formed UTF-8 are skipped, links are followed, and only folders and regular files are
+    listed. Hidden folders (a name starting with a dot) are not entered.
 
     Any thread, one scan per object. */
 class ZvPresetFolderScan
