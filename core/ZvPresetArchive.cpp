@@ -1,7 +1,7 @@
 #include "core/ZvPresetArchive.h"
+#include "core/BoundedFileReader.h"
 #include "core/BoundedXmlReader.h"
 #include "core/Utf8Text.h"
-#include "engine/AudioFileLoader.h"
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -39,29 +39,15 @@ ZvPresetArchive::Contents ZvPresetArchive::read (const juce::File& archive, cons
     Contents result;
 
     // Only regular files: a FIFO or a device would block the message thread or never end.
-    if (! AudioFileLoader::isRegularFile (archive))
-        return result;
-
-    juce::FileInputStream in (archive);
-    if (in.failedToOpen())
-        return result;
-
-    if (in.getTotalLength() > (juce::int64) maxArchiveBytes)
-    {
-        result.status = Status::tooLarge;
-        return result;
-    }
-
-    // Read one byte more than allowed, so a file that grew since its size was asked is caught.
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) maxArchiveBytes + 1);
-    if (bytes.getSize() > maxArchiveBytes)
+    switch (BoundedFileReader::readWhole (archive, maxArchiveBytes, bytes))
     {
-        result.status = Status::tooLarge;
-        return result;
+        case BoundedFileReader::Outcome::ok: return read (bytes.getData(), bytes.getSize(), stateTag);
+        case BoundedFileReader::Outcome::tooLarge: result.status = Status::tooLarge; break;
+        case BoundedFileReader::Outcome::cannotRead: result.status = Status::cannotRead; break;
     }
 
-    return read (bytes.getData(), bytes.getSize(), stateTag);
+    return result;
 }
 
 ZvPresetArchive::Contents ZvPresetArchive::read (const void* data, size_t numBytes, const juce::String& stateTag)

@@ -1,0 +1,147 @@
+#include "core/BoundedFileReader.h"
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+
+namespace
+{
+    /** A regular file opened for reading, closed on leaving scope. */
+    class OpenRegularFile
+    {
+    public:
+        explicit OpenRegularFile (const juce::File& file)
+        {
+            if (file.getFullPathName().isEmpty())
+                return;
+
+            // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
+            // What is opened is then checked, so a file swapped for a FIFO after a check by
+            // path is caught as well.
+            fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                return;
+
+            struct stat info {};
+            if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+            {
+                ::close (fd);
+                fd = -1;
+                return;
+            }
+
+            size = (juce::int64) info.st_size;
+        }
+
+        ~OpenRegularFile()
+        {
+            if (fd >= 0)
+                ::close (fd);
+        }
+
+        bool isOpen() const noexcept { return fd >= 0; }
+        juce::int64 getSize() const noexcept { return size; }
+
+        /** Reads up to `numBytes` from `position` into `destination`; the count read (short
+            only at the end of the file), or -1 on an error. */
+        juce::int64 readAt (juce::int64 position, void* destination, size_t numBytes) const
+        {
+            size_t done = 0;
+            while (done < numBytes)
+            {
+                const auto n = ::pread (fd, static_cast<char*> (destination) + done, numBytes - done,
+                                        (off_t) (position + (juce::int64) done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    return -1;
+                if (n == 0)
+                    break;
+                done += (size_t) n;
+            }
+            return (juce::int64) done;
+        }
+
+    private:
+        int fd = -1;
+        juce::int64 size = 0;
+
+        JUCE_DECLARE_NON_COPYABLE (OpenRegularFile)
+    };
+}
+
+BoundedFileReader::Outcome BoundedFileReader::readWhole (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes)
+{
+    bytes.reset();
+
+    const OpenRegularFile in (file);
+    if (! in.isOpen())
+        return Outcome::cannotRead;
+
+    if (in.getSize() > (juce::int64) maxBytes)
+        return Outcome::tooLarge;
+
+    // One byte more than allowed, so a file that grew since its size was asked is caught.
+    bytes.setSize ((size_t) in.getSize() + 1);
+    juce::int64 total = 0;
+
+    for (;;)
+    {
+        const auto numRead = in.readAt (total, static_cast<char*> (bytes.getData()) + total,
+                                        bytes.getSize() - (size_t) total);
+        if (numRead < 0)
+        {
+            bytes.reset();
+            return Outcome::cannotRead;
+        }
+
+        total += numRead;
+
+        if (total > (juce::int64) maxBytes)
+        {
+            bytes.reset();
+            return Outcome::tooLarge;
+        }
+
+        if ((size_t) total < bytes.getSize())
+            break; // the end of the file
+
+        bytes.setSize (juce::jmin (bytes.getSize() * 2, maxBytes + 1));
+    }
+
+    bytes.setSize ((size_t) total);
+    return Outcome::ok;
+}
+
+#else
+
+BoundedFileReader::Outcome BoundedFileReader::readWhole (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes)
+{
+    bytes.reset();
+
+    if (! file.existsAsFile())
+        return Outcome::cannotRead;
+
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+        return Outcome::cannotRead;
+
+    if (in.getTotalLength() > (juce::int64) maxBytes)
+        return Outcome::tooLarge;
+
+    in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1);
+    if (bytes.getSize() > maxBytes)
+    {
+        bytes.reset();
+        return Outcome::tooLarge;
+    }
+
+    return Outcome::ok;
+}
+
+#endif
