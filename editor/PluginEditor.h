@@ -117,9 +117,8 @@ public:
     /** "Save" (0) or "Save as..." (any other value), see PresetAndClipboardActions. */
     void savePreset (const int& saveAs) { presetActions.savePreset (saveAs); }
 
-    /** The previous (0) or next (any other value) preset that loads, see
-        PresetAndClipboardActions. */
-    void presetArrow (int direction) { presetActions.presetArrow (direction); }
+    /** The previous or next preset that loads, see PresetAndClipboardActions. */
+    void presetArrow (PresetAndClipboardActions::PresetStep step) { presetActions.presetArrow (step); }
 
     /** The top bar's buttons: the menus open at the button, the rest act as their items. */
     void topBarCommand (ZvPluginMenuPanel::Command command, juce::Button& source) override;

@@ -258,7 +258,7 @@ TEST_F (EditorMenu, InitializeAllParamValuesKeepsTheSnapshotAndForgetsThePreset)
     EXPECT_TRUE (pumpUntil ([this] { return shownPresetName() == "init*"; }));
 
     // No current preset now: the arrows do nothing and "Save" asks for a name.
-    editor->presetArrow (1);
+    editor->presetArrow (PresetAndClipboardActions::PresetStep::next);
     EXPECT_TRUE (processor->currentPresetPath.isEmpty());
     editor->menuItemSelected (Ids::save);
     EXPECT_EQ (choosers.size(), 1u);
