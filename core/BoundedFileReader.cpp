@@ -118,6 +118,34 @@ BoundedFileReader::Outcome BoundedFileReader::readWhole (const juce::File& file,
     return Outcome::ok;
 }
 
+BoundedFileReader::Outcome BoundedFileReader::readTail (const juce::File& file, juce::int64 maxFileBytes,
+                                                        size_t maxTailBytes, juce::MemoryBlock& tail,
+                                                        juce::int64& fileBytes)
+{
+    tail.reset();
+    fileBytes = 0;
+
+    const OpenRegularFile in (file);
+    if (! in.isOpen())
+        return Outcome::cannotRead;
+
+    fileBytes = in.getSize();
+    if (fileBytes > maxFileBytes)
+        return Outcome::tooLarge;
+
+    const auto numBytes = (size_t) juce::jmin ((juce::int64) maxTailBytes, fileBytes);
+    tail.setSize (numBytes);
+
+    // A file cut short since its size was asked gives fewer bytes than expected: unreadable.
+    if (in.readAt (fileBytes - (juce::int64) numBytes, tail.getData(), numBytes) != (juce::int64) numBytes)
+    {
+        tail.reset();
+        return Outcome::cannotRead;
+    }
+
+    return Outcome::ok;
+}
+
 #else
 
 BoundedFileReader::Outcome BoundedFileReader::readWhole (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes)
@@ -139,6 +167,36 @@ BoundedFileReader::Outcome BoundedFileReader::readWhole (const juce::File& file,
     {
         bytes.reset();
         return Outcome::tooLarge;
+    }
+
+    return Outcome::ok;
+}
+
+BoundedFileReader::Outcome BoundedFileReader::readTail (const juce::File& file, juce::int64 maxFileBytes,
+                                                        size_t maxTailBytes, juce::MemoryBlock& tail,
+                                                        juce::int64& fileBytes)
+{
+    tail.reset();
+    fileBytes = 0;
+
+    if (! file.existsAsFile())
+        return Outcome::cannotRead;
+
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+        return Outcome::cannotRead;
+
+    fileBytes = in.getTotalLength();
+    if (fileBytes > maxFileBytes)
+        return Outcome::tooLarge;
+
+    const auto numBytes = (size_t) juce::jmin ((juce::int64) maxTailBytes, fileBytes);
+    tail.setSize (numBytes);
+    if (! in.setPosition (fileBytes - (juce::int64) numBytes)
+        || in.read (tail.getData(), (int) numBytes) != (int) numBytes)
+    {
+        tail.reset();
+        return Outcome::cannotRead;
     }
 
     return Outcome::ok;

@@ -20,4 +20,9 @@ public:
 
     /** Reads the whole of `file` into `bytes` when it holds at most `maxBytes`. */
     static Outcome readWhole (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes);
+
+    /** Reads the last bytes of `file`, at most `maxTailBytes` of them, into `tail` when the file
+        holds at most `maxFileBytes`; `fileBytes` receives its size. */
+    static Outcome readTail (const juce::File& file, juce::int64 maxFileBytes, size_t maxTailBytes,
+                             juce::MemoryBlock& tail, juce::int64& fileBytes);
 };

@@ -49,6 +49,9 @@ struct ZvPresetFolderScan::Listing
 ZvPresetFolderScan::ZvPresetFolderScan (const juce::File& root, const juce::String& presetWildcard)
     : wildcard (presetWildcard)
 {
+    // Stamped before it is examined: a root that is no folder yet lists nothing until it is one.
+    stamps.emplace_back (root, ZvFileStamp::take (root));
+
     ZvVisitedFolders visited;
     if (! visited.enterFirstTime (root))
         return;
@@ -69,6 +72,10 @@ ZvPresetFolderScan::ZvPresetFolderScan (const juce::File& root, const juce::Stri
         // A folder the budget cannot open is left out, rather than shown empty.
         if (! spend (entriesPerFolder))
             break;
+
+        // Stamped before reading: a change while it is read shows as a change afterwards.
+        if (next.depth > 0)
+            stamps.emplace_back (next.folder, ZvFileStamp::take (next.folder));
 
         auto listing = readFolder (next.folder);
 
@@ -107,6 +114,15 @@ ZvPresetFolderScan::ZvPresetFolderScan (const juce::File& root, const juce::Stri
     }
 
     std::sort (subFolders.begin(), subFolders.end(), PathOrderIgnoringCase());
+}
+
+bool ZvPresetFolderScan::isUnchanged() const
+{
+    for (const auto& [folder, stamp] : stamps)
+        if (! stamp.isSettled() || ZvFileStamp::take (folder) != stamp)
+            return false;
+
+    return true;
 }
 
 bool ZvPresetFolderScan::spend (int entries)
