@@ -75,6 +75,17 @@ namespace
     };
 }
 
+bool BoundedFileReader::isRegularFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return false;
+
+    struct stat info {};
+    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return false;
+    return S_ISREG (info.st_mode);
+}
+
 BoundedFileReader::Outcome BoundedFileReader::readWhole (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes)
 {
     bytes.reset();
@@ -147,6 +158,11 @@ BoundedFileReader::Outcome BoundedFileReader::readTail (const juce::File& file, 
 }
 
 #else
+
+bool BoundedFileReader::isRegularFile (const juce::File& file)
+{
+    return file.existsAsFile();
+}
 
 BoundedFileReader::Outcome BoundedFileReader::readWhole (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes)
 {

@@ -11,6 +11,9 @@
 class BoundedFileReader
 {
 public:
+    /** True for a regular file, links followed: not a directory, FIFO, socket or device. */
+    static bool isRegularFile (const juce::File& file);
+
     enum class Outcome
     {
         ok,
