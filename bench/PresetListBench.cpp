@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
+#include "core/PluginProcessor.h"
 #include "core/ZvMainMenuHandler.h"
+#include "core/ZvPresetArchive.h"
 #include "core/ZvPresetFolderScan.h"
 #include "support/TestHelpers.h"
 #include <fcntl.h>
@@ -12,7 +14,8 @@ namespace
     constexpr int presetsPerSubFolder = 100;
 
     /** A preset folder of `topLevel` presets plus 40 sub-folders of 100 presets each (some two
-        levels deep), written once per size and run in the run's own temporary home. */
+        levels deep), written once per size and run in the run's own temporary home. The files
+        hold a byte each: the listing looks at names only. */
     juce::File presetFolder (int topLevel)
     {
         static std::map<int, juce::File> written;
@@ -35,6 +38,12 @@ namespace
             for (int i = 0; i < presetsPerSubFolder; ++i)
                 write (sub.getChildFile ("p" + juce::String (i) + ".zip"));
         }
+
+        // Dated an hour back, as folders nobody touched since.
+        auto folders = folder.findChildFiles (juce::File::findDirectories, true);
+        folders.add (folder);
+        for (const auto& f : folders)
+            f.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
         return folder;
     }
 
@@ -68,7 +77,8 @@ static void PresetMenuListing (benchmark::State& state)
 }
 BENCHMARK (PresetMenuListing)->Arg (1000)->Arg (5000)->Unit (benchmark::kMillisecond);
 
-/** One press of a previous/next arrow: it lists the folder again. */
+/** One press of a previous/next arrow in a folder that nobody changes: the arrows keep their
+    listing, so the press checks that its folders are unchanged and steps. */
 static void PresetArrowStep (benchmark::State& state)
 {
     Handler handler;
@@ -190,3 +200,210 @@ static void PresetMenuListingManyLinks (benchmark::State& state)
     state.counters["presets"] = (double) handler.presetPaths.size();
 }
 BENCHMARK (PresetMenuListingManyLinks)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+    constexpr int crowdedPresets = 9000;
+    constexpr int largeForeignZips = 100;
+    constexpr int tinyForeignZips = 45000;
+    constexpr juce::uint32 largeForeignEntryBytes = 16 * 1000 * 1000;
+
+    void writeAt (int fd, juce::int64 position, const void* data, size_t numBytes)
+    {
+        if (::pwrite (fd, data, numBytes, (off_t) position) != (ssize_t) numBytes)
+            std::abort();
+    }
+
+    void writeWhole (const juce::File& file, const juce::MemoryBlock& bytes)
+    {
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        if (fd < 0)
+            std::abort();
+        writeAt (fd, 0, bytes.getData(), bytes.getSize());
+        ::close (fd);
+    }
+
+    /** A ZIP of one stored entry of `entryBytes` zero bytes, as a downloaded video might be: the
+        data is a hole in the file, so the folder costs no disk space for it. */
+    void writeLargeForeignZip (const juce::File& file, const juce::String& entryName, juce::uint32 entryBytes)
+    {
+        const auto name = entryName.toStdString();
+        const auto nameBytes = (juce::uint16) name.size();
+
+        juce::MemoryOutputStream local, central, end;
+        local.writeInt (0x04034b50);
+        local.writeShort (20);
+        local.writeShort (0); // flags
+        local.writeShort (0); // stored
+        local.writeInt (0);   // time and date
+        local.writeInt (0);   // CRC, never checked by a judgement of the directory
+        local.writeInt ((int) entryBytes);
+        local.writeInt ((int) entryBytes);
+        local.writeShort ((short) nameBytes);
+        local.writeShort (0);
+        local.write (name.data(), name.size());
+
+        central.writeInt (0x02014b50);
+        central.writeShort (20);
+        central.writeShort (20);
+        central.writeShort (0);
+        central.writeShort (0);
+        central.writeInt (0);
+        central.writeInt (0);
+        central.writeInt ((int) entryBytes);
+        central.writeInt ((int) entryBytes);
+        central.writeShort ((short) nameBytes);
+        for (int i = 0; i < 4; ++i)
+            central.writeShort (0); // extra, comment, disk, internal attributes
+        central.writeInt (0);       // external attributes
+        central.writeInt (0);       // where the local header starts
+        central.write (name.data(), name.size());
+
+        const auto directoryStart = (juce::int64) local.getDataSize() + entryBytes;
+        end.writeInt (0x06054b50);
+        end.writeShort (0);
+        end.writeShort (0);
+        end.writeShort (1);
+        end.writeShort (1);
+        end.writeInt ((int) central.getDataSize());
+        end.writeInt ((int) directoryStart);
+        end.writeShort (0);
+
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        if (fd < 0)
+            std::abort();
+        writeAt (fd, 0, local.getData(), local.getDataSize());
+        writeAt (fd, directoryStart, central.getData(), central.getDataSize());
+        writeAt (fd, directoryStart + (juce::int64) central.getDataSize(), end.getData(), end.getDataSize());
+        ::close (fd);
+    }
+
+    /** A preset folder that is also where the browser saves downloads: 9,000 presets as the
+        program writes them (a fresh processor's whole state), 100 foreign ZIPs of 16 MB and
+        45,000 tiny ones, all in one folder, dated an hour back as a folder nobody touched since.
+        Written once per run and removed at its end. */
+    struct CrowdedFolder
+    {
+        CrowdedFolder()
+        {
+            folder = kerfmill::test::makeTempFolder ("downloads");
+
+            KerfmillAudioProcessor processor;
+            const auto preset = ZvPresetArchive::build (processor.getXmlStateForSaveingPreset(), "Preset.zvpreset",
+                                                        juce::Time::getCurrentTime());
+            presetBytes = (int) preset.getSize();
+            for (int i = 0; i < crowdedPresets; ++i)
+                writeWhole (folder.getChildFile ("Preset " + juce::String (i).paddedLeft ('0', 5) + ".zip"), preset);
+
+            juce::ZipFile::Builder builder;
+            builder.addEntry (new juce::MemoryInputStream ("hello", 5, true), 9, "readme.txt",
+                              juce::Time::getCurrentTime());
+            juce::MemoryBlock tiny;
+            {
+                juce::MemoryOutputStream out (tiny, false);
+                builder.writeToStream (out, nullptr);
+            }
+            for (int i = 0; i < tinyForeignZips; ++i)
+                writeWhole (folder.getChildFile ("download-" + juce::String (i).paddedLeft ('0', 5) + ".zip"), tiny);
+
+            for (int i = 0; i < largeForeignZips; ++i)
+                writeLargeForeignZip (folder.getChildFile ("video-" + juce::String (i).paddedLeft ('0', 3) + ".zip"),
+                                      "video-" + juce::String (i) + ".mp4", largeForeignEntryBytes);
+
+            folder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+        }
+
+        ~CrowdedFolder() { folder.deleteRecursively(); }
+
+        juce::File folder;
+        int presetBytes = 0;
+    };
+
+    const CrowdedFolder& crowdedFolder()
+    {
+        static const CrowdedFolder written;
+        return written;
+    }
+
+    /** What the arrows load: the archive read and its state parsed (the processor's own state
+        load is timed with the host state). */
+    bool loadsAsPreset (const Handler& handler, int id)
+    {
+        return ZvPresetArchive::read (juce::File (handler.presetPaths[id - 1]), "KERFMILLFREE").status
+            == ZvPresetArchive::Status::ok;
+    }
+
+    /** The listed preset last in name order: "next" from it steps over every foreign ZIP listed
+        (the videos after it, then, wrapping round, the downloads) to the first preset. */
+    juce::String lastListedPreset (Handler& handler, const juce::File& folder)
+    {
+        auto anyPath = folder.getChildFile ("Preset 00000.zip").getFullPathName();
+        auto folderText = folder.getFullPathName();
+        handler.presetSelectArrow (true, anyPath, folderText);
+
+        for (int i = handler.presetPaths.size(); --i >= 0;)
+            if (juce::File (handler.presetPaths[i]).getFileName().startsWith ("Preset "))
+                return handler.presetPaths[i];
+        return {};
+    }
+}
+
+/** One arrow press in the crowded folder, after the first listing: the press steps over every
+    foreign ZIP listed, each known from an earlier press, and loads the next preset. */
+static void PresetArrowPressCrowdedFolder (benchmark::State& state)
+{
+    const auto& crowded = crowdedFolder();
+    Handler handler;
+    const auto current = lastListedPreset (handler, crowded.folder);
+    const auto load = [&] (int id) { return loadsAsPreset (handler, id); };
+
+    // The first presses list the folder and judge the foreign ZIPs, a bounded number per press.
+    int warmUpPresses = 0;
+    for (int loaded = 0; loaded == 0 && warmUpPresses < 100; ++warmUpPresses)
+    {
+        auto currentText = current;
+        auto folderText = crowded.folder.getFullPathName();
+        loaded = handler.stepToLoadablePreset (true, currentText, folderText, load);
+    }
+
+    for (auto _ : state)
+    {
+        auto currentText = current;
+        auto folderText = crowded.folder.getFullPathName();
+        if (handler.stepToLoadablePreset (true, currentText, folderText, load) == 0)
+            state.SkipWithError ("the press loaded nothing");
+    }
+
+    int presetsListed = 0;
+    for (const auto& path : handler.presetPaths)
+        presetsListed += juce::File (path).getFileName().startsWith ("Preset ") ? 1 : 0;
+
+    state.counters["listed"] = (double) handler.presetPaths.size();
+    state.counters["presets"] = (double) presetsListed;
+    state.counters["stepped_over"] = (double) (handler.presetPaths.size() - presetsListed);
+    state.counters["warm_up_presses"] = (double) warmUpPresses;
+    state.counters["preset_bytes"] = (double) crowded.presetBytes;
+}
+BENCHMARK (PresetArrowPressCrowdedFolder)->Unit (benchmark::kMillisecond);
+
+/** The first press in the crowded folder, as in a newly opened window: the folder is listed and
+    the press judges as many archives as one press may. */
+static void PresetArrowFirstPressCrowdedFolder (benchmark::State& state)
+{
+    const auto& crowded = crowdedFolder();
+    juce::String current;
+    {
+        Handler lister;
+        current = lastListedPreset (lister, crowded.folder);
+    }
+
+    for (auto _ : state)
+    {
+        Handler handler;
+        auto currentText = current;
+        auto folderText = crowded.folder.getFullPathName();
+        benchmark::DoNotOptimize (handler.stepToLoadablePreset (true, currentText, folderText,
+                                                                [&] (int id) { return loadsAsPreset (handler, id); }));
+    }
+}
+BENCHMARK (PresetArrowFirstPressCrowdedFolder)->Unit (benchmark::kMillisecond)->Iterations (5);

@@ -1,6 +1,6 @@
 #include "core/SettingsFile.h"
+#include "core/BoundedFileReader.h"
 #include "core/BoundedXmlReader.h"
-#include "engine/AudioFileLoader.h"
 
 namespace
 {
@@ -35,17 +35,8 @@ SettingsFile::SettingsFile (const juce::File& f)
 
 std::unique_ptr<juce::XmlElement> SettingsFile::readDocument (const juce::File& file)
 {
-    if (! AudioFileLoader::isRegularFile (file))
-        return {};
-
-    juce::FileInputStream in (file);
-    if (in.failedToOpen() || in.getTotalLength() > maxFileBytes)
-        return {};
-
-    // One byte more than allowed, so a file that grew since its size was asked is caught.
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1);
-    if ((juce::int64) bytes.getSize() > maxFileBytes)
+    if (BoundedFileReader::readWhole (file, (size_t) maxFileBytes, bytes) != BoundedFileReader::Outcome::ok)
         return {};
 
     auto document = BoundedXmlReader::parse (bytes.getData(), bytes.getSize());
@@ -67,17 +58,21 @@ bool SettingsFile::saveIfNeeded()
 
     juce::XmlElement document (fileTag);
     const auto& values = getAllProperties();
+    const auto& keys = values.getAllKeys();
+    const auto& texts = values.getAllValues();
 
-    for (int i = 0; i < values.size(); ++i)
+    for (int i = 0; i < keys.size(); ++i)
     {
         auto* e = document.createNewChildElement (valueTag);
-        e->setAttribute (nameAttribute, values.getAllKeys()[i]);
+        e->setAttribute (nameAttribute, keys.getReference (i));
+
+        const auto& text = texts.getReference (i);
 
         // As the framework writes its own files: a value that reads as XML is stored as such.
-        if (auto nested = BoundedXmlReader::parse (values.getAllValues()[i]))
+        if (auto nested = BoundedXmlReader::parse (text))
             e->addChildElement (nested.release());
         else
-            e->setAttribute (valueAttribute, values.getAllValues()[i]);
+            e->setAttribute (valueAttribute, text);
     }
 
     // writeTo goes through a temporary file that then replaces the target.

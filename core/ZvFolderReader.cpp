@@ -1,21 +1,63 @@
 #include "core/ZvFolderReader.h"
 #include "core/Utf8Text.h"
+#include <cstring>
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <dirent.h>
+ #include <fcntl.h>
  #include <sys/stat.h>
 #endif
 
+ZvFolderReader::~ZvFolderReader() = default;
+
+bool ZvFolderReader::countEntry() noexcept
+{
+    if (numRead >= maxEntries)
+    {
+        limitReached = true;
+        return false;
+    }
+
+    ++numRead;
+    return true;
+}
+
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+
+namespace
+{
+    juce::Time modificationTimeOf (const struct stat& info)
+    {
+        constexpr juce::int64 msPerSecond = 1000, nsPerMs = 1000000;
+       #if JUCE_MAC
+        const auto& time = info.st_mtimespec;
+       #else
+        const auto& time = info.st_mtim;
+       #endif
+        return juce::Time ((juce::int64) time.tv_sec * msPerSecond + (juce::int64) time.tv_nsec / nsPerMs);
+    }
+}
 
 struct ZvFolderReader::Native
 {
+    ~Native() { close(); }
+
+    void close()
+    {
+        if (handle != nullptr)
+            closedir (handle);
+        handle = nullptr;
+    }
+
     DIR* handle = nullptr;
-    std::string folderPath; // raw bytes, ending with a separator
-    juce::String folderText; // the same path as the File had it
+    juce::String folderText; // the folder's path as the File had it, ending with a separator
 };
 
-ZvFolderReader::ZvFolderReader (const juce::File& folder) : native (std::make_unique<Native>())
+ZvFolderReader::ZvFolderReader (const juce::File& folder, HiddenNames hidden, Details details, int maxEntriesToRead)
+    : native (std::make_unique<Native>()),
+      keepHidden (hidden == HiddenNames::keep),
+      kindOnly (details == Details::kindOnly),
+      maxEntries (juce::jmax (0, maxEntriesToRead))
 {
     native->folderText = folder.getFullPathName();
 
@@ -25,14 +67,7 @@ ZvFolderReader::ZvFolderReader (const juce::File& folder) : native (std::make_un
     if (! native->folderText.endsWithChar (juce::File::getSeparatorChar()))
         native->folderText += juce::File::getSeparatorString();
 
-    native->folderPath = native->folderText.toStdString();
-    native->handle = opendir (native->folderPath.c_str());
-}
-
-ZvFolderReader::~ZvFolderReader()
-{
-    if (native->handle != nullptr)
-        closedir (native->handle);
+    native->handle = opendir (native->folderText.toRawUTF8());
 }
 
 bool ZvFolderReader::next (Entry& result)
@@ -44,32 +79,48 @@ bool ZvFolderReader::next (Entry& result)
     {
         const char* name = entry->d_name;
 
-        if (name[0] == '.' || ! Utf8Text::isValid (name))
+        if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
             continue;
 
-        // stat follows symbolic links: a link to a folder lists as that folder, a dangling link
-        // or a loop of links fails here and is skipped.
+        if (! countEntry())
+            break;
+
+        const bool isHidden = name[0] == '.';
+
+        if ((isHidden && ! keepHidden) || ! Utf8Text::isValid (name))
+            continue;
+
         struct stat info {};
-        const auto path = native->folderPath + name;
+        bool isDirectory = false;
+        const bool kindKnown = kindOnly && (entry->d_type == DT_DIR || entry->d_type == DT_REG);
 
-        if (stat (path.c_str(), &info) != 0)
-            continue;
+        if (kindKnown)
+        {
+            isDirectory = entry->d_type == DT_DIR;
+        }
+        else
+        {
+            // Relative to the open folder, following symbolic links: a link to a folder lists
+            // as that folder, a dangling link or a loop of links fails here and is skipped.
+            if (fstatat (dirfd (native->handle), name, &info, 0) != 0)
+                continue;
 
-        const bool isDirectory = S_ISDIR (info.st_mode);
+            isDirectory = S_ISDIR (info.st_mode);
 
-        if (! isDirectory && ! S_ISREG (info.st_mode))
-            continue;
+            if (! isDirectory && ! S_ISREG (info.st_mode))
+                continue;
+        }
 
         result.name = juce::String::fromUTF8 (name);
         result.file = juce::File::createFileWithoutCheckingPath (native->folderText + result.name);
         result.isDirectory = isDirectory;
-        result.size = isDirectory ? 0 : (juce::int64) info.st_size;
-        result.modified = juce::Time ((juce::int64) info.st_mtime * 1000);
+        result.isHidden = isHidden;
+        result.size = isDirectory || kindOnly ? 0 : (juce::int64) info.st_size;
+        result.modified = kindOnly ? juce::Time() : modificationTimeOf (info);
         return true;
     }
 
-    closedir (native->handle);
-    native->handle = nullptr;
+    native->close();
     return false;
 }
 
@@ -78,22 +129,30 @@ bool ZvFolderReader::next (Entry& result)
 // Elsewhere names come from the system as UTF-16 and the framework's iterator is safe to use.
 struct ZvFolderReader::Native
 {
-    explicit Native (const juce::File& folder)
-        : iterator (folder, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles)
+    Native (const juce::File& folder, bool keepHidden)
+        : iterator (folder, false, "*",
+                    juce::File::findFilesAndDirectories | (keepHidden ? 0 : juce::File::ignoreHiddenFiles))
     {
     }
 
     juce::RangedDirectoryIterator iterator;
 };
 
-ZvFolderReader::ZvFolderReader (const juce::File& folder) : native (std::make_unique<Native> (folder)) {}
-
-ZvFolderReader::~ZvFolderReader() = default;
+ZvFolderReader::ZvFolderReader (const juce::File& folder, HiddenNames hidden, Details details, int maxEntriesToRead)
+    : native (std::make_unique<Native> (folder, hidden == HiddenNames::keep)),
+      keepHidden (hidden == HiddenNames::keep),
+      kindOnly (details == Details::kindOnly),
+      maxEntries (juce::jmax (0, maxEntriesToRead))
+{
+}
 
 bool ZvFolderReader::next (Entry& result)
 {
     for (auto& it = native->iterator; it != juce::RangedDirectoryIterator(); ++it)
     {
+        if (! countEntry())
+            return false;
+
         const auto& entry = *it;
 
         if (! entry.isDirectory() && ! entry.getFile().existsAsFile())
@@ -102,8 +161,9 @@ bool ZvFolderReader::next (Entry& result)
         result.file = entry.getFile();
         result.name = result.file.getFileName();
         result.isDirectory = entry.isDirectory();
-        result.size = entry.isDirectory() ? 0 : entry.getFileSize();
-        result.modified = entry.getModificationTime();
+        result.isHidden = entry.isHidden();
+        result.size = entry.isDirectory() || kindOnly ? 0 : entry.getFileSize();
+        result.modified = kindOnly ? juce::Time() : entry.getModificationTime();
         ++it;
         return true;
     }

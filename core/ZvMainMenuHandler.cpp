@@ -20,7 +20,8 @@ ZvMainMenuHandler::ZvMainMenuHandler (const juce::String& wildcard, const juce::
     : homePageLink ({}, homePage),
       manualPageLink ({}, manualPage),
       bugReportLink ({}, bugReportPage),
-      presetWildcard (wildcard)
+      presetWildcard (wildcard),
+      arrowList (wildcard)
 {
 }
 
@@ -100,22 +101,58 @@ int ZvMainMenuHandler::stepToLoadablePreset (bool next, juce::String& current, j
         return 0;
 
     const auto start = currentPresetIndex;
+    const auto currentIndex = arrowList.indexOf (current);
 
     // A position remembered from a longer list steps back onto the last entry, not past it.
     currentPresetIndex = juce::jmin (currentPresetIndex, presetPaths.size());
 
+    auto inspectionsLeft = maxInspectionsPerPress;
+    auto loadBytesLeft = maxLoadBytesPerPress;
+    auto loadsStarted = 0;
+
     // At most one round: a folder where nothing else loads must not hold the window in an
-    // endless loop, and coming back to the current preset after a failure stops the round
-    // without loading it again over the user's edits.
+    // endless loop. Coming back to the current preset ends the round without loading it again
+    // over the user's edits, also on the first step, when it is the only preset listed.
     for (int attempt = 0; attempt < presetPaths.size(); ++attempt)
     {
         const auto id = stepListedPreset (next);
+        const auto index = id - 1;
 
-        if (attempt > 0 && presetPaths[id - 1] == current)
+        if (index == currentIndex)
             break;
+
+        if (arrowList.hasFailed (index))
+            continue;
+
+        // A folder of thousands of other archives is judged over several presses, each one
+        // quick, and each remembering what it found for the next.
+        if (inspectionsLeft-- == 0)
+            break;
+
+        // Stamped before it is read: a change made while it is tried shows as a change later.
+        const juce::File file (presetPaths.getReference (index));
+        const auto stamp = ZvFileStamp::take (file);
+        const auto directory = ZvPresetArchive::inspect (file);
+
+        if (directory.status != ZvPresetArchive::Status::ok)
+        {
+            arrowList.rememberFailure (index, stamp);
+            continue;
+        }
+
+        // A load reads the archive and inflates its entry (no further than the size it
+        // declares); the first load of a press always runs, so the largest preset loads too.
+        const auto cost = directory.archiveBytes + directory.entryBytes;
+        if (loadsStarted > 0 && cost > loadBytesLeft)
+            break;
+
+        loadBytesLeft -= cost;
+        ++loadsStarted;
 
         if (load (id))
             return id;
+
+        arrowList.rememberFailure (index, stamp);
     }
 
     currentPresetIndex = start;
@@ -128,18 +165,24 @@ bool ZvMainMenuHandler::listForArrows (juce::String& current, juce::String& fold
         return false;
 
     presetPaths.clear();
-    {
-        juce::PopupMenu unused;
-        unused.setLookAndFeel (&menuLookAndFeel);
-        addFilesToMenu (&unused, folder, current);
-    }
+
+    // As addFilesToMenu: paths come from the settings file and from saved state, and a
+    // relative one names no folder.
+    if (! juce::File::isAbsolutePath (folder))
+        return false;
+
+    const juce::File root (folder);
+    folder = juce::File::addTrailingSeparator (root.getFullPathName());
+
+    arrowList.update (root);
+    presetPaths = arrowList.getPaths();
 
     if (presetPaths.isEmpty())
         return false;
 
     // The exact text, unlike the menu's tick: a path differing only in letter case is not found
     // and the arrows step on from the remembered position.
-    if (const auto found = presetPaths.indexOf (current, false); found >= 0)
+    if (const auto found = arrowList.indexOf (current); found >= 0)
         currentPresetIndex = found;
 
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ZvPresetArchive.h"
+#include "core/ZvPresetArrowList.h"
 #include "lookandfeel/ZvCLAF_SlicerMain.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +16,12 @@
     A preset file is a file whose name matches presetWildcard, letter case ignored. The folder
     walk (ZvPresetFolderScan) reads each folder once, however many links lead to it, and stops
     at bounds no real collection reaches; the menu then ends with a disabled item saying the
-    listing was cut, and the arrows step through the same cut list.
+    listing was cut, and the arrows step through the same cut list. The menu lists the folder
+    each time it opens; the arrows keep their listing while it is current (ZvPresetArrowList).
+
+    The preset folder may be any folder, a downloads folder full of other ZIP files included,
+    so the arrows judge a file by its ZIP directory before anything is loaded
+    (ZvPresetArchive::inspect), remember the files that failed, and bound what one press reads.
 
     Message thread only. */
 class ZvMainMenuHandler
@@ -34,14 +41,28 @@ public:
         that is not an absolute path lists nothing and stays as it is. */
     void addFilesToMenu (juce::PopupMenu* menu, juce::String& folder, juce::String& current);
 
-    /** Re-lists `folder` and returns the id (1-based) of the preset after (`next`) or before
-        `current`, wrapping round at both ends; 0 when `current` is empty or nothing is listed. */
+    /** Brings the arrows' listing of `folder` up to date and returns the id (1-based) of the
+        preset after (`next`) or before `current`, wrapping round at both ends; 0 when `current`
+        is empty or nothing is listed. `folder` is rewritten as addFilesToMenu does. */
     int presetSelectArrow (bool next, juce::String& current, juce::String& folder);
 
-    /** What the arrows do: re-lists `folder` once and hands `load` the ids that
-        presetSelectArrow would give press after press, until one loads. Returns that id, or 0
-        when nothing loads within one round of the list; the round ends early on coming back to
-        `current` (which is not loaded again), and currentPresetIndex is then as it was. */
+    /** What one arrow press may spend: archives it judges by their directory (a few
+        microseconds each), and bytes that the loads it starts read and inflate (an archive's
+        size plus its entry's declared size). A press that would go further ends without
+        loading; what it learned stays, so the next press goes further. */
+    static constexpr int maxInspectionsPerPress = 4096;
+    static constexpr juce::int64 maxLoadBytesPerPress = (juce::int64) (ZvPresetArchive::maxArchiveBytes
+                                                                       + ZvPresetArchive::maxEntryBytes);
+
+    /** What the arrows do: brings the listing of `folder` up to date and steps through the ids
+        that presetSelectArrow would give press after press, handing `load` those that may be
+        presets, until one loads. Returns that id, or 0 when nothing loads within one round of
+        the list or within the press's bounds; the round ends on coming back to `current`
+        (which is never loaded again), and currentPresetIndex is then as it was.
+
+        A file is handed to `load` only when its ZIP directory reads as a preset's; a file
+        refused there or by `load` is remembered and not tried again until it changes. The
+        first `load` of a press always runs; a later one only within maxLoadBytesPerPress. */
     int stepToLoadablePreset (bool next, juce::String& current, juce::String& folder,
                               const std::function<bool (int itemId)>& load);
 
@@ -82,8 +103,9 @@ public:
     juce::HyperlinkButton homePageLink, manualPageLink, bugReportLink;
 
 private:
-    /** Lists `folder` and finds `current` in the list (see presetSelectArrow); false when there
-        is no current preset or nothing is listed. */
+    /** Brings the arrows' listing of `folder` up to date, copies it to presetPaths and finds
+        `current` in it (see presetSelectArrow); false when there is no current preset or nothing
+        is listed. */
     bool listForArrows (juce::String& current, juce::String& folder);
 
     /** Moves currentPresetIndex one entry on in the present list, wrapping; its new id. */
@@ -94,6 +116,7 @@ private:
     ZvCLAF_SlicerMain menuLookAndFeel;
     int currentPresetIndex = -1;
     const juce::String presetWildcard;
+    ZvPresetArrowList arrowList;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZvMainMenuHandler)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvMainMenuHandler)

@@ -8,9 +8,11 @@
     Reading treats the archive as hostile: the archive is read whole into memory up to a cap,
     the first entry (whatever its name; nothing is ever extracted) is inflated into memory and
     refused before inflating when it declares more than maxEntryBytes, inflating stops as soon
-    as the cap is passed, and the text must be UTF-8 and parse within the bounded XML reader's
-    limits. Writing goes to a temporary file beside the target that replaces the target only
-    once it is complete, so a failed write leaves the old file as it was.
+    as it passes the size the entry declared, and the text must be UTF-8 and parse within the
+    bounded XML reader's limits. Inspecting reads only the ZIP directory at the end of the
+    file, for a quick judgement of many files. Writing goes to a temporary file beside the
+    target that replaces the target only once it is complete, so a failed write leaves the old
+    file as it was.
 
     Any thread; no state. */
 class ZvPresetArchive
@@ -37,6 +39,31 @@ public:
         notUtf8,       // the entry's text is not valid UTF-8
         notAPreset     // the text is no XML, or its root is not the state element
     };
+
+    /** What the ZIP directory at the end of an archive file says, read without inflating
+        anything. Only an `ok` directory's sizes are set. */
+    struct Directory
+    {
+        Status status = Status::cannotRead;
+        juce::int64 archiveBytes = 0; // the file's size
+        juce::int64 entryBytes = 0;   // the entry's declared size, inflated
+    };
+
+    /** Judges a file by its ZIP directory alone, reading only the end of it (about 70 KB):
+        `ok` when the directory is whole and consistent and lists exactly one entry, not
+        encrypted, stored or deflated, named like a preset's entry (a name without folders
+        ending in entryExtension, any letter case), whose sizes fit the file and maxEntryBytes.
+        Reading may still refuse such a file; a file refused here is no preset this program
+        wrote. Other ZIP files give notAPreset (other entries), noEntry, entryTooLarge or
+        damaged; the rest as `read` says. */
+    static Directory inspect (const juce::File& archive);
+
+    /** inspect's judgement of the last `numBytes` bytes of an archive of `fileBytes` bytes
+        (inspect reads no more than it needs). */
+    static Directory inspectTail (const void* tail, size_t numBytes, juce::int64 fileBytes);
+
+    /** The extension of the entry of a preset archive. */
+    static constexpr const char* entryExtension = ".zvpreset";
 
     struct Contents
     {

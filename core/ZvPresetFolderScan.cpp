@@ -1,13 +1,7 @@
 #include "core/ZvPresetFolderScan.h"
-#include "core/Utf8Text.h"
+#include "core/ZvFolderReader.h"
 #include "core/ZvVisitedFolders.h"
-#include <cstring>
 #include <deque>
-
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <dirent.h>
- #include <sys/stat.h>
-#endif
 
 namespace
 {
@@ -55,6 +49,9 @@ struct ZvPresetFolderScan::Listing
 ZvPresetFolderScan::ZvPresetFolderScan (const juce::File& root, const juce::String& presetWildcard)
     : wildcard (presetWildcard)
 {
+    // Stamped before it is examined: a root that is no folder yet lists nothing until it is one.
+    stamps.emplace_back (root, ZvFileStamp::take (root));
+
     ZvVisitedFolders visited;
     if (! visited.enterFirstTime (root))
         return;
@@ -75,6 +72,10 @@ ZvPresetFolderScan::ZvPresetFolderScan (const juce::File& root, const juce::Stri
         // A folder the budget cannot open is left out, rather than shown empty.
         if (! spend (entriesPerFolder))
             break;
+
+        // Stamped before reading: a change while it is read shows as a change afterwards.
+        if (next.depth > 0)
+            stamps.emplace_back (next.folder, ZvFileStamp::take (next.folder));
 
         auto listing = readFolder (next.folder);
 
@@ -115,6 +116,15 @@ ZvPresetFolderScan::ZvPresetFolderScan (const juce::File& root, const juce::Stri
     std::sort (subFolders.begin(), subFolders.end(), PathOrderIgnoringCase());
 }
 
+bool ZvPresetFolderScan::isUnchanged() const
+{
+    for (const auto& [folder, stamp] : stamps)
+        if (! stamp.isSettled() || ZvFileStamp::take (folder) != stamp)
+            return false;
+
+    return true;
+}
+
 bool ZvPresetFolderScan::spend (int entries)
 {
     if (entriesLeft < entries)
@@ -127,86 +137,31 @@ bool ZvPresetFolderScan::spend (int entries)
     return true;
 }
 
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-
-// Straight from the directory stream: most entries need no stat(), which keeps a folder of
-// thousands of presets quick to list.
 ZvPresetFolderScan::Listing ZvPresetFolderScan::readFolder (const juce::File& folder)
 {
     Listing listing;
 
-    const auto path = juce::File::addTrailingSeparator (folder.getFullPathName()).toStdString();
+    // The reader holds the rules for names and kinds of entries; this walk keeps hidden presets
+    // (listed in sub-folders) and leaves hidden folders out itself.
+    ZvFolderReader reader (folder, ZvFolderReader::HiddenNames::keep, ZvFolderReader::Details::kindOnly, entriesLeft);
+    ZvFolderReader::Entry entry;
 
-    auto* dir = opendir (path.c_str());
-    if (dir == nullptr)
-        return listing;
-
-    while (const auto* entry = readdir (dir))
+    while (reader.next (entry))
     {
-        const char* rawName = entry->d_name;
-        if (std::strcmp (rawName, ".") == 0 || std::strcmp (rawName, "..") == 0)
-            continue;
-
-        if (! spend (1))
-            break;
-
-        if (! Utf8Text::isValid (rawName))
-            continue;
-
-        auto type = entry->d_type;
-        if (type == DT_LNK || type == DT_UNKNOWN)
+        if (entry.isDirectory)
         {
-            struct stat info {};
-            if (stat ((path + rawName).c_str(), &info) != 0)
-                continue; // a dangling link
-            type = S_ISDIR (info.st_mode) ? DT_DIR : (S_ISREG (info.st_mode) ? DT_REG : DT_UNKNOWN);
+            if (! entry.isHidden)
+                listing.folders.add (entry.name);
         }
-
-        // Hidden means a name that starts with a dot, the framework's rule here. FIFOs, sockets
-        // and devices are neither presets nor folders.
-        const bool isHidden = rawName[0] == '.';
-
-        if (type == DT_DIR)
+        else if (entry.name.matchesWildcard (wildcard, true))
         {
-            if (! isHidden)
-                listing.folders.add (juce::String::fromUTF8 (rawName));
-        }
-        else if (type == DT_REG)
-        {
-            auto name = juce::String::fromUTF8 (rawName);
-            if (name.matchesWildcard (wildcard, true))
-                (isHidden ? listing.hiddenPresets : listing.presets).add (std::move (name));
+            (entry.isHidden ? listing.hiddenPresets : listing.presets).add (entry.name);
         }
     }
 
-    closedir (dir);
-    return listing;
-}
-
-#else
-
-ZvPresetFolderScan::Listing ZvPresetFolderScan::readFolder (const juce::File& folder)
-{
-    Listing listing;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-    {
-        if (! spend (1))
-            break;
-        const auto name = entry.getFile().getFileName();
-
-        if (entry.isDirectory())
-        {
-            if (! entry.isHidden())
-                listing.folders.add (name);
-        }
-        else if (entry.getFile().existsAsFile() && name.matchesWildcard (wildcard, true))
-        {
-            (entry.isHidden() ? listing.hiddenPresets : listing.presets).add (name);
-        }
-    }
+    entriesLeft -= reader.getNumEntriesRead();
+    if (reader.stoppedAtLimit())
+        cut = Cut::tooManyEntries;
 
     return listing;
 }
-
-#endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ZvFileStamp.h"
 #include <juce_core/juce_core.h>
 #include <vector>
 
@@ -7,9 +8,10 @@
     one walk with bounds.
 
     The user may point the preset folder anywhere, their home or a whole drive included, and the
-    listing runs on the message thread at every click on the preset name and every arrow press.
-    So the walk stops once it has spent its entry budget or would go deeper than maxFolderDepth
-    folders below the preset folder, and says so; it keeps what it found. Both bounds lie far
+    listing runs on the message thread at every click on the preset name and at every arrow
+    press that finds the arrows' listing out of date (isUnchanged). So the walk stops once it
+    has spent its entry budget or would go deeper than maxFolderDepth folders below the preset
+    folder, and says so; it keeps what it found. Both bounds lie far
     beyond any real collection of presets (a listing of 9,000 presets in 41 folders spends about
     9,700 of the 50,000 entries). Each folder is read once, however many symbolic links lead to
     it.
@@ -18,9 +20,9 @@
     folder reached by several paths is listed under the shortest and, among those, the first
     in that order, and a cut keeps the folders nearest the top.
 
-    Hidden folders (a name starting with a dot) are not entered. Names that are not well-formed
-    UTF-8 are skipped: they cannot be shown, and the framework's conversion of such a name
-    writes past the end of its string.
+    Folders are read with ZvFolderReader, so its rules hold here: names that are not
+    well-formed UTF-8 are skipped, links are followed, and only folders and regular files are
+    listed. Hidden folders (a name starting with a dot) are not entered.
 
     Any thread, one scan per object. */
 class ZvPresetFolderScan
@@ -62,6 +64,11 @@ public:
     /** Why the walk stopped early, if it did. When both bounds are met, the entry budget. */
     Cut getCut() const noexcept { return cut; }
 
+    /** True while a walk now would list the same: the root and every folder read are as they
+        were when the walk read them, and were so long enough before it (ZvFileStamp) that a
+        later change shows. Costs one stat per folder read. */
+    bool isUnchanged() const;
+
 private:
     struct Listing;
     Listing readFolder (const juce::File& folder);
@@ -70,6 +77,8 @@ private:
     bool spend (int entries);
 
     const juce::String wildcard;
+    // The root, and every folder read, as they stood just before the walk read them.
+    std::vector<std::pair<juce::File, ZvFileStamp>> stamps;
     std::vector<SubFolder> subFolders;
     juce::Array<juce::File> topLevelPresets;
     Cut cut = Cut::none;

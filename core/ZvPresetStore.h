@@ -18,7 +18,7 @@ class ZvPresetStore
 {
 public:
     static constexpr const char* archiveExtension = ".zip";
-    static constexpr const char* entryExtension = ".zvpreset";
+    static constexpr const char* entryExtension = ZvPresetArchive::entryExtension;
 
     explicit ZvPresetStore (KerfmillAudioProcessor& processor);
 

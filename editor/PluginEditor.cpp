@@ -478,6 +478,7 @@ void KerfmillAudioProcessorEditor::showSnapCopyPastePopMenu (int snapshotIndex, 
 void KerfmillAudioProcessorEditor::topBarCommand (ZvPluginMenuPanel::Command command, juce::Button& source)
 {
     using Command = ZvPluginMenuPanel::Command;
+    using PresetStep = PresetAndClipboardActions::PresetStep;
 
     switch (command)
     {
@@ -495,8 +496,8 @@ void KerfmillAudioProcessorEditor::topBarCommand (ZvPluginMenuPanel::Command com
             break;
         }
 
-        case Command::previousPreset: presetArrow (0); break;
-        case Command::nextPreset: presetArrow (1); break;
+        case Command::previousPreset: presetArrow (PresetStep::previous); break;
+        case Command::nextPreset: presetArrow (PresetStep::next); break;
         case Command::save: menuItemSelected (ZvPluginMenuItems::save); break;
         case Command::saveAs: menuItemSelected (ZvPluginMenuItems::saveAs); break;
 

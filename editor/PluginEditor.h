@@ -117,9 +117,8 @@ public:
     /** "Save" or "Save as...", see PresetAndClipboardActions. */
     void savePreset (PresetAndClipboardActions::SaveCommand command) { presetActions.savePreset (command); }
 
-    /** The previous (0) or next (any other value) preset that loads, see
-        PresetAndClipboardActions. */
-    void presetArrow (int direction) { presetActions.presetArrow (direction); }
+    /** The previous or next preset that loads, see PresetAndClipboardActions. */
+    void presetArrow (PresetAndClipboardActions::PresetStep step) { presetActions.presetArrow (step); }
 
     /** The top bar's buttons: the menus open at the button, the rest act as their items. */
     void topBarCommand (ZvPluginMenuPanel::Command command, juce::Button& source) override;

@@ -86,14 +86,15 @@ bool PresetAndClipboardActions::loadPresetItem (int itemId)
     return loaded;
 }
 
-void PresetAndClipboardActions::presetArrow (int direction)
+void PresetAndClipboardActions::presetArrow (PresetStep step)
 {
     auto current = processor.currentPresetPath;
     auto folder = processor.presetLocation.toString();
 
     // A preset that does not load is stepped over, or every preset behind it would be out of
     // the arrows' reach.
-    presetLists.stepToLoadablePreset (direction != 0, current, folder, [this] (int id) { return loadPresetItem (id); });
+    presetLists.stepToLoadablePreset (step == PresetStep::next, current, folder,
+                                      [this] (int id) { return loadPresetItem (id); });
 }
 
 //==============================================================================

@@ -45,10 +45,17 @@ public:
         archive). "Save as..." asks for a name, and before it replaces an existing archive. */
     void savePreset (SaveCommand command);
 
-    /** Loads the previous (0) or next (any other value) preset of the preset folder that
-        loads, stepping over those that do not and wrapping round; nothing without a current
-        preset, and the current preset stays when no other one loads. */
-    void presetArrow (int direction);
+    /** Which way an arrow steps through the listed presets. */
+    enum class PresetStep
+    {
+        previous,
+        next
+    };
+
+    /** Loads the previous or next preset of the preset folder that loads, stepping over those
+        that do not and wrapping round; nothing without a current preset, and the current preset
+        stays when no other one loads. */
+    void presetArrow (PresetStep step);
 
     /** The overwrite question of "Save" answered: `overwrite` true for "yes". */
     void overwriteAnswered (bool overwrite);

@@ -1,4 +1,5 @@
 #include "editor/SampleFileCheck.h"
+#include "core/BoundedFileReader.h"
 #include "engine/AudioFileLoader.h"
 #include "engine/Kerfmill_MainEngine.h"
 #include <limits>
@@ -6,7 +7,7 @@
 bool SampleFileCheck::isLoadableSample (juce::AudioFormatManager& formats, const juce::File& file)
 {
     // stat() first: opening a FIFO would wait for a writer, and a device is no sample.
-    if (! AudioFileLoader::isRegularFile (file))
+    if (! BoundedFileReader::isRegularFile (file))
         return false;
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));

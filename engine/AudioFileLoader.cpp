@@ -1,9 +1,6 @@
 #include "engine/AudioFileLoader.h"
+#include "core/BoundedFileReader.h"
 #include "engine/FiniteSamples.h"
-
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <sys/stat.h>
-#endif
 
 namespace
 {
@@ -30,21 +27,6 @@ void AudioFileLoader::stop()
     freeRetired();
     waitingRetired.reset();
     delete ready.exchange (nullptr, std::memory_order_acq_rel);
-}
-
-bool AudioFileLoader::isRegularFile (const juce::File& file)
-{
-    if (file.getFullPathName().isEmpty())
-        return false;
-
-   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-    struct stat info {};
-    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-        return false;
-    return S_ISREG (info.st_mode);
-   #else
-    return file.existsAsFile();
-   #endif
 }
 
 std::unique_ptr<DecodedAudio> AudioFileLoader::decodeAndFinish (const juce::File& file, double targetSampleRate) const
@@ -101,7 +83,7 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
 {
     const auto targetSampleRate = result.targetSampleRate;
     const auto targetRate = juce::jmax (targetSampleRate, rules.minimumRate);
-    if (! isRegularFile (result.file) || ! (targetRate > 0.0))
+    if (! BoundedFileReader::isRegularFile (result.file) || ! (targetRate > 0.0))
         return;
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (result.file));

@@ -105,9 +105,6 @@ public:
         A finisher that throws turns the result into a refused one. */
     std::unique_ptr<DecodedAudio> decodeAndFinish (const juce::File& file, double targetSampleRate) const;
 
-    /** True for a regular file: not a directory, FIFO, socket or device. */
-    static bool isRegularFile (const juce::File& file);
-
     /** True when `frames` frames of `numChannels` channels at `rate` last less than
         maxFileSeconds and fit maxDecodedSamples. */
     static bool fitsDecodeLimits (double frames, int numChannels, double rate) noexcept;

@@ -1,7 +1,7 @@
 #include "views/ZvFileBrowser.h"
+#include "core/BoundedFileReader.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
-#include "engine/AudioFileLoader.h"
 #include "lookandfeel/ZvScale.h"
 
 namespace
@@ -183,7 +183,7 @@ void ZvFileBrowser::resized()
 //==============================================================================
 bool ZvFileBrowser::isSampleFile (const juce::File& file)
 {
-    return file.hasFileExtension (fileExtensions) && AudioFileLoader::isRegularFile (file);
+    return file.hasFileExtension (fileExtensions) && BoundedFileReader::isRegularFile (file);
 }
 
 void ZvFileBrowser::selectionChanged()

@@ -1,4 +1,5 @@
 #include "views/ZvSliceEditor.h"
+#include "core/BoundedFileReader.h"
 #include "engine/AudioFileLoader.h"
 
 namespace
@@ -191,7 +192,7 @@ void ZvSliceEditor::applyTypedZoom()
 void ZvSliceEditor::loadAudioFile (juce::File file)
 {
     // A FIFO or device named by a stored path would block the window on opening.
-    if (! AudioFileLoader::isRegularFile (file))
+    if (! BoundedFileReader::isRegularFile (file))
         return;
 
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));

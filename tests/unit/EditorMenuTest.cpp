@@ -218,6 +218,25 @@ TEST_F (EditorMenu, ArrowsStepOverPresetsThatDoNotLoad)
     EXPECT_EQ (plainValue (*processor, ParamIndex::sliceStep), 11.0f);
 }
 
+TEST_F (EditorMenu, ArrowsKeepTheEditsOfTheOnlyPresetInTheFolder)
+{
+    // Loaded from the preset menu, as a user would.
+    const auto only = writePreset ("only", 35.0f);
+    juce::PopupMenu menu;
+    auto folderText = folder.getFullPathName();
+    juce::String current;
+    editor->addFilesToMenu (&menu, folderText, current);
+    editor->menuItemSelected (1);
+    ASSERT_EQ (processor->currentPresetPath, only.getFullPathName());
+    ASSERT_EQ (plainValue (*processor, ParamIndex::sliceStep), 35.0f);
+
+    processor->setValueToValueTree (ParamIndex::sliceStep, 11.0f);
+    clickButton (editor->getMenuPanel().presetRightButton);
+    clickButton (editor->getMenuPanel().presetLeftButton);
+    EXPECT_EQ (plainValue (*processor, ParamIndex::sliceStep), 11.0f);
+    EXPECT_EQ (processor->currentPresetPath, only.getFullPathName());
+}
+
 TEST_F (EditorMenu, InitializeAllParamValuesKeepsTheSnapshotAndForgetsThePreset)
 {
     const auto kick = writePreset ("kick", 9.0f);
@@ -239,7 +258,7 @@ TEST_F (EditorMenu, InitializeAllParamValuesKeepsTheSnapshotAndForgetsThePreset)
     EXPECT_TRUE (pumpUntil ([this] { return shownPresetName() == "init*"; }));
 
     // No current preset now: the arrows do nothing and "Save" asks for a name.
-    editor->presetArrow (1);
+    editor->presetArrow (PresetAndClipboardActions::PresetStep::next);
     EXPECT_TRUE (processor->currentPresetPath.isEmpty());
     editor->menuItemSelected (Ids::save);
     EXPECT_EQ (choosers.size(), 1u);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include "core/ZvMainMenuHandler.h"
+#include "core/ZvPresetArchive.h"
 #include "core/ZvPresetFolderScan.h"
 #include "support/EditorTestHelpers.h"
 #include "support/HangWatchdog.h"
 #include "support/TestHelpers.h"
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,10 +41,22 @@ namespace
         }
     }
 
+    /** A small preset archive, as the program writes one. */
+    const juce::MemoryBlock& presetArchive()
+    {
+        static const auto bytes = []
+        {
+            juce::XmlElement state ("KERFMILLFREE");
+            state.setAttribute ("presetName", "p");
+            return ZvPresetArchive::build (state, "p.zvpreset", juce::Time (2024, 0, 1, 12, 0));
+        }();
+        return bytes;
+    }
+
     juce::File touch (const juce::File& file)
     {
         file.getParentDirectory().createDirectory();
-        file.replaceWithText ("x");
+        file.replaceWithData (presetArchive().getData(), presetArchive().getSize());
         return file;
     }
 
@@ -85,6 +99,79 @@ namespace
         const auto fd = ::open (path.c_str(), O_CREAT | O_WRONLY, 0600);
         ASSERT_GE (fd, 0) << path;
         ::close (fd);
+    }
+
+    /** A file of `bytes`, written without the framework's temporary-file dance (tests that need
+        thousands of files). */
+    void writeQuickly (const juce::File& file, const juce::MemoryBlock& bytes)
+    {
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        ASSERT_GE (fd, 0) << file.getFullPathName();
+        EXPECT_EQ (::write (fd, bytes.getData(), bytes.getSize()), (ssize_t) bytes.getSize());
+        ::close (fd);
+    }
+
+    /** A ZIP archive holding `entries` (name, content), as any archiver might write one. */
+    juce::MemoryBlock zipOf (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries)
+    {
+        juce::ZipFile::Builder builder;
+        for (const auto& [name, content] : entries)
+            builder.addEntry (new juce::MemoryInputStream (content, true), 1, name, juce::Time (2024, 0, 1, 12, 0));
+
+        juce::MemoryBlock archive;
+        juce::MemoryOutputStream out (archive, false);
+        builder.writeToStream (out, nullptr);
+        out.flush();
+        return archive;
+    }
+
+    juce::MemoryBlock textBytes (const char* text) { return { text, std::strlen (text) }; }
+
+    /** Sets the one directory record's declared inflated size. */
+    juce::MemoryBlock declaringEntryBytes (juce::MemoryBlock archive, juce::uint32 entryBytes)
+    {
+        constexpr juce::uint32 centralHeaderSignature = 0x02014b50;
+        constexpr size_t uncompressedSizeOffset = 24;
+        auto* data = static_cast<juce::uint8*> (archive.getData());
+        for (size_t i = archive.getSize() - 4; i-- > 0;)
+        {
+            if (juce::ByteOrder::littleEndianInt (data + i) == centralHeaderSignature)
+            {
+                for (size_t b = 0; b < 4; ++b)
+                    data[i + uncompressedSizeOffset + b] = (juce::uint8) (entryBytes >> (8 * b));
+                break;
+            }
+        }
+        return archive;
+    }
+
+    /** Dates `folders` an hour back, as folders that nobody touched for a while: the arrows may
+        then keep their listing of them. */
+    void settle (const juce::Array<juce::File>& folders)
+    {
+        for (const auto& folder : folders)
+            ASSERT_TRUE (folder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+    }
+
+    /** One arrow press from `current` whose loads are recorded and answered by `loads`. */
+    struct Press
+    {
+        int loaded = 0;
+        juce::Array<int> tried;
+    };
+
+    Press press (RecordingHandler& handler, const juce::File& folder, const juce::File& current, bool next,
+                 const std::function<bool (int)>& loads)
+    {
+        Press result;
+        auto currentText = current.getFullPathName();
+        auto folderText = folder.getFullPathName();
+        result.loaded = handler.stepToLoadablePreset (next, currentText, folderText, [&] (int id)
+                                                      {
+                                                          result.tried.add (id);
+                                                          return loads (id);
+                                                      });
+        return result;
     }
 
     juce::StringArray list (RecordingHandler& handler, const juce::File& folder, const juce::String& currentPath = {})
@@ -369,12 +456,183 @@ TEST (PresetLists, ArrowsStepOverPresetsThatDoNotLoadAndStopAfterOneRound)
         EXPECT_EQ (handler.getCurrentPresetIndex(), c.indexAfter) << c.name;
     }
 
-    // The only preset is the current one: it loads again, as a press always did.
+    // The only preset is the current one: neither arrow loads it again over the user's edits.
     const auto single = makeTempFolder ("single");
-    RecordingHandler handler;
     auto current = touch (single.getChildFile ("only.zip")).getFullPathName();
-    auto folder = single.getFullPathName();
-    EXPECT_EQ (handler.stepToLoadablePreset (true, current, folder, [] (int) { return true; }), 1);
+    for (const bool next : { true, false })
+    {
+        RecordingHandler handler;
+        auto folder = single.getFullPathName();
+        juce::Array<int> tried;
+        const auto record = [&] (int id)
+        {
+            tried.add (id);
+            return true;
+        };
+        EXPECT_EQ (handler.stepToLoadablePreset (next, current, folder, record), 0);
+        EXPECT_TRUE (tried.isEmpty());
+        EXPECT_EQ (handler.getCurrentPresetIndex(), 0);
+    }
+}
+
+TEST (PresetLists, ArrowsHandOnlyArchivesWhoseDirectoryReadsAsAPresetToTheLoader)
+{
+    // Ids in name order: 1 a, 2..6 the foreign archives, 7 c.
+    const auto folder = makeTempFolder ("downloads");
+    const auto a = touch (folder.getChildFile ("a.zip"));
+    const auto c = touch (folder.getChildFile ("c.zip"));
+
+    // An entry of 16 MiB of zeros deflates to a few kilobytes: inflating it is what froze the
+    // window; its directory gives it away first.
+    juce::MemoryBlock zeros (ZvPresetArchive::maxEntryBytes);
+    writeQuickly (folder.getChildFile ("b1 video.zip"), zipOf ({ { "video.bin", zeros } }));
+    writeQuickly (folder.getChildFile ("b2 photos.zip"),
+                  zipOf ({ { "1.jpg", textBytes ("x") }, { "2.jpg", textBytes ("y") } }));
+    writeQuickly (folder.getChildFile ("b3 notes.zip"), textBytes ("not an archive"));
+    writeQuickly (folder.getChildFile ("b4 empty.zip"), zipOf ({}));
+    writeQuickly (folder.getChildFile ("b5 kit.zip"), zipOf ({ { "Kit/p.zvpreset", textBytes ("<KERFMILLFREE/>") } }));
+
+    for (const bool next : { true, false })
+    {
+        RecordingHandler handler;
+        const auto result = press (handler, folder, next ? a : c, next, [] (int) { return true; });
+        EXPECT_EQ (result.tried, juce::Array<int> ({ next ? 7 : 1 }));
+        EXPECT_EQ (result.loaded, next ? 7 : 1);
+    }
+}
+
+TEST (PresetLists, ArrowsDoNotTryAFailedFileAgainUntilItChanges)
+{
+    // Ids: 1 a, 2 b (reads as a preset by its directory, but its entry is no state), 3 c.
+    const auto folder = makeTempFolder ("failing");
+    const auto a = touch (folder.getChildFile ("a.zip"));
+    const auto b = folder.getChildFile ("b.zip");
+    writeQuickly (b, zipOf ({ { "b.zvpreset", textBytes ("kick drum, 120 bpm") } }));
+    touch (folder.getChildFile ("c.zip"));
+    settle ({ folder });
+
+    RecordingHandler handler;
+    const auto loads = [&] (int id)
+    {
+        return ZvPresetArchive::read (juce::File (handler.presetPaths[id - 1]), "KERFMILLFREE").status
+            == ZvPresetArchive::Status::ok;
+    };
+
+    EXPECT_EQ (press (handler, folder, a, true, loads).tried, juce::Array<int> ({ 2, 3 }));
+    EXPECT_EQ (press (handler, folder, a, true, loads).tried, juce::Array<int> ({ 3 })) << "while the listing is kept";
+
+    // The folder changes elsewhere: it is listed again, and b, unchanged, is still known.
+    touch (folder.getChildFile ("d.zip"));
+    EXPECT_EQ (press (handler, folder, a, true, loads).tried, juce::Array<int> ({ 3 })) << "after listing again";
+
+    // b is mended: it is tried, and loads.
+    b.replaceWithData (presetArchive().getData(), presetArchive().getSize());
+    const auto mended = press (handler, folder, a, true, loads);
+    EXPECT_EQ (mended.tried, juce::Array<int> ({ 2 }));
+    EXPECT_EQ (mended.loaded, 2);
+}
+
+TEST (PresetLists, ArrowListingIsKeptOnlyWhileNoFolderItReadHasChanged)
+{
+    const auto root = makeTempFolder ("kept");
+    const auto kit = root.getChildFile ("Kit");
+    const auto a = touch (root.getChildFile ("a.zip"));
+    touch (kit.getChildFile ("k.zip"));
+    const auto elsewhere = makeTempFolder ("elsewhere");
+    touch (elsewhere.getChildFile ("x.zip"));
+
+    const auto arrowsList = [&] (RecordingHandler& handler)
+    {
+        auto current = a.getFullPathName();
+        auto folderText = root.getFullPathName();
+        handler.presetSelectArrow (true, current, folderText);
+        return handler.presetPaths;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool unchanged;
+    };
+
+    const Case cases[] = {
+        { "nothing changed", [] {}, true },
+        { "a preset added to the root", [&] { touch (root.getChildFile ("b.zip")); }, false },
+        { "a preset added to a sub-folder", [&] { touch (kit.getChildFile ("l.zip")); }, false },
+        { "a preset removed from a sub-folder", [&] { kit.getChildFile ("l.zip").deleteFile(); }, false },
+        { "a sub-folder added", [&] { touch (root.getChildFile ("New/n.zip")); }, false },
+        { "a sub-folder renamed", [&] { root.getChildFile ("New").moveFileTo (root.getChildFile ("Newer")); }, false },
+        { "the root replaced by another folder",
+          [&] {
+              root.moveFileTo (root.getSiblingFile ("kept-before"));
+              elsewhere.moveFileTo (root);
+          },
+          false },
+    };
+
+    RecordingHandler kept;
+    for (const auto& c : cases)
+    {
+        juce::Array<juce::File> folders { root, elsewhere };
+        folders.addArray (root.findChildFiles (juce::File::findDirectories, true));
+        settle (folders);
+
+        const ZvPresetFolderScan scan (root, "*.zip");
+        EXPECT_TRUE (scan.isUnchanged()) << c.name;
+        arrowsList (kept);
+
+        c.change();
+        EXPECT_EQ (scan.isUnchanged(), c.unchanged) << c.name;
+
+        RecordingHandler fresh;
+        EXPECT_EQ (arrowsList (kept), arrowsList (fresh)) << c.name;
+    }
+
+    // A folder changed moments ago might change again within the same tick of the file
+    // system's clock without its time showing it: its listing is read again at every press.
+    touch (root.getChildFile ("fresh.zip"));
+    EXPECT_FALSE (ZvPresetFolderScan (root, "*.zip").isUnchanged());
+}
+
+TEST (PresetLists, OneArrowPressStaysWithinItsBounds)
+{
+    // Ids: 1 a, then the foreign archives, then c last.
+    const auto folder = makeTempFolder ("bounded");
+    const auto a = touch (folder.getChildFile ("a.zip"));
+    touch (folder.getChildFile ("c.zip"));
+    const auto tiny = zipOf ({ { "readme.txt", textBytes ("hello") } });
+    constexpr int numForeign = ZvMainMenuHandler::maxInspectionsPerPress + 1;
+    for (int i = 0; i < numForeign; ++i)
+        writeQuickly (folder.getChildFile ("b" + juce::String (i).paddedLeft ('0', 5) + ".zip"), tiny);
+
+    // More foreign archives than one press judges: that press loads nothing and keeps its place;
+    // the next one goes on from what the first found.
+    RecordingHandler handler;
+    const auto always = [] (int) { return true; };
+    const auto first = press (handler, folder, a, true, always);
+    EXPECT_EQ (first.loaded, 0);
+    EXPECT_TRUE (first.tried.isEmpty());
+    EXPECT_EQ (handler.getCurrentPresetIndex(), 0);
+    EXPECT_EQ (press (handler, folder, a, true, always).tried, juce::Array<int> ({ numForeign + 2 }));
+
+    // Entries whose directories declare the largest size a preset may have, which none of them
+    // holds: one press starts as many loads as its byte budget allows, the first always.
+    static_assert (2 * ZvPresetArchive::maxEntryBytes < ZvMainMenuHandler::maxLoadBytesPerPress
+                   && 3 * ZvPresetArchive::maxEntryBytes > ZvMainMenuHandler::maxLoadBytesPerPress);
+    const auto heavy = makeTempFolder ("heavy");
+    const auto h = touch (heavy.getChildFile ("a.zip"));
+    for (const auto* name : { "d1.zip", "d2.zip", "d3.zip" })
+        writeQuickly (heavy.getChildFile (name),
+                      declaringEntryBytes (presetArchive(), (juce::uint32) ZvPresetArchive::maxEntryBytes));
+    touch (heavy.getChildFile ("e.zip"));
+
+    RecordingHandler heavyHandler;
+    const auto onlyE = [] (int id) { return id == 5; };
+    EXPECT_EQ (press (heavyHandler, heavy, h, true, onlyE).tried, juce::Array<int> ({ 2, 3 }));
+    const auto second = press (heavyHandler, heavy, h, true, onlyE);
+    EXPECT_EQ (second.tried, juce::Array<int> ({ 4, 5 }));
+    EXPECT_EQ (second.loaded, 5);
 }
 
 TEST (PresetLists, PresetMenuSendsTheChosenIdAndNothingWhenDismissed)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/ZvPresetArchive.h"
 #include "support/TestHelpers.h"
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace kerfmill::test;
@@ -38,6 +39,21 @@ namespace
     juce::MemoryBlock bytesOf (const juce::String& text)
     {
         return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+    }
+
+    /** A ZIP with an entry holding a small state under each of `entryNames`. */
+    juce::MemoryBlock zipWithStates (const juce::StringArray& entryNames)
+    {
+        juce::ZipFile::Builder builder;
+        for (const auto& name : entryNames)
+            builder.addEntry (new juce::MemoryInputStream (bytesOf ("<KERFMILLFREE/>"), true), 1, name,
+                              juce::Time (2024, 0, 1, 12, 0));
+
+        juce::MemoryBlock archive;
+        juce::MemoryOutputStream out (archive, false);
+        builder.writeToStream (out, nullptr);
+        out.flush();
+        return archive;
     }
 
     /** Rewrites a 32-bit field of the (only) central directory header. */
@@ -88,6 +104,57 @@ namespace
         return text;
     }
 
+    /** Rewrites a 32-bit field of the end-of-directory record. */
+    juce::MemoryBlock withEndField (juce::MemoryBlock archive, int fieldOffset, juce::uint32 value)
+    {
+        constexpr juce::uint32 endSignature = 0x06054b50;
+        auto* data = static_cast<juce::uint8*> (archive.getData());
+        for (size_t i = archive.getSize() - 4; i-- > 0;)
+        {
+            if (juce::ByteOrder::littleEndianInt (data + i) == endSignature)
+            {
+                for (int b = 0; b < 4; ++b)
+                    data[i + (size_t) fieldOffset + (size_t) b] = (juce::uint8) (value >> (8 * b));
+                break;
+            }
+        }
+        return archive;
+    }
+
+    /** An archive comment after the end record, as some archivers add. */
+    juce::MemoryBlock withComment (juce::MemoryBlock archive, const char* comment)
+    {
+        constexpr size_t commentLengthOffset = 20;
+        const auto length = std::strlen (comment);
+        auto* data = static_cast<juce::uint8*> (archive.getData());
+        data[archive.getSize() - 22 + commentLengthOffset] = (juce::uint8) length;
+        archive.append (comment, length);
+        return archive;
+    }
+
+    /** Replaces the first byte of the entry's name in the directory record. */
+    juce::MemoryBlock withNameStartingWith (juce::MemoryBlock archive, juce::uint8 byte)
+    {
+        constexpr size_t nameOffset = 46;
+        auto* data = static_cast<juce::uint8*> (archive.getData());
+        for (size_t i = archive.getSize() - 4; i-- > 0;)
+        {
+            if (juce::ByteOrder::littleEndianInt (data + i) == centralHeaderSignature)
+            {
+                data[i + nameOffset] = byte;
+                break;
+            }
+        }
+        return archive;
+    }
+
+    /** Writes `bytes` to a new `file`, which exists afterwards also when there are none. */
+    bool writeArchiveFile (const juce::File& file, const juce::MemoryBlock& bytes)
+    {
+        juce::FileOutputStream out (file);
+        return out.openedOk() && (bytes.getSize() == 0 || out.write (bytes.getData(), bytes.getSize()));
+    }
+
     struct HostileArchive
     {
         const char* name;
@@ -98,6 +165,10 @@ namespace
     void PrintTo (const HostileArchive& c, std::ostream* os) { *os << c.name; }
 
     class HostileArchives : public ::testing::TestWithParam<HostileArchive>
+    {
+    };
+
+    class ArchiveDirectories : public ::testing::TestWithParam<HostileArchive>
     {
     };
 }
@@ -130,12 +201,7 @@ TEST_P (HostileArchives, AreRefusedWithAClearStatusOrReadOnlyIntoMemory)
     const auto folder = makeTempFolder ("hostile");
     const auto file = folder.getChildFile ("p.zip");
     const auto bytes = c.make();
-    {
-        juce::FileOutputStream out (file); // creates the file also when there are no bytes
-        ASSERT_TRUE (out.openedOk());
-        if (bytes.getSize() > 0)
-            ASSERT_TRUE (out.write (bytes.getData(), bytes.getSize()));
-    }
+    ASSERT_TRUE (writeArchiveFile (file, bytes));
 
     const auto read = ZvPresetArchive::read (file, stateTag);
     EXPECT_EQ (ZvPresetArchive::describe (read.status), ZvPresetArchive::describe (c.expected));
@@ -202,10 +268,10 @@ INSTANTIATE_TEST_SUITE_P (
                          [] { return zipWithEntry (bytesOf ("<?xml version=\"1.0\"?><KERFMILLFREE>a<?pi?>b</KERFMILLFREE>")); },
                          Status::notAPreset },
         HostileArchive { "EntryDeclaredOverTheCap", [] { return zipWithEntry (oversizedText()); }, Status::entryTooLarge },
-        // A bomb that declares a small size: inflating stops at the cap all the same.
+        // A bomb that declares a small size: inflating stops just past what it declared.
         HostileArchive { "EntryInflatesOverTheCapDeclaringLittle",
                          [] { return withCentralField (zipWithEntry (oversizedText()), centralUncompressedSizeOffset, 100); },
-                         Status::entryTooLarge },
+                         Status::damaged },
         HostileArchive { "EntryNamedUpwards",
                          [] { return zipWithEntry (bytesOf (makeState ("a").toString()), "../../evil.zvpreset"); },
                          Status::ok },
@@ -215,6 +281,73 @@ INSTANTIATE_TEST_SUITE_P (
         HostileArchive { "StoredEntryLowerCaseTag",
                          [] { return zipWithEntry (bytesOf ("<kerfmillfree presetName=\"x\"/>"), "x.zvpreset", 0); },
                          Status::ok }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_P (ArchiveDirectories, AreJudgedByTheDirectoryAloneAsPresetsOrNot)
+{
+    const auto& c = GetParam();
+    const auto file = makeTempFolder ("directories").getChildFile ("p.zip");
+    const auto bytes = c.make();
+    ASSERT_TRUE (writeArchiveFile (file, bytes));
+
+    const auto directory = ZvPresetArchive::inspect (file);
+    EXPECT_EQ (ZvPresetArchive::describe (directory.status), ZvPresetArchive::describe (c.expected));
+
+    // What the directory lets through, reading takes as a preset of the declared size.
+    if (c.expected == Status::ok)
+    {
+        EXPECT_EQ (directory.archiveBytes, (juce::int64) bytes.getSize());
+        EXPECT_EQ (directory.entryBytes, (juce::int64) centralField (bytes, centralUncompressedSizeOffset));
+        EXPECT_EQ (ZvPresetArchive::read (file, stateTag).status, Status::ok);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    PresetArchive, ArchiveDirectories,
+    ::testing::Values (
+        HostileArchive { "Preset", [] { return validArchive(); }, Status::ok },
+        HostileArchive { "PresetWithAnArchiveComment", [] { return withComment (validArchive(), "made by hand"); },
+                         Status::ok },
+        HostileArchive { "StoredPresetWithCapitalExtension",
+                         [] { return zipWithEntry (bytesOf (makeState ("a").toString()), "KICK.ZVPRESET", 0); },
+                         Status::ok },
+        HostileArchive { "EmptyFile", [] { return juce::MemoryBlock(); }, Status::notAZip },
+        HostileArchive { "PlainText", [] { return bytesOf ("this is not an archive at all"); }, Status::notAZip },
+        HostileArchive { "TruncatedHalfway",
+                         [] { auto a = validArchive(); a.setSize (a.getSize() / 2); return a; },
+                         Status::notAZip },
+        HostileArchive { "ZipWithoutEntries", [] { return emptyZip(); }, Status::noEntry },
+        HostileArchive { "TwoEntries", [] { return zipWithStates ({ "a.zvpreset", "b.zvpreset" }); }, Status::notAPreset },
+        HostileArchive { "EntryOfAnotherKind", [] { return zipWithEntry (bytesOf ("hello"), "readme.txt"); },
+                         Status::notAPreset },
+        HostileArchive { "EntryInAFolder", [] { return zipWithEntry (bytesOf ("<KERFMILLFREE/>"), "Kit/p.zvpreset"); },
+                         Status::notAPreset },
+        HostileArchive { "EntryNamedOnlyTheExtension",
+                         [] { return zipWithEntry (bytesOf ("<KERFMILLFREE/>"), ".zvpreset"); },
+                         Status::notAPreset },
+        HostileArchive { "EntryNameNotUtf8", [] { return withNameStartingWith (validArchive(), 0xff); },
+                         Status::notAPreset },
+        // Deflated, a few kilobytes; inflated, more than a preset may hold.
+        HostileArchive { "EntryDeclaredOverTheCap", [] { return zipWithEntry (oversizedText()); },
+                         Status::entryTooLarge },
+        HostileArchive { "EntryLargerThanTheArchive",
+                         [] { return withCentralField (validArchive(), centralCompressedSizeOffset, 1u << 20); },
+                         Status::damaged },
+        HostileArchive { "StoredEntryWhoseSizesDisagree",
+                         [] {
+                             const auto a = zipWithEntry (bytesOf ("<KERFMILLFREE/>"), "x.zvpreset", 0);
+                             return withCentralField (a, centralUncompressedSizeOffset, 100);
+                         },
+                         Status::damaged },
+        HostileArchive { "DirectoryNotWhereTheEndRecordSaysIt",
+                         [] {
+                             constexpr int directoryOffsetField = 16;
+                             const auto a = validArchive();
+                             const auto* end = static_cast<const juce::uint8*> (a.getData()) + a.getSize() - 22;
+                             return withEndField (a, directoryOffsetField,
+                                                  juce::ByteOrder::littleEndianInt (end + directoryOffsetField) - 1);
+                         },
+                         Status::damaged }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (PresetArchive, RefusesFilesThatAreNoRegularFileOrTooLargeBeforeReadingThem)
@@ -236,6 +369,11 @@ TEST (PresetArchive, RefusesFilesThatAreNoRegularFileOrTooLargeBeforeReadingThem
         out.writeByte (0);
     }
     EXPECT_EQ (ZvPresetArchive::read (huge, stateTag).status, Status::tooLarge);
+
+    // The directory alone is judged by the same rules.
+    for (const auto& [file, status] : { std::pair (folder, Status::cannotRead), std::pair (fifo, Status::cannotRead),
+                                        std::pair (huge, Status::tooLarge) })
+        EXPECT_EQ (ZvPresetArchive::inspect (file).status, status) << file.getFileName();
 }
 
 TEST (PresetArchive, WriteReplacesTheTargetWholeAndLeavesNoTemporaryFile)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
+#include "core/BoundedFileReader.h"
 #include "core/PluginProcessor.h"
 #include "core/PlatformPaths.h"
-#include "engine/AudioFileLoader.h"
 #include "support/HangWatchdog.h"
 #include "support/TestHelpers.h"
 #include <sys/stat.h>
@@ -147,7 +147,7 @@ TEST_F (SettingsTest, UnreadableFilesCountAsAbsentAndTheNextChangeReplacesThem)
             processor.updateAndSaveSettingFile();
         }
 
-        EXPECT_TRUE (AudioFileLoader::isRegularFile (settingsFile())) << c.name;
+        EXPECT_TRUE (BoundedFileReader::isRegularFile (settingsFile())) << c.name;
         KerfmillAudioProcessor reread;
         EXPECT_FLOAT_EQ (reread.windowScaleFactor, 2.0f) << c.name;
     }
