@@ -48,6 +48,7 @@ tsan_options="halt_on_error=1:second_deadlock_stack=1"
 # OpenGL renderer) and an open window following a playing audio thread.
 tsan_tests=(
     'Concurrency*' 'RealtimeSafety*' 'Processor*' 'PatternStore*' 'StepDispatch*' 'TrigSeq*' 'EndToEnd*'
+    'HostThreadState.*' 'MainPanel.*'
     'GridPanel.*' 'GridRows.*' 'FooterPatternPanel.*'
     'Meter.*' 'FooterPanel.*' 'FooterOutputPanel.*'
     'SliceEditor.*' 'WholeWindow*'
