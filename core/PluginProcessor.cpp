@@ -72,6 +72,12 @@ void KerfmillAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
         && samplesPerBlock <= (int) preparedSpec.maximumBlockSize)
         return;
 
+    // Hosts prepare from a thread of their own. What follows reads what the message thread
+    // writes (the sample and preview files; a sample request reads the engine's rate), so it
+    // runs under the message thread's exclusion. Should that not come within the wait, preparing
+    // goes on without it: the host needs the plug-in prepared.
+    const MessageThreadExclusion exclusion (hostCallWaitMs.load (std::memory_order_relaxed));
+
     const auto oldRate = hostSampleRate.load (std::memory_order_relaxed);
     preparedSpec.sampleRate = sampleRate;
     preparedSpec.maximumBlockSize = (juce::uint32) juce::jmax ((int) preparedSpec.maximumBlockSize, samplesPerBlock);

@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "support/ExclusionProbe.h"
 #include "support/TestHelpers.h"
+#include <cmath>
 #include <thread>
 
 using namespace kerfmill::test;
@@ -109,4 +110,50 @@ TEST (HostThreadState, StateLeftWaitingGivesWayToALaterLoad)
     juce::MemoryBlock answer;
     std::thread ([&] { processor.getStateInformation (answer); }).join();
     EXPECT_EQ (presetNameIn (answer), "Set later");
+}
+
+// Hosts prepare from a thread of their own as well, and a new rate reloads the sample and the
+// preview, whose files the message thread sets when the user picks them. Preparing takes the
+// message thread's exclusion, so no pick is read half-written, and the sample picked last plays
+// at the rate prepared last.
+TEST (HostThreadState, PreparingFromAHostThreadWhileSamplesArePicked)
+{
+    constexpr int minPicks = 50, maxPreparePairs = 5000;
+    constexpr double fileRate = 44100.0, lastRate = 48000.0;
+    constexpr int shortLength = 4410, longLength = 8820;
+    const auto tone = [] (int, int i) { return 0.25f * (float) std::sin (0.01 * i); };
+
+    KerfmillAudioProcessor processor;
+    const auto folder = makeTempFolder ("host-prepare");
+    const juce::File files[] = { writeWav (folder.getChildFile ("short.wav"), fileRate, 1, shortLength, tone),
+                                 writeWav (folder.getChildFile ("long.wav"), fileRate, 1, longLength, tone) };
+    processor.prepareToPlay (96000.0, 512);
+
+    std::atomic<int> picks { 0 };
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int n = 0; n < maxPreparePairs && picks.load (std::memory_order_relaxed) < minPicks; ++n)
+        {
+            processor.prepareToPlay (fileRate, 512);
+            processor.prepareToPlay (lastRate, 512);
+        }
+        done.store (true, std::memory_order_release);
+    });
+
+    for (int pick = 0; ! done.load (std::memory_order_acquire); ++pick)
+    {
+        processor.loadingNewSample (files[pick % 2]);
+        processor.requestPreview (files[(pick + 1) % 2]);
+        picks.fetch_add (1, std::memory_order_relaxed);
+        pumpFor (1);
+    }
+    host.join();
+
+    processor.loadingNewSample (files[1]);
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor.engine->isDecoding(); }));
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi); // installs the decoded sample
+    EXPECT_DOUBLE_EQ (processor.engine->getSampleLength(), longLength * lastRate / fileRate);
 }
