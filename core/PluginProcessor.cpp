@@ -73,6 +73,12 @@ void KerfmillAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
         && samplesPerBlock <= (int) preparedSpec.maximumBlockSize)
         return;
 
+    // Hosts prepare from a thread of their own. What follows reads what the message thread
+    // writes (the sample and preview files; a sample request reads the engine's rate), so it
+    // runs under the message thread's exclusion. Should that not come within the wait, preparing
+    // goes on without it: the host needs the plug-in prepared.
+    const MessageThreadExclusion exclusion (hostCallWaitMs.load (std::memory_order_relaxed));
+
     const auto oldRate = hostSampleRate.load (std::memory_order_relaxed);
     preparedSpec.sampleRate = sampleRate;
     preparedSpec.maximumBlockSize = (juce::uint32) juce::jmax ((int) preparedSpec.maximumBlockSize, samplesPerBlock);
@@ -400,6 +406,7 @@ void KerfmillAudioProcessor::timerCallback (int timerId)
             break;
 
         case audioThreadRequestTimer:
+            loadPendingHostState();
             serviceRecallRequest();
             if (pendingEditTimers.exchange (false, std::memory_order_acq_rel))
                 restartEditTimers();
@@ -556,6 +563,11 @@ void KerfmillAudioProcessor::saveStateToXML (juce::XmlElement& xml)
                     xml.addChildElement (child.release());
 }
 
+bool KerfmillAudioProcessor::isStateElement (const juce::XmlElement& xml) const
+{
+    return xml.getTagName().equalsIgnoreCase (stateTag);
+}
+
 juce::XmlElement KerfmillAudioProcessor::getXmlStateForSaveingPreset()
 {
     juce::XmlElement xml (stateTag);
@@ -565,8 +577,11 @@ juce::XmlElement KerfmillAudioProcessor::getXmlStateForSaveingPreset()
 
 void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
 {
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
+    if (xml == nullptr || ! isStateElement (*xml))
         return;
+
+    // A host state left waiting by a host's thread is older than this one.
+    hostStateHandOver.discardPending();
 
     // The audio thread must not play from a half-loaded state; the host may have suspended
     // processing already (setStateInformation), the editor's preset and clipboard loads have not.
@@ -661,18 +676,55 @@ void KerfmillAudioProcessor::startFreshUndoHistory()
     sliceData.sliceUndoManager.clearUndoHistory();
 }
 
+void KerfmillAudioProcessor::loadPendingHostState()
+{
+    if (auto state = hostStateHandOver.takePending())
+        loadStateFromXML (state.get());
+}
+
+// Hosts call the two state methods from threads of their own (on Linux the framework's message
+// thread is a thread of its own while no window is open), and the state lives in objects of the
+// message thread: both run under its exclusion. The wait for it is bounded, because the message
+// thread may be waiting for the host's thread; without the exclusion, nothing of the message
+// thread's is touched, and the state crosses through hostStateHandOver.
 void KerfmillAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const MessageThreadExclusion exclusion (hostCallWaitMs.load (std::memory_order_relaxed));
+    if (! exclusion.isHeld())
+    {
+        // The state the host set last, or else the one last saved for it; an instance that
+        // has done neither has none to give, and the block stays empty.
+        hostStateHandOver.copyLatestTo (destData);
+        return;
+    }
+
+    // A state the host set without the exclusion is what it reads back.
+    loadPendingHostState();
+
     const ScopedSuspend suspend (*this);
-    copyXmlToBinary (getXmlStateForSaveingPreset(), destData);
+    auto state = std::make_unique<juce::XmlElement> (getXmlStateForSaveingPreset());
+    copyXmlToBinary (*state, destData);
+    hostStateHandOver.remember (std::move (state));
 }
 
 void KerfmillAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const ScopedSuspend suspend (*this);
+    // Parsed on the host's thread: the message thread's objects are not needed for it.
+    auto state = PluginStateXml::readHostBlock (data, sizeInBytes);
+    if (state == nullptr || ! isStateElement (*state))
+        return;
 
-    if (auto xml = PluginStateXml::readHostBlock (data, sizeInBytes))
-        loadStateFromXML (xml.get());
+    const MessageThreadExclusion exclusion (hostCallWaitMs.load (std::memory_order_relaxed));
+    if (! exclusion.isHeld())
+    {
+        // The message thread loads it (audioThreadRequestTimer); a get answers with it meanwhile.
+        hostStateHandOver.post (std::move (state));
+        return;
+    }
+
+    const ScopedSuspend suspend (*this);
+    loadStateFromXML (state.get());
+    hostStateHandOver.remember (std::move (state));
 }
 
 //==============================================================================

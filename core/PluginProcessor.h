@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/HostStateHandOver.h"
+#include "core/MessageThreadExclusion.h"
 #include "core/PluginSettingState.h"
 #include "core/SliceData.h"
 #include "core/StepToolActions.h"
@@ -26,8 +28,9 @@ public:
         clearQueueTimer = 4,
         sampleCheckTimer = 5,
         initialLoadTimer = 6,
-        // Periodic: carries out on the message thread what parameter changes made on the audio
-        // thread asked for (snapshot recall, timer restarts).
+        // Periodic: carries out on the message thread what other threads asked for: snapshot
+        // recalls and timer restarts from parameter changes made on the audio thread, and a host
+        // state that a host's thread left without the message thread's exclusion.
         audioThreadRequestTimer = 7
     };
 
@@ -65,8 +68,20 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
+    /** Host threads (any but the audio thread) and the message thread. Saves under the message
+        thread's exclusion; when that cannot be had within the wait, answers with the state last
+        set by the host or last given to it (HostStateHandOver). */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Host threads (any but the audio thread) and the message thread. Loads under the message
+        thread's exclusion; when that cannot be had within the wait, leaves the parsed state for
+        the message thread to load, and a get answers with it meanwhile. */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** How long a host call made on another thread than the message thread waits for the
+        message thread's exclusion (MessageThreadExclusion::defaultMaxWaitMs unless changed);
+        tests shorten it. */
+    void setHostCallWaitMs (int milliseconds) noexcept { hostCallWaitMs.store (milliseconds, std::memory_order_relaxed); }
 
     void timerCallback (int timerId) override;
     // The MIDI-learn base's own timer callback stays reachable beside the MultiTimer's.
@@ -88,7 +103,8 @@ public:
     /** Restores the state from an element with the state tag (any letter case); anything else
         is ignored. Values are taken as they come and brought into range where they are used; a
         non-finite number counts as missing. A state that loads starts a fresh undo history (host
-        restore, preset, paste alike). Message thread. */
+        restore, preset, paste alike) and supersedes a host state still waiting to be loaded.
+        Message thread, or under its exclusion. */
     void loadStateFromXML (juce::XmlElement* xml);
 
     /** A new element with the state tag, filled by saveStateToXML. Message thread. */
@@ -192,6 +208,19 @@ private:
 
     /** Runs a snapshot recall requested from another thread, on the message thread. */
     void serviceRecallRequest();
+
+    /** True for an element with the state tag, in any letter case. */
+    bool isStateElement (const juce::XmlElement& xml) const;
+
+    /** Loads the host state a host's thread left waiting, if any. Message thread, or under its
+        exclusion. */
+    void loadPendingHostState();
+
+    // A host state crossing between a host's thread and the message thread; see
+    // setStateInformation. Host threads and the message thread, never the audio thread.
+    HostStateHandOver hostStateHandOver;
+    // Set by tests on the message thread before host calls start, read by host threads.
+    std::atomic<int> hostCallWaitMs { MessageThreadExclusion::defaultMaxWaitMs };
 
     // Requests raised by parameter changes made off the message thread (host automation on the
     // audio thread), which may neither touch a ValueTree nor post a message there: they are

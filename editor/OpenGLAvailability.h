@@ -8,7 +8,7 @@
     connection of its own (the framework's connection, its event queue and the host's error
     handling are left alone), with the renderer's pixel format, a context made current on a tiny
     unmapped window and every X error on that connection caught. Elsewhere the answer is yes.
-    Message thread. */
+    Message thread, or a thread holding the message-manager lock (an editor being built). */
 class OpenGLAvailability
 {
 public:

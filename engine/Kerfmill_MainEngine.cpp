@@ -59,9 +59,11 @@ Kerfmill_MainEngine::~Kerfmill_MainEngine()
 //==============================================================================
 void Kerfmill_MainEngine::buildInstrument (DecodedAudio& decoded)
 {
+    // Loader thread: the instrument's rate is the decode's, and `spec` itself is left to prepare().
     auto attachment = std::make_unique<InstrumentAttachment>();
-    auto instrumentSpec = spec;
-    instrumentSpec.sampleRate = decoded.targetSampleRate;
+    const juce::dsp::ProcessSpec instrumentSpec { decoded.targetSampleRate,
+                                                  instrumentBlockSize.load (std::memory_order_relaxed),
+                                                  instrumentChannels.load (std::memory_order_relaxed) };
     attachment->instrument = Slicer::createInstrument (decoded.buffer, decoded.targetSampleRate, instrumentSpec,
                                                        stepData, shapeTable1, shapeTable2);
     decoded.attachment = std::move (attachment);
@@ -212,6 +214,8 @@ void Kerfmill_MainEngine::prepare (juce::dsp::ProcessSpec& newSpec)
 {
     spec.maximumBlockSize = juce::jmax (spec.maximumBlockSize, newSpec.maximumBlockSize);
     spec.numChannels = newSpec.numChannels;
+    instrumentBlockSize.store (spec.maximumBlockSize, std::memory_order_relaxed);
+    instrumentChannels.store (spec.numChannels, std::memory_order_relaxed);
 
     const auto oldRate = preparedOnce ? spec.sampleRate : 0.0;
     spec.sampleRate = newSpec.sampleRate;

@@ -138,6 +138,9 @@ private:
 
     std::atomic<double> sampleLength { 0.0 };
     std::atomic<int> releaseSamples { 0 };
+    // The block size and channel count of `spec` for the loader thread's instruments: prepare()
+    // writes `spec` on the host's thread while a decode may be under way. Independent values.
+    std::atomic<juce::uint32> instrumentBlockSize { spec.maximumBlockSize }, instrumentChannels { spec.numChannels };
 
     // Sample requests and their outcome, between the message thread, the loader thread, the
     // audio thread and prepare:

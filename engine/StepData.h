@@ -14,9 +14,10 @@
     message thread (state loading, snapshot copy, slice-model changes) and parameter changes
     on any thread can write them while the sequencer and the voices read; a torn snapshot
     (some lanes old, some new for one block) is harmless. Each snapshot's `state` tree is
-    touched on the message thread only: a change made on another thread is queued
-    (writeSnapshotTree) and applied on the message thread by a 20 ms timer or by
-    applyPendingTreeWrites, which callers run before any save, recall, copy or load.
+    touched on the message thread only, or by a host's thread that holds its exclusion (the
+    processor's state calls): a change made on another thread is queued (writeSnapshotTree) and
+    applied by the 20 ms timer on the message thread or by applyPendingTreeWrites, which callers
+    run before any save, recall, copy or load.
     `storeLock` serialises message-thread edits (the snapshot copy); the audio thread never
     takes it. */
 class StepData

@@ -7,7 +7,8 @@
     may be open at once. The first holder installs the shared instance as the default, the last
     one to go gives the framework's own default back before the shared instance can be freed.
 
-    Message thread only (editors are built and destroyed there). */
+    Message thread, or a thread holding the message-manager lock: a host's thread builds and
+    destroys editors under that lock in the framework's plug-in wrapper. */
 class ZvDefaultLookAndFeelHolder
 {
 public:
@@ -23,7 +24,7 @@ public:
 private:
     juce::SharedResourcePointer<ZvCLAF_SlicerMain> lookAndFeel;
 
-    // Counted on the message thread only.
+    // Counted on the message thread or under its lock.
     static int numHolders;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvDefaultLookAndFeelHolder)

@@ -62,6 +62,61 @@ TEST (HostSideState, SavedStateRestoresIntoANewInstance)
         EXPECT_NEAR (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue(), 1.0e-6f) << i;
 }
 
+// With no window open the framework runs the plug-in's message thread on a thread of its own,
+// whose timers work on the state (queued snapshot writes, parameter flushes, undo steps). A host
+// restores and saves from another thread, editing steps between the calls as its automation
+// lanes would: every state it reads back is the one it set, and the plug-in survives.
+TEST (HostSideState, StateCallsFromAHostThreadReadBackWhatWasSet)
+{
+    constexpr int numRounds = 150;
+    constexpr int firstStepParameter = 16; // the steps' on/off lane
+
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto initial = savePluginState (*plugin);
+    ASSERT_NE (initial, nullptr);
+    juce::MemoryBlock blocks[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        juce::XmlElement state (*initial);
+        state.setAttribute ("presetName", "Host " + juce::String (k));
+        state.setAttribute ("slice2", k == 0 ? 0.25 : 0.5);
+        blocks[k] = makeHostBlock (state);
+    }
+
+    juce::StringArray wrongAnswers;
+    callFromHostThread ([&]
+    {
+        auto& parameters = plugin->getParameters();
+        const auto editSteps = [&] (int round)
+        {
+            for (int step = 0; step < 16; ++step)
+                parameters[firstStepParameter + step]->setValueNotifyingHost ((float) ((round + step) % 2));
+        };
+
+        for (int round = 0; round < numRounds; ++round)
+        {
+            // Each edit queues a snapshot write that the plug-in's message thread applies, maybe
+            // just as the next call replaces or saves the snapshots.
+            editSteps (round);
+            const auto& block = blocks[round % 2];
+            plugin->setStateInformation (block.getData(), (int) block.getSize());
+            editSteps (round + 1);
+
+            juce::MemoryBlock saved;
+            plugin->getStateInformation (saved);
+            const auto answer = extractPluginState (saved);
+            const auto expected = "Host " + juce::String (round % 2);
+            // The step edits above mark the name as modified.
+            if (answer == nullptr || ! answer->getStringAttribute ("presetName").startsWith (expected))
+                wrongAnswers.add (juce::String (round) + ": " + (answer != nullptr ? answer->getStringAttribute ("presetName") : "no state"));
+        }
+    });
+
+    EXPECT_TRUE (wrongAnswers.isEmpty()) << wrongAnswers.joinIntoString ("; ");
+}
+
 TEST (HostSidePlayback, SlicesPlayInTimeWithTheHostTransport)
 {
     constexpr double rate = 48000.0;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 
 #if JUCE_LINUX
  #include <dlfcn.h>
@@ -110,6 +111,21 @@ namespace kerfmill::test
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         while (juce::Time::getMillisecondCounter() < end)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    void callFromHostThread (const std::function<void()>& call)
+    {
+        std::atomic<bool> done { false };
+        std::thread host ([&]
+        {
+            call();
+            done.store (true, std::memory_order_release);
+        });
+
+        while (! done.load (std::memory_order_acquire))
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        host.join();
     }
 
     juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, const std::function<float (int, int)>& sample)

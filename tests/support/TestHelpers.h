@@ -35,6 +35,11 @@ namespace kerfmill::test
     /** Pumps the message loop for a while (timers, async updates, value listeners). */
     void pumpFor (int milliseconds);
 
+    /** Runs `call` on a thread of its own, as a host calls from its UI thread while the
+        framework's message thread runs (on Linux, while no window is open): this thread pumps the
+        message loop until the call returns. */
+    void callFromHostThread (const std::function<void()>& call);
+
     /** A buffer whose samples come from `sample` (channel, index). */
     juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, const std::function<float (int, int)>& sample);
 

@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "editor/Kerfmill_FooterPanelMain.h"
 #include "editor/PluginEditor.h"
+#include "support/ExclusionProbe.h"
 #include "support/ScriptedPlayHead.h"
 #include "views/ZvSliceEditor.h"
 #include "support/TestHelpers.h"
@@ -255,6 +256,100 @@ TEST_F (Concurrency, MessageThreadEditsStateWhileTheAudioThreadPlays)
         EXPECT_EQ (snapshot.seqDir.load(), (int) snapshot.state["seq_dir"]) << s;
     }
     EXPECT_NEAR (store.snapshots[0].grooveAmount.load(), (double) store.snapshots[0].state["groove_amt"], 1.0e-6);
+}
+
+// A host restores and saves the state from a thread of its own (its UI thread) while the
+// framework's message thread runs the plug-in's timers, takes edits and undoes them, and the
+// window opens and closes; the audio thread plays meanwhile. What the message thread owns (the
+// slice model watched here, the snapshot trees, the undo histories, the sample requests) is
+// touched only with its exclusion, and every state the host reads back is the one it just set.
+TEST_F (Concurrency, HostThreadRestoresAndSavesWhileTheMessageThreadWorks)
+{
+    constexpr int hostRounds = 30;
+    constexpr int maxMessageRounds = 20000;     // bounds the message thread whatever the timing
+
+    // Two states the host switches between, told apart by their preset names.
+    auto stateA = makeOtherState();
+    auto stateB = std::make_unique<juce::XmlElement> (processor.getXmlStateForSaveingPreset());
+    stateA->setAttribute ("presetName", "Host A");
+    stateB->setAttribute ("presetName", "Host B");
+    juce::MemoryBlock blocks[2];
+    juce::AudioProcessor::copyXmlToBinary (*stateA, blocks[0]);
+    juce::AudioProcessor::copyXmlToBinary (*stateB, blocks[1]);
+
+    ExclusionProbe slices (processor.sliceData.slicePoints);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocksDone { 0 };
+    bool outputFinite = true;
+    auto audio = startPlaying (stop, blocksDone, outputFinite);
+
+    std::atomic<int> roundsDone { 0 };
+    juce::StringArray wrongAnswers; // host thread until joined
+    std::thread host ([&]
+    {
+        for (int round = 0; round < hostRounds; ++round)
+        {
+            const auto& block = blocks[round % 2];
+            processor.setStateInformation (block.getData(), (int) block.getSize());
+
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            const auto answer = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+            const juce::String expected (round % 2 == 0 ? "Host A" : "Host B");
+            // An edit on the message thread between the two calls marks the name as modified.
+            if (answer == nullptr || ! answer->getStringAttribute ("presetName").startsWith (expected))
+                wrongAnswers.add (juce::String (round) + ": " + (answer != nullptr ? answer->getStringAttribute ("presetName") : "no state"));
+
+            roundsDone.fetch_add (1, std::memory_order_release);
+        }
+    });
+
+    std::unique_ptr<KerfmillAudioProcessorEditor> editor;
+    auto& points = processor.sliceData.slicePoints;
+    int round = 0;
+    for (; roundsDone.load (std::memory_order_acquire) < hostRounds && round < maxMessageRounds; ++round)
+    {
+        const auto step = round % ParamIndex::numSteps;
+        processor.setValueToValueTree (ParamIndex::sliceStep + step, (float) (round % numSlices));
+        processor.setValueToValueTree (ParamIndex::volStep + step, 0.5f + 0.1f * (float) (round % 10));
+        points.setProperty (SliceData::sliceId (2 + round % 3), 0.25 * (1 + round % 3) + 0.01 * (round % 5),
+                            &processor.sliceData.sliceUndoManager);
+
+        if (round % 3 == 2)
+        {
+            processor.undoManager.beginNewTransaction();
+            processor.undoManager.undo();
+            processor.sliceData.sliceUndoManager.undo();
+        }
+
+        if (round % 25 == 0)
+        {
+            if (editor == nullptr)
+            {
+                editor = std::make_unique<KerfmillAudioProcessorEditor> (processor, processor.meterLeft, processor.meterRight);
+                editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+                editor->setVisible (true);
+            }
+            else
+            {
+                editor.reset();
+            }
+        }
+
+        pumpFor (roundPumpMs);
+    }
+
+    host.join();
+    stop.store (true, std::memory_order_release);
+    audio.join();
+    editor.reset();
+
+    EXPECT_EQ (roundsDone.load(), hostRounds) << "the message thread gave up after " << round << " rounds";
+    EXPECT_TRUE (wrongAnswers.isEmpty()) << wrongAnswers.joinIntoString ("; ");
+    EXPECT_GT (slices.getChanges(), 0);
+    EXPECT_EQ (slices.getChangesWithoutExclusion(), 0) << "the slice model was changed off the message thread without its exclusion";
+    EXPECT_TRUE (outputFinite);
 }
 
 // An open window takes what the audio thread hands over while the transport plays: the meters

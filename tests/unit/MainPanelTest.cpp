@@ -2,7 +2,6 @@
 #include "unit/MainPanelTestRig.h"
 #include "views/Kerfmill_GridSeqMain.h"
 #include "views/ZvSliceEditor.h"
-#include <thread>
 
 using namespace kerfmill::test;
 
@@ -203,8 +202,8 @@ TEST (MainPanel, AStateRestoredWithTheWindowOpenOutlivesTheWindowsNextLayout)
     struct Case
     {
         const char* what;
-        bool onHostThread;       // restored on a thread of the host's, not the message thread
-        bool layoutAtOnce;       // the window is resized before any message is handled
+        bool onHostThread;       // restored on a thread of the host's while the message thread runs
+        bool layoutAtOnce;       // the window is resized as soon as the restore returns
     };
 
     const Case cases[] = {
@@ -232,7 +231,7 @@ TEST (MainPanel, AStateRestoredWithTheWindowOpenOutlivesTheWindowsNextLayout)
         const auto five = makeStateWithSlices (processor, 5);
         const auto restore = [&] { processor.setStateInformation (five.getData(), (int) five.getSize()); };
         if (c.onHostThread)
-            std::thread (restore).join();
+            callFromHostThread (restore);
         else
             restore();
 
