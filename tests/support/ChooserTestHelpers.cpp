@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,15 +134,24 @@ namespace kerfmill::test
         return processId;
     }
 
-    bool waitUntilRunning (int processId, const juce::File& executable)
+    bool waitUntilSleeping (int processId)
     {
-        const auto wanted = std::filesystem::canonical (executable.getFullPathName().toStdString());
-        const auto link = "/proc/" + std::to_string (processId) + "/exe";
+        const auto sleepProgram = std::filesystem::canonical ("/bin/sleep");
+        const auto processFolder = "/proc/" + std::to_string (processId);
+
+        // The first field of the syscall file is the number of the call the process waits in;
+        // the C library's sleep functions all wait in clock_nanosleep.
+        const auto isInSleepCall = [&processFolder]
+        {
+            std::ifstream syscallFile (processFolder + "/syscall");
+            long number = -1;
+            return (syscallFile >> number) && number == SYS_clock_nanosleep;
+        };
 
         return pumpUntil ([&]
         {
             std::error_code error;
-            return std::filesystem::read_symlink (link, error) == wanted;
+            return std::filesystem::read_symlink (processFolder + "/exe", error) == sleepProgram && isInSleepCall();
         });
     }
 

@@ -78,9 +78,10 @@ namespace kerfmill::test
         loop runs meanwhile); 0 when none came within `timeoutMs`. */
     int waitForProcessId (const juce::File& file, int timeoutMs = 5000);
 
-    /** True once process `processId` runs the program `executable` (it has replaced the shell
-        script that started as it). */
-    bool waitUntilRunning (int processId, const juce::File& executable);
+    /** True once process `processId` runs /bin/sleep (it has replaced the shell script that
+        started as it) and has reached its sleep. Until then the program's own start-up may hold
+        descriptors of its own (the locale files it reads), which are not what it was given. */
+    bool waitUntilSleeping (int processId);
 
     /** The descriptors that process `processId` holds open, each with what it names, such as
         "/dev/null" or "pipe:[1234]". */

@@ -589,7 +589,7 @@ TEST (NativeChooser, TheProgramGetsNoDescriptorOfTheHost)
     chooser.launch ({ "T", Mode::openFile, path.getFolder() }, [] (const juce::File&) {});
     const auto program = waitForProcessId (pidFile);
     ASSERT_GT (program, 0);
-    ASSERT_TRUE (waitUntilRunning (program, juce::File ("/bin/sleep")));
+    ASSERT_TRUE (waitUntilSleeping (program));
 
     const auto open = getOpenDescriptors (program);
     juce::StringArray listed;

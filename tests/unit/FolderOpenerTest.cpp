@@ -100,7 +100,7 @@ TEST (FolderOpener, TheFileBrowserGetsNoDescriptorOfTheHostAndOutlivesTheOpener)
         EXPECT_EQ (opener.open (folder.getFullPathName()), Outcome::opened);
         program = waitForProcessId (pidFile);
         ASSERT_GT (program, 0);
-        ASSERT_TRUE (waitUntilRunning (program, juce::File ("/bin/sleep")));
+        ASSERT_TRUE (waitUntilSleeping (program));
 
         juce::StringArray listed;
         for (const auto& [number, target] : getOpenDescriptors (program))
