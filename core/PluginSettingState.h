@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ObservedText.h"
 #include "core/SettingsFile.h"
 #include "core/ZvMidiLearnHandler.h"
 #include <juce_data_structures/juce_data_structures.h>
@@ -37,7 +38,7 @@ public:
     // Set on the audio thread by the first block; only ever read there.
     bool firstBlockDone = false;
     bool isOpenGLOn = false;
-    juce::String currentPresetPath;
+    ObservedText currentPresetPath;
     juce::String lastSaveAsFolder;
     juce::Value currentPresetName;
     juce::Value presetLocation;

@@ -37,7 +37,7 @@ ZvPresetStore::ZvPresetStore (KerfmillAudioProcessor& p) : processor (p) {}
 
 juce::File ZvPresetStore::getOverwritableCurrentPreset() const
 {
-    const auto& path = processor.currentPresetPath;
+    const juce::String path = processor.currentPresetPath;
 
     // The path comes from loaded state (a project, a pasted text): it must not steer a write
     // onto a file that is no preset.

@@ -491,7 +491,7 @@ void KerfmillAudioProcessorEditor::topBarCommand (ZvPluginMenuPanel::Command com
         case Command::openPresetMenu:
         {
             auto folder = processorRef.presetLocation.toString();
-            auto current = processorRef.currentPresetPath;
+            juce::String current = processorRef.currentPresetPath;
             openMyPresetMenu (getBounds(), &source, folder, current);
             break;
         }

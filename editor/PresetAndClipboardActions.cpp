@@ -88,7 +88,7 @@ bool PresetAndClipboardActions::loadPresetItem (int itemId)
 
 void PresetAndClipboardActions::presetArrow (PresetStep step)
 {
-    auto current = processor.currentPresetPath;
+    juce::String current = processor.currentPresetPath;
     auto folder = processor.presetLocation.toString();
 
     // A preset that does not load is stepped over, or every preset behind it would be out of
@@ -231,7 +231,7 @@ void PresetAndClipboardActions::initializeAllParameters()
     }
 
     processor.currentPresetName = initialisedPresetName;
-    processor.currentPresetPath = {};
+    processor.currentPresetPath = juce::String();
 }
 
 void PresetAndClipboardActions::pasteFromClipboard()

@@ -139,12 +139,58 @@ void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
     if (snapshot < 0 || snapshot >= numSnapshots)
         return;
 
-    // Writes queued for the old tree belong to it, not to the loaded one.
+    // Writes made before the load belong to the old tree, not to the loaded one.
     applyPendingTreeWrites();
 
-    auto& data = snapshots[(size_t) snapshot];
-    data.state = tree;
+    snapshots[(size_t) snapshot].state = tree;
+    treeHolds[(size_t) snapshot] = journal.latest();
+    loadSnapshotFields (snapshot, tree);
+    notifyReplaced (snapshot);
+}
 
+void StepData::adoptSnapshotTree (int snapshot, const juce::ValueTree& tree, juce::uint64 holdsWritesUpTo)
+{
+    if (snapshot < 0 || snapshot >= numSnapshots)
+        return;
+
+    snapshots[(size_t) snapshot].state = tree;
+    treeHolds[(size_t) snapshot] = holdsWritesUpTo;
+
+    // Writes made after the load that brought the tree (a host's automation, an edit) are
+    // newer than it: they land on it now.
+    applyPendingTreeWrites();
+    notifyReplaced (snapshot);
+}
+
+void StepData::copySnapshot (int from, int to)
+{
+    if (! juce::isPositiveAndBelow (from, numSnapshots) || ! juce::isPositiveAndBelow (to, numSnapshots))
+        return;
+
+    // The copy holds every write made so far to the source; those made to the target belong to
+    // the tree it replaces.
+    applyPendingTreeWrites();
+
+    {
+        // Orders copies among themselves; the audio thread reads the atomic fields without it,
+        // and a block that sees part old and part new values is harmless.
+        const juce::ScopedLock sl (storeLock);
+        auto& source = snapshots[(size_t) from];
+        auto& target = snapshots[(size_t) to];
+        target.state = source.state.createCopy();
+        target.copyFieldsFrom (source);
+    }
+
+    treeHolds[(size_t) to] = journal.latest();
+    notifyReplaced (to);
+}
+
+void StepData::loadSnapshotFields (int snapshot, const juce::ValueTree& tree)
+{
+    if (snapshot < 0 || snapshot >= numSnapshots)
+        return;
+
+    auto& data = snapshots[(size_t) snapshot];
     auto readInt = [&tree] (const juce::String& id) { return textToInt (propertyText (tree, id)); };
     auto readDouble = [&tree] (const juce::String& id) { return readNumber (tree, juce::Identifier (id)); };
 
@@ -195,22 +241,52 @@ int StepData::countLeadingSlices() const noexcept
 
 void StepData::writeSnapshotTree (int snapshot, int mapIndex, SnapshotTreeWriteQueue::Kind kind, double value) noexcept
 {
-    const SnapshotTreeWriteQueue::Write write { snapshot, mapIndex, kind, value };
+    journal.push ({ snapshot, mapIndex, kind, value });
 
     if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        // Older queued writes first, so this newer value lands last.
         applyPendingTreeWrites();
-        applyTreeWrite (write);
-        return;
-    }
-
-    treeWrites.push (write);
 }
 
 void StepData::applyPendingTreeWrites()
 {
-    treeWrites.drain ([this] (const SnapshotTreeWriteQueue::Write& write) { applyTreeWrite (write); });
+    const auto latest = journal.collect();
+
+    for (int s = 0; s < numSnapshots; ++s)
+    {
+        auto& holds = treeHolds[(size_t) s];
+        if (holds >= latest)
+            continue;
+
+        for (const auto& entry : journal.writesSince (s, holds))
+        {
+            applyTreeWrite (entry.write);
+            holds = juce::jmax (holds, entry.sequence);
+        }
+
+        holds = juce::jmax (holds, latest);
+    }
+}
+
+void StepData::notifyReplaced (int snapshot)
+{
+    if (treeListener != nullptr)
+        treeListener->snapshotTreeReplaced (snapshot);
+}
+
+juce::var StepData::treeValueOf (const SnapshotTreeJournal::Write& write)
+{
+    switch (write.kind)
+    {
+        case SnapshotTreeWriteQueue::Kind::intValue:  return (int) write.value;
+        case SnapshotTreeWriteQueue::Kind::boolValue: return write.value != 0.0;
+        case SnapshotTreeWriteQueue::Kind::doubleValue:
+        default:                                      return write.value;
+    }
+}
+
+juce::Identifier StepData::getTreeWriteId (int mapIndex) const
+{
+    return paramMaps->getIdentifier (mapIndex);
 }
 
 void StepData::applyTreeWrite (const SnapshotTreeWriteQueue::Write& write)
@@ -219,15 +295,5 @@ void StepData::applyTreeWrite (const SnapshotTreeWriteQueue::Write& write)
         || ! juce::isPositiveAndBelow (write.mapIndex, Kerfmill_ParamMaps::Index::numIds))
         return;
 
-    juce::var value;
-
-    switch (write.kind)
-    {
-        case SnapshotTreeWriteQueue::Kind::intValue:  value = (int) write.value; break;
-        case SnapshotTreeWriteQueue::Kind::boolValue: value = write.value != 0.0; break;
-        case SnapshotTreeWriteQueue::Kind::doubleValue:
-        default:                                      value = write.value; break;
-    }
-
-    snapshots[(size_t) write.snapshot].state.setProperty (paramMaps->getIdentifier (write.mapIndex), value, nullptr);
+    snapshots[(size_t) write.snapshot].state.setProperty (paramMaps->getIdentifier (write.mapIndex), treeValueOf (write), nullptr);
 }

@@ -194,7 +194,7 @@ namespace
         {
             juce::PopupMenu menu;
             auto folder = processor->presetLocation.toString();
-            auto current = processor->currentPresetPath;
+            juce::String current = processor->currentPresetPath;
             editor->presetPaths.clear();
             editor->addFilesToMenu (&menu, folder, current);
             return editor->presetPaths;

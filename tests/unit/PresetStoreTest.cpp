@@ -172,7 +172,7 @@ TEST_P (PresetFiles, SaveSaveAsAndLoadFollowTheirRules)
 
     const auto before = listFiles (folder);
     const auto nameBefore = processor.currentPresetName.toString();
-    const auto pathBefore = processor.currentPresetPath;
+    const juce::String pathBefore = processor.currentPresetPath;
     const auto stateBefore = processor.getXmlStateForSaveingPreset().toString();
 
     EXPECT_EQ (c.act (folder, store), c.outcome);
@@ -372,7 +372,7 @@ TEST_P (FailedWrites, KeepTheOldFileAndThePresetAsItWas)
     processor.setValueToValueTree (ParamIndex::seqDir, 4.0f);
     processor.currentPresetName = "kick*";
     processor.lastSaveAsFolder = "/somewhere/else";
-    const auto path = processor.currentPresetPath;
+    const juce::String path = processor.currentPresetPath;
 
     ZvPresetStore::SaveResult result;
     {
