@@ -14,8 +14,9 @@
     missing (an empty slot, or the default end), and any other value is held to 0..1. The end
     point has no empty mark: there -1 counts as missing too.
 
-    A loaded state replaces the points with replacePoints(), on whatever thread the host loads
-    it. The window writes its markers back only through writePoints(), which refuses to write
+    A loaded state replaces the points with replacePoints(), when the message thread takes the
+    load into its objects (a host's thread plays the loaded points through the engine at once
+    and leaves the model alone). The window writes its markers back only through writePoints(), which refuses to write
     over a replacement the window has not read yet; listeners hear of each replacement on the
     message thread. */
 struct SliceData : private juce::AsyncUpdater

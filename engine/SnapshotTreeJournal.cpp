@@ -5,7 +5,8 @@ SnapshotTreeJournal::SnapshotTreeJournal (int numSnapshots, int numMapIndices)
     : numSnapshotSlots (numSnapshots),
       numIndices (numMapIndices),
       queue (numSnapshots, numMapIndices),
-      entries ((size_t) (numSnapshots * numMapIndices))
+      entries ((size_t) (numSnapshots * numMapIndices)),
+      newestBySnapshot ((size_t) numSnapshots, 0)
 {
 }
 
@@ -23,6 +24,7 @@ juce::uint64 SnapshotTreeJournal::collectLocked()
         auto& entry = entries[(size_t) (write.snapshot * numIndices + write.mapIndex)];
         entry.write = write;
         entry.sequence = ++lastSequence;
+        newestBySnapshot[(size_t) write.snapshot] = lastSequence;
     });
 
     return lastSequence;
@@ -37,7 +39,8 @@ std::vector<SnapshotTreeJournal::Entry> SnapshotTreeJournal::writesSince (int sn
         const juce::ScopedLock sl (lock);
         collectLocked();
 
-        if (since < lastSequence)
+        // Most snapshots have no write newer than a reader's copy: no need to look through them.
+        if (since < newestBySnapshot[(size_t) snapshot])
         {
             const auto first = entries.begin() + snapshot * numIndices;
             std::copy_if (first, first + numIndices, std::back_inserter (newer),

@@ -53,7 +53,8 @@ private:
     SnapshotTreeWriteQueue queue;
 
     juce::CriticalSection lock;
-    std::vector<Entry> entries;       // snapshot * numIndices + mapIndex
+    std::vector<Entry> entries;                 // snapshot * numIndices + mapIndex
+    std::vector<juce::uint64> newestBySnapshot; // the newest write of each snapshot
     juce::uint64 lastSequence = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotTreeJournal)
