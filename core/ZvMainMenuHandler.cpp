@@ -35,10 +35,12 @@ void ZvMainMenuHandler::menuItemSelected (int)
 void ZvMainMenuHandler::addPresetItems (juce::PopupMenu& menu, const juce::Array<juce::File>& files,
                                         const juce::String& tickedPath)
 {
+    // The exact text, as the file system compares names: of keeper.zip and Keeper.zip, only the
+    // current one is ticked.
     int tickedIndex = -1;
     if (tickedPath.isNotEmpty())
         for (int i = 0; i < files.size() && tickedIndex < 0; ++i)
-            if (files.getReference (i).getFullPathName().equalsIgnoreCase (tickedPath))
+            if (files.getReference (i).getFullPathName() == tickedPath)
                 tickedIndex = i;
 
     for (int i = 0; i < files.size(); ++i)
@@ -180,7 +182,7 @@ bool ZvMainMenuHandler::listForArrows (juce::String& current, juce::String& fold
     if (presetPaths.isEmpty())
         return false;
 
-    // The exact text, unlike the menu's tick: a path differing only in letter case is not found
+    // The exact text, as for the menu's tick: a path differing only in letter case is not found
     // and the arrows step on from the remembered position.
     if (const auto found = arrowList.indexOf (current); found >= 0)
         currentPresetIndex = found;

@@ -37,8 +37,9 @@ public:
 
     /** Appends the presets below `folder` to `menu` and their full paths to presetPaths (which
         the caller empties first, so ids start at 1). `folder` is rewritten to its absolute path
-        with a trailing separator; the item of the file `current` names is ticked. A folder text
-        that is not an absolute path lists nothing and stays as it is. */
+        with a trailing separator; the item whose full path is exactly that of the file `current`
+        names (letter case included) is ticked. A folder text that is not an absolute path lists
+        nothing and stays as it is. */
     void addFilesToMenu (juce::PopupMenu* menu, juce::String& folder, juce::String& current);
 
     /** Brings the arrows' listing of `folder` up to date and returns the id (1-based) of the

@@ -202,12 +202,41 @@ TEST (PresetLists, SubFoldersFirstThenTopLevelWithIdsInMenuOrder)
                                   p.getChildFile ("Kit/Deep/one.zip").getFullPathName(), p.getChildFile ("A.zip").getFullPathName(),
                                   p.getChildFile ("b.zip").getFullPathName()));
 
-    // The tick ignores letter case; names keep their inner dots and any case of the extension.
+    // The current preset is ticked; names keep their inner dots and any case of the extension.
     touch (p.getChildFile ("my.kick.zip"));
     touch (p.getChildFile ("LOUD.ZIP"));
     touch (p.getChildFile ("Other/Kit/three.zip"));
-    EXPECT_EQ (list (handler, p, p.getChildFile ("Kit/TWO.zip").getFullPathName()).joinIntoString ("\n"),
+    EXPECT_EQ (list (handler, p, p.getChildFile ("Kit/two.zip").getFullPathName()).joinIntoString ("\n"),
                "[Kit]\n  .hid #1\n  two #2 ticked\n[Deep]\n  one #3\n[Other]\n[Kit]\n  three #4\nA #5\nb #6\nLOUD #7\nmy.kick #8");
+}
+
+// Names compare exactly, as the file system compares them: of two presets whose names differ
+// only in letter case the current one is ticked, and a path that differs from every listed one
+// in letter case ticks none. Such names stand in one order, upper case first, whatever order the
+// file system hands them out in.
+TEST (PresetLists, TickFollowsTheExactNameAmongNamesThatDifferOnlyInCase)
+{
+    RecordingHandler handler;
+    const auto p = makeTempFolder ("Letter case");
+    for (const auto* name : { "keeper.zip", "Keeper.zip", "kit/one.zip", "Kit/one.zip" })
+        touch (p.getChildFile (name));
+
+    struct Case
+    {
+        const char* current;
+        const char* menu;
+    };
+
+    const Case cases[] = {
+        { "Keeper.zip", "[Kit]\n  one #1\n[kit]\n  one #2\nKeeper #3 ticked\nkeeper #4" },
+        { "keeper.zip", "[Kit]\n  one #1\n[kit]\n  one #2\nKeeper #3\nkeeper #4 ticked" },
+        { "kit/one.zip", "[Kit]\n  one #1\n[kit]\n  one #2 ticked\nKeeper #3\nkeeper #4" },
+        { "KEEPER.zip", "[Kit]\n  one #1\n[kit]\n  one #2\nKeeper #3\nkeeper #4" },
+        { "KIT/one.zip", "[Kit]\n  one #1\n[kit]\n  one #2\nKeeper #3\nkeeper #4" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (list (handler, p, p.getChildFile (c.current).getFullPathName()).joinIntoString ("\n"), juce::String (c.menu)) << c.current;
 }
 
 TEST (PresetLists, FoldersThatAreNoFoldersListNothing)
