@@ -29,15 +29,10 @@ void MonoSwitchAttachment::showStoredMono()
 
 void MonoSwitchAttachment::storedMonoMayHaveChanged()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        cancelPendingUpdate();
-        showStoredMono();
-    }
-    else
-    {
-        triggerAsyncUpdate();
-    }
+    // The state tree changes on the message thread only: a state a host's thread loads reaches
+    // it when the message thread takes the load.
+    JUCE_ASSERT_MESSAGE_THREAD
+    showStoredMono();
 }
 
 bool MonoSwitchAttachment::isStoredMonoTree (const juce::ValueTree& tree) const
@@ -69,7 +64,3 @@ void MonoSwitchAttachment::valueTreeRedirected (juce::ValueTree&)
     storedMonoMayHaveChanged();
 }
 
-void MonoSwitchAttachment::handleAsyncUpdate()
-{
-    showStoredMono();
-}

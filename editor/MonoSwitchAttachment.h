@@ -9,13 +9,9 @@
     It only shows: nothing here writes the switch's state into the model. A click toggles the
     mono that plays (SeqCtrlPanel::monoSwitched), and the switch follows from here.
 
-    Created and destroyed on the message thread. The tree changes on the message thread, or on a
-    host's thread that holds the message thread's exclusion while it restores a state. On such a
-    thread a change only posts an update (AsyncUpdater), and the switch follows at the message
-    thread's next turn, reading the tree there: by then the host's thread has released the
-    exclusion, whose lock hands the tree over to the message thread. */
-class MonoSwitchAttachment : private juce::ValueTree::Listener,
-                             private juce::AsyncUpdater
+    Message thread only, as the tree it watches: a state that a host's thread loads reaches the
+    tree, and so the switch, when the message thread takes the load. */
+class MonoSwitchAttachment : private juce::ValueTree::Listener
 {
 public:
     /** Shows the mono that `stateTree` stores on `monoSwitch`, now and after every change.
@@ -31,8 +27,7 @@ public:
 private:
     /** Sets the switch from the tree without notifying its listeners. Message thread. */
     void showStoredMono();
-    /** The stored mono may have changed: shows it now on the message thread, or has it shown
-        there at its next turn. */
+    /** The stored mono may have changed: shows it. */
     void storedMonoMayHaveChanged();
     bool isStoredMonoTree (const juce::ValueTree& tree) const;
 
@@ -40,7 +35,6 @@ private:
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
     void valueTreeRedirected (juce::ValueTree& tree) override;
-    void handleAsyncUpdate() override;
 
     juce::Button& monoSwitch;
     juce::ValueTree& stateTree;
