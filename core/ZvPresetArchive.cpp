@@ -1,5 +1,5 @@
 #include "core/ZvPresetArchive.h"
-#include "core/BoundedFileReader.h"
+#include "platform/BoundedFileReader.h"
 #include "core/BoundedXmlReader.h"
 #include "core/Utf8Text.h"
 #include <cerrno>

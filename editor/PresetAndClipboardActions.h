@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ZvFolderOpener.h"
+#include "platform/ZvFolderOpener.h"
 #include "core/ZvPresetStore.h"
 #include "views/ZvChooser.h"
 #include <juce_gui_basics/juce_gui_basics.h>

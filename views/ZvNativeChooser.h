@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChildProcessRunner.h"
+#include "platform/ChildProcessRunner.h"
 #include "views/ZvChooser.h"
 
 /** A chooser shown by the system's dialog program (zenity or kdialog), run through the

@@ -1,5 +1,5 @@
 #include "views/ZvSliceEditor.h"
-#include "core/BoundedFileReader.h"
+#include "platform/BoundedFileReader.h"
 #include "engine/AudioFileLoader.h"
 
 namespace

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "core/ZvFolderOpener.h"
+#include "platform/ZvFolderOpener.h"
 #include "support/ChooserTestHelpers.h"
 #include "support/TestHelpers.h"
 #include <csignal>

@@ -1,28 +1,23 @@
-#include "core/ChildProcessRunner.h"
+#include "platform/ChildProcessRunner.h"
 
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <cerrno>
- #include <csignal>
- #include <fcntl.h>
- #include <spawn.h>
- #include <sys/wait.h>
- #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
-#endif
 
 // glibc 2.34 can close every descriptor above the standard ones in the new process, whether or
-// not the host marked it close-on-exec. Without that, the host's descriptors cannot be kept from
-// the program, and no program is started.
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
- #define KERFMILL_CAN_SPAWN_CLEANLY 1
-#else
- #define KERFMILL_CAN_SPAWN_CLEANLY 0
+// not the host marked it close-on-exec; without that, the host's descriptors would reach the
+// program.
+#if ! (defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34)))
+ #error "posix_spawn_file_actions_addclosefrom_np (glibc 2.34) is needed to keep the host's descriptors from a program"
 #endif
 
 namespace
 {
-#if KERFMILL_CAN_SPAWN_CLEANLY
     constexpr int firstNonStandardDescriptor = STDERR_FILENO + 1;
     constexpr const char* nullDevice = "/dev/null";
     constexpr int collectIntervalMs = 100;
@@ -165,7 +160,6 @@ namespace
 
         JUCE_DECLARE_NON_COPYABLE (SpawnSetup)
     };
-#endif
 }
 
 ChildProcessRunner::ChildProcessRunner() = default;
@@ -177,7 +171,6 @@ ChildProcessRunner::~ChildProcessRunner()
 
 juce::File ChildProcessRunner::findProgram (const juce::String& name)
 {
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
     const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
 
     for (const auto& folder : juce::StringArray::fromTokens (path, ":", {}))
@@ -190,9 +183,6 @@ juce::File ChildProcessRunner::findProgram (const juce::String& name)
         if (candidate.existsAsFile() && access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
             return candidate;
     }
-#else
-    juce::ignoreUnused (name);
-#endif
 
     return {};
 }
@@ -204,7 +194,6 @@ bool ChildProcessRunner::start (const juce::StringArray& arguments, Options newO
     if (arguments.isEmpty() || ! juce::File::isAbsolutePath (arguments[0]))
         return false;
 
-#if KERFMILL_CAN_SPAWN_CLEANLY
     // Everything the new process reads is built here: between its start and the program's,
     // the new process may not allocate (another thread of the host may hold the allocator's
     // lock).
@@ -243,10 +232,6 @@ bool ChildProcessRunner::start (const juce::StringArray& arguments, Options newO
     outputTooLong = false;
     startTimer (pollIntervalMs);
     return true;
-#else
-    juce::ignoreUnused (newOptions, newOnEnded);
-    return false;
-#endif
 }
 
 void ChildProcessRunner::stop()
@@ -258,7 +243,6 @@ void ChildProcessRunner::stop()
     if (processId <= 0)
         return;
 
-#if KERFMILL_CAN_SPAWN_CLEANLY
     const auto id = (pid_t) processId;
 
     // The program is not collected yet, so its id (and its group's) cannot have been given to
@@ -274,14 +258,12 @@ void ChildProcessRunner::stop()
     if (waitpid (id, nullptr, WNOHANG) == 0)
         if (auto* collector = OrphanCollector::getInstance())
             collector->adopt (id);
-#endif
 
     processId = 0;
 }
 
 void ChildProcessRunner::timerCallback()
 {
-#if KERFMILL_CAN_SPAWN_CLEANLY
     readOutput();
 
     // WNOWAIT leaves an ended program uncollected: until the waitpid below, its id cannot be
@@ -320,12 +302,10 @@ void ChildProcessRunner::timerCallback()
     // Last: the callback may destroy this runner.
     if (auto callback = std::move (onEnded))
         callback (ending);
-#endif
 }
 
 void ChildProcessRunner::readOutput()
 {
-#if KERFMILL_CAN_SPAWN_CLEANLY
     char buffer[readChunkBytes];
 
     while (outputPipe >= 0)
@@ -355,7 +335,6 @@ void ChildProcessRunner::readOutput()
             closeOutput();
         return;
     }
-#endif
 }
 
 void ChildProcessRunner::closeOutput()

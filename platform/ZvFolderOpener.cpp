@@ -1,4 +1,4 @@
-#include "core/ZvFolderOpener.h"
+#include "platform/ZvFolderOpener.h"
 
 ZvFolderOpener::ZvFolderOpener()
     : launcher ([this] (const juce::StringArray& arguments) { return startProcess (arguments); })

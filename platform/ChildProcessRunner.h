@@ -64,8 +64,7 @@ public:
 
     /** Starts `arguments` (the program's absolute path first). A program this runner still
         runs is stopped first. False when it could not start (no such program, not executable,
-        no resources, or a platform where the host's descriptors cannot be kept from it):
-        `onEnded` is then never called. */
+        no resources): `onEnded` is then never called. */
     bool start (const juce::StringArray& arguments, Options options, Callback onEnded);
 
     /** Ends the running program and its process group (unless it was started to outlive the

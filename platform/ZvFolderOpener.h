@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChildProcessRunner.h"
+#include "platform/ChildProcessRunner.h"
 #include <functional>
 
 /** Shows a folder in the system's file browser: starts `xdg-open` with the folder's absolute
