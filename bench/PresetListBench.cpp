@@ -2,8 +2,10 @@
 #include "core/PluginProcessor.h"
 #include "core/ZvMainMenuHandler.h"
 #include "core/ZvPresetArchive.h"
+#include "core/ZvPresetArchiveBuilder.h"
 #include "core/ZvPresetFolderScan.h"
 #include "support/TestHelpers.h"
+#include "support/ZipCrafting.h"
 #include <fcntl.h>
 #include <map>
 #include <unistd.h>
@@ -289,7 +291,7 @@ namespace
             folder = kerfmill::test::makeTempFolder ("downloads");
 
             KerfmillAudioProcessor processor;
-            const auto preset = ZvPresetArchive::build (processor.getXmlStateForSaveingPreset(), "Preset.zvpreset",
+            const auto preset = ZvPresetArchiveBuilder::build (processor.getXmlStateForSaveingPreset(), "Preset.zvpreset",
                                                         juce::Time::getCurrentTime());
             presetBytes = (int) preset.getSize();
             for (int i = 0; i < crowdedPresets; ++i)
@@ -407,3 +409,66 @@ static void PresetArrowFirstPressCrowdedFolder (benchmark::State& state)
     }
 }
 BENCHMARK (PresetArrowFirstPressCrowdedFolder)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+namespace
+{
+    constexpr int numCraftedArchives = 300;
+    constexpr size_t craftedArchiveBytes = 73 * 1024;
+
+    /** A preset folder holding a.zip and z.zip, two presets, and between them in name order 300
+        archives of 73 KB that read two ways (archiveReadingTwoWays): one reading of their
+        directory shows a preset-sized entry of 5 bytes, another inflates 16 MiB. Written once
+        per run and removed at its end. */
+    struct CraftedFolder
+    {
+        CraftedFolder()
+        {
+            folder = kerfmill::test::makeTempFolder ("crafted");
+
+            KerfmillAudioProcessor processor;
+            const auto preset = ZvPresetArchiveBuilder::build (processor.getXmlStateForSaveingPreset(), "Preset.zvpreset",
+                                                        juce::Time::getCurrentTime());
+            writeWhole (folder.getChildFile ("a.zip"), preset);
+            writeWhole (folder.getChildFile ("z.zip"), preset);
+
+            const auto unpadded = kerfmill::test::archiveReadingTwoWays (kerfmill::test::bytesOf ("hello"), 1);
+            const auto crafted = kerfmill::test::archiveReadingTwoWays (kerfmill::test::bytesOf ("hello"),
+                                                                        craftedArchiveBytes - unpadded.getSize() + 1);
+            archiveBytes = (int) crafted.getSize();
+            for (int i = 0; i < numCraftedArchives; ++i)
+                writeWhole (folder.getChildFile ("crafted-" + juce::String (i).paddedLeft ('0', 3) + ".zip"), crafted);
+
+            folder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+        }
+
+        ~CraftedFolder() { folder.deleteRecursively(); }
+
+        juce::File folder;
+        int archiveBytes = 0;
+    };
+}
+
+/** An arrow press from a.zip past the 300 crafted archives to z.zip, as the first press in a new
+    window: every crafted archive is judged (and loaded, where the judgement lets it through)
+    before z.zip loads. A press must stay under 50 ms. */
+static void PresetArrowPressPastCraftedArchives (benchmark::State& state)
+{
+    static const CraftedFolder crafted;
+    const auto start = crafted.folder.getChildFile ("a.zip").getFullPathName();
+    const auto target = crafted.folder.getChildFile ("z.zip").getFullPathName();
+
+    for (auto _ : state)
+    {
+        Handler handler;
+        auto currentText = start;
+        auto folderText = crafted.folder.getFullPathName();
+        const auto loaded = handler.stepToLoadablePreset (true, currentText, folderText,
+                                                          [&] (int id) { return loadsAsPreset (handler, id); });
+        if (loaded == 0 || handler.presetPaths[loaded - 1] != target)
+            state.SkipWithError ("the press did not reach z.zip");
+    }
+
+    state.counters["crafted"] = (double) numCraftedArchives;
+    state.counters["archive_bytes"] = (double) crafted.archiveBytes;
+}
+BENCHMARK (PresetArrowPressPastCraftedArchives)->Unit (benchmark::kMillisecond)->Iterations (3);

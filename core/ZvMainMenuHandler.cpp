@@ -140,8 +140,9 @@ int ZvMainMenuHandler::stepToLoadablePreset (bool next, juce::String& current, j
             continue;
         }
 
-        // A load reads the archive and inflates its entry (no further than the size it
-        // declares); the first load of a press always runs, so the largest preset loads too.
+        // A load reads the archive whole and inflates the entry judged here, no further than
+        // the size it declares; the first load of a press always runs, so the largest preset
+        // loads too.
         const auto cost = directory.archiveBytes + directory.entryBytes;
         if (loadsStarted > 0 && cost > loadBytesLeft)
             break;

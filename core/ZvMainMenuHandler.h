@@ -21,7 +21,9 @@
 
     The preset folder may be any folder, a downloads folder full of other ZIP files included,
     so the arrows judge a file by its ZIP directory before anything is loaded
-    (ZvPresetArchive::inspect), remember the files that failed, and bound what one press reads.
+    (ZvPresetArchive::inspect, which takes the entry that loading takes: the arrows step to
+    exactly the files the menu loads), remember the files that failed, and bound what one press
+    reads.
 
     Message thread only. */
 class ZvMainMenuHandler
@@ -48,8 +50,9 @@ public:
 
     /** What one arrow press may spend: archives it judges by their directory (a few
         microseconds each), and bytes that the loads it starts read and inflate (an archive's
-        size plus its entry's declared size). A press that would go further ends without
-        loading; what it learned stays, so the next press goes further. */
+        size plus its entry's declared size, past which loading inflates nothing). A press that
+        would go further ends without loading; what it learned stays, so the next press goes
+        further. */
     static constexpr int maxInspectionsPerPress = 4096;
     static constexpr juce::int64 maxLoadBytesPerPress = (juce::int64) (ZvPresetArchive::maxArchiveBytes
                                                                        + ZvPresetArchive::maxEntryBytes);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "core/ZvPluginMenuItems.h"
+#include "core/ZvPresetArchiveBuilder.h"
 #include "editor/PluginEditor.h"
+#include "platform/CrashSafeFileWriter.h"
 #include "support/EditorTestHelpers.h"
 #include "support/TestHelpers.h"
 
@@ -74,7 +76,7 @@ namespace
             processor->setValueToValueTree (ParamIndex::sliceStep, before);
 
             const auto file = folder.getChildFile (name + ".zip");
-            EXPECT_TRUE (ZvPresetArchive::writeFile (file, ZvPresetArchive::build (state, name + ".zvpreset",
+            EXPECT_TRUE (CrashSafeFileWriter::writeFile (file, ZvPresetArchiveBuilder::build (state, name + ".zvpreset",
                                                                                    juce::Time::getCurrentTime())).wasOk());
             return file;
         }
