@@ -15,11 +15,11 @@ namespace
     constexpr const char* tooDeepText = "Listing cut: folders nested too deep";
 }
 
-ZvMainMenuHandler::ZvMainMenuHandler (const juce::String& wildcard, const juce::URL& homePage,
-                                      const juce::URL& manualPage, const juce::URL& bugReportPage)
-    : homePageLink ({}, homePage),
-      manualPageLink ({}, manualPage),
-      bugReportLink ({}, bugReportPage),
+ZvMainMenuHandler::ZvMainMenuHandler (const juce::String& wildcard, const juce::URL& homePageAddress,
+                                      const juce::URL& manualPageAddress, const juce::URL& bugReportAddress)
+    : homePage (homePageAddress),
+      manualPage (manualPageAddress),
+      bugReportPage (bugReportAddress),
       presetWildcard (wildcard),
       arrowList (wildcard)
 {

@@ -29,7 +29,8 @@
 class ZvMainMenuHandler
 {
 public:
-    /** `wildcard` names preset files; the three addresses are those of the web-link buttons. */
+    /** `wildcard` names preset files; the three addresses are those the main menu's web-link
+        items open. */
     ZvMainMenuHandler (const juce::String& wildcard, const juce::URL& homePage, const juce::URL& manualPage,
                        const juce::URL& bugReportPage);
     virtual ~ZvMainMenuHandler();
@@ -102,8 +103,8 @@ public:
     // The full paths of the latest listing's presets: item id N stands for entry N - 1.
     juce::StringArray presetPaths;
 
-    // Never shown: the main menu's link items click them.
-    juce::HyperlinkButton homePageLink, manualPageLink, bugReportLink;
+    // What the main menu's web-link items open.
+    const juce::URL homePage, manualPage, bugReportPage;
 
 private:
     /** Brings the arrows' listing of `folder` up to date, copies it to presetPaths and finds

@@ -230,6 +230,7 @@ bool ChildProcessRunner::start (const juce::StringArray& arguments, Options newO
     onEnded = std::move (newOnEnded);
     output.reset();
     outputTooLong = false;
+    outputEnded = false;
     startTimer (pollIntervalMs);
     return true;
 }
@@ -244,10 +245,18 @@ void ChildProcessRunner::stop()
         return;
 
     const auto id = (pid_t) processId;
+    processId = 0;
 
-    // The program is not collected yet, so its id (and its group's) cannot have been given to
-    // another process: the signal reaches only the program and what it started in its group,
-    // and the program itself should it have left the group.
+    // Collected elsewhere (the host ignores SIGCHLD, or collects its children itself): its id
+    // may be another process's by now. Nothing is sent, and there is nothing left to collect.
+    if (! isUncollected (id))
+        return;
+
+    // Not collected yet, so its id (and its group's) cannot have been given to another
+    // process: the signal reaches only the program and what it started in its group, and the
+    // program itself should it have left the group. Only where the host collects the program
+    // on its own can it end and be collected between the check and the signal, microseconds
+    // apart, and the system gives an id out again only after going round all the others.
     if (! options.outliveRunner)
     {
         ::kill (-id, SIGKILL);
@@ -258,8 +267,14 @@ void ChildProcessRunner::stop()
     if (waitpid (id, nullptr, WNOHANG) == 0)
         if (auto* collector = OrphanCollector::getInstance())
             collector->adopt (id);
+}
 
-    processId = 0;
+bool ChildProcessRunner::isUncollected (int id)
+{
+    // Running, or ended and waiting to be collected: either way the id is still the program's.
+    // WNOWAIT leaves an ended program as it is.
+    siginfo_t info {};
+    return waitid (P_PID, (id_t) id, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
 }
 
 void ChildProcessRunner::timerCallback()
@@ -275,15 +290,15 @@ void ChildProcessRunner::timerCallback()
 
     stopTimer();
 
+    // Whatever the program wrote before it ended is in the pipe now; a child of it that still
+    // holds the pipe open is not waited for.
+    readOutput();
+
     Ending ending;
     if (asked == 0)
     {
         ending.kind = info.si_code == CLD_EXITED ? Ending::Kind::exited : Ending::Kind::signalled;
         ending.status = info.si_status;
-
-        // Whatever the program wrote before it ended is in the pipe now; a child of it that
-        // still holds the pipe open is not waited for.
-        readOutput();
 
         if (! options.outliveRunner)
             ::kill (-(pid_t) processId, SIGKILL);
@@ -291,6 +306,10 @@ void ChildProcessRunner::timerCallback()
         waitpid ((pid_t) processId, nullptr, WNOHANG);
     }
 
+    // Otherwise it has ended, but the host collected it first (it ignores SIGCHLD, or collects
+    // its children itself): the status is lost, and the id may be another process's already,
+    // so nothing is signalled.
+    ending.outputClosed = outputEnded;
     closeOutput();
     processId = 0;
 
@@ -331,6 +350,7 @@ void ChildProcessRunner::readOutput()
             continue;
 
         // 0: every writer has closed it. EAGAIN: nothing more for now.
+        outputEnded = numRead == 0;
         if (numRead == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
             closeOutput();
         return;
