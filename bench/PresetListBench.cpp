@@ -6,9 +6,11 @@
 #include "core/ZvPresetFolderScan.h"
 #include "support/TestHelpers.h"
 #include "support/ZipCrafting.h"
+#include <algorithm>
 #include <fcntl.h>
 #include <map>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -209,6 +211,9 @@ namespace
     constexpr int largeForeignZips = 100;
     constexpr int tinyForeignZips = 45000;
     constexpr juce::uint32 largeForeignEntryBytes = 16 * 1000 * 1000;
+    // Far more presses than the folder takes to learn: one per large foreign ZIP, whose entry
+    // each press may load once, and one per 4,096 others judged.
+    constexpr int maxWarmUpPresses = 400;
 
     void writeAt (int fd, juce::int64 position, const void* data, size_t numBytes)
     {
@@ -359,14 +364,20 @@ static void PresetArrowPressCrowdedFolder (benchmark::State& state)
     const auto current = lastListedPreset (handler, crowded.folder);
     const auto load = [&] (int id) { return loadsAsPreset (handler, id); };
 
-    // The first presses list the folder and judge the foreign ZIPs, a bounded number per press.
+    // The first presses list the folder and judge the foreign ZIPs, a bounded number per press;
+    // the median time of those after the first (which lists the folder) is reported too.
     int warmUpPresses = 0;
-    for (int loaded = 0; loaded == 0 && warmUpPresses < 100; ++warmUpPresses)
+    std::vector<double> laterWarmUpMs;
+    for (int loaded = 0; loaded == 0 && warmUpPresses < maxWarmUpPresses; ++warmUpPresses)
     {
         auto currentText = current;
         auto folderText = crowded.folder.getFullPathName();
+        const auto started = juce::Time::getMillisecondCounterHiRes();
         loaded = handler.stepToLoadablePreset (true, currentText, folderText, load);
+        if (warmUpPresses > 0)
+            laterWarmUpMs.push_back (juce::Time::getMillisecondCounterHiRes() - started);
     }
+    std::sort (laterWarmUpMs.begin(), laterWarmUpMs.end());
 
     for (auto _ : state)
     {
@@ -384,6 +395,7 @@ static void PresetArrowPressCrowdedFolder (benchmark::State& state)
     state.counters["presets"] = (double) presetsListed;
     state.counters["stepped_over"] = (double) (handler.presetPaths.size() - presetsListed);
     state.counters["warm_up_presses"] = (double) warmUpPresses;
+    state.counters["later_warm_up_median_ms"] = laterWarmUpMs.empty() ? 0.0 : laterWarmUpMs[laterWarmUpMs.size() / 2];
     state.counters["preset_bytes"] = (double) crowded.presetBytes;
 }
 BENCHMARK (PresetArrowPressCrowdedFolder)->Unit (benchmark::kMillisecond);

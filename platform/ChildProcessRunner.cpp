@@ -271,8 +271,7 @@ void ChildProcessRunner::stop()
 
 bool ChildProcessRunner::isUncollected (int id)
 {
-    // Running, or ended and waiting to be collected: either way the id is still the program's.
-    // WNOWAIT leaves an ended program as it is.
+    // Either way the id is still the program's. WNOWAIT leaves an ended program as it is.
     siginfo_t info {};
     return waitid (P_PID, (id_t) id, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
 }
@@ -282,7 +281,8 @@ void ChildProcessRunner::timerCallback()
     readOutput();
 
     // WNOWAIT leaves an ended program uncollected: until the waitpid below, its id cannot be
-    // given to another process, so the group it leads can be signalled safely.
+    // given to another process, so the group it leads can be signalled safely (but for a host
+    // that collects the program itself in between, as stop() says).
     siginfo_t info {};
     const auto asked = waitid (P_PID, (id_t) processId, &info, WEXITED | WNOHANG | WNOWAIT);
     if (asked == 0 && info.si_pid == 0)

@@ -96,7 +96,8 @@ private:
     void timerCallback() override;
     void readOutput();
     void closeOutput();
-    static bool isUncollected (int processId);
+    /** True while program `id` runs, or has ended and waits to be collected. */
+    static bool isUncollected (int id);
 
     static constexpr int pollIntervalMs = 50;
 
