@@ -1,5 +1,5 @@
 #include "core/SettingsFile.h"
-#include "core/BoundedFileReader.h"
+#include "platform/BoundedFileReader.h"
 #include "core/BoundedXmlReader.h"
 
 namespace

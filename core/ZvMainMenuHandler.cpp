@@ -15,11 +15,11 @@ namespace
     constexpr const char* tooDeepText = "Listing cut: folders nested too deep";
 }
 
-ZvMainMenuHandler::ZvMainMenuHandler (const juce::String& wildcard, const juce::URL& homePage,
-                                      const juce::URL& manualPage, const juce::URL& bugReportPage)
-    : homePageLink ({}, homePage),
-      manualPageLink ({}, manualPage),
-      bugReportLink ({}, bugReportPage),
+ZvMainMenuHandler::ZvMainMenuHandler (const juce::String& wildcard, const juce::URL& homePageAddress,
+                                      const juce::URL& manualPageAddress, const juce::URL& bugReportAddress)
+    : homePage (homePageAddress),
+      manualPage (manualPageAddress),
+      bugReportPage (bugReportAddress),
       presetWildcard (wildcard),
       arrowList (wildcard)
 {
@@ -142,8 +142,9 @@ int ZvMainMenuHandler::stepToLoadablePreset (bool next, juce::String& current, j
             continue;
         }
 
-        // A load reads the archive and inflates its entry (no further than the size it
-        // declares); the first load of a press always runs, so the largest preset loads too.
+        // A load reads the archive whole and inflates the entry judged here, no further than
+        // the size it declares; the first load of a press always runs, so the largest preset
+        // loads too.
         const auto cost = directory.archiveBytes + directory.entryBytes;
         if (loadsStarted > 0 && cost > loadBytesLeft)
             break;

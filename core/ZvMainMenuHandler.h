@@ -21,13 +21,16 @@
 
     The preset folder may be any folder, a downloads folder full of other ZIP files included,
     so the arrows judge a file by its ZIP directory before anything is loaded
-    (ZvPresetArchive::inspect), remember the files that failed, and bound what one press reads.
+    (ZvPresetArchive::inspect, which takes the entry that loading takes: the arrows step to
+    exactly the files the menu loads), remember the files that failed, and bound what one press
+    reads.
 
     Message thread only. */
 class ZvMainMenuHandler
 {
 public:
-    /** `wildcard` names preset files; the three addresses are those of the web-link buttons. */
+    /** `wildcard` names preset files; the three addresses are those the main menu's web-link
+        items open. */
     ZvMainMenuHandler (const juce::String& wildcard, const juce::URL& homePage, const juce::URL& manualPage,
                        const juce::URL& bugReportPage);
     virtual ~ZvMainMenuHandler();
@@ -49,8 +52,9 @@ public:
 
     /** What one arrow press may spend: archives it judges by their directory (a few
         microseconds each), and bytes that the loads it starts read and inflate (an archive's
-        size plus its entry's declared size). A press that would go further ends without
-        loading; what it learned stays, so the next press goes further. */
+        size plus its entry's declared size, past which loading inflates nothing). A press that
+        would go further ends without loading; what it learned stays, so the next press goes
+        further. */
     static constexpr int maxInspectionsPerPress = 4096;
     static constexpr juce::int64 maxLoadBytesPerPress = (juce::int64) (ZvPresetArchive::maxArchiveBytes
                                                                        + ZvPresetArchive::maxEntryBytes);
@@ -100,8 +104,8 @@ public:
     // The full paths of the latest listing's presets: item id N stands for entry N - 1.
     juce::StringArray presetPaths;
 
-    // Never shown: the main menu's link items click them.
-    juce::HyperlinkButton homePageLink, manualPageLink, bugReportLink;
+    // What the main menu's web-link items open.
+    const juce::URL homePage, manualPage, bugReportPage;
 
 private:
     /** Brings the arrows' listing of `folder` up to date, copies it to presetPaths and finds

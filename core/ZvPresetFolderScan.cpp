@@ -1,6 +1,6 @@
 #include "core/ZvPresetFolderScan.h"
-#include "core/ZvFolderReader.h"
-#include "core/ZvVisitedFolders.h"
+#include "platform/ZvFolderReader.h"
+#include "platform/ZvVisitedFolders.h"
 #include <deque>
 
 namespace

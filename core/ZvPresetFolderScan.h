@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ZvFileStamp.h"
+#include "platform/ZvFileStamp.h"
 #include <juce_core/juce_core.h>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "core/ZvPresetStore.h"
 #include "core/PluginProcessor.h"
+#include "core/ZvPresetArchiveBuilder.h"
+#include "platform/CrashSafeFileWriter.h"
 
 namespace
 {
@@ -129,7 +131,7 @@ juce::File ZvPresetStore::getArchiveFor (const juce::File& chosen)
 juce::Result ZvPresetStore::writeArchive (const juce::File& archive, const juce::String& entryName)
 {
     const auto state = processor.getXmlStateForSaveingPreset();
-    return ZvPresetArchive::writeFile (archive, ZvPresetArchive::build (state, entryName, juce::Time::getCurrentTime()));
+    return CrashSafeFileWriter::writeFile (archive, ZvPresetArchiveBuilder::build (state, entryName, juce::Time::getCurrentTime()));
 }
 
 ZvPresetArchive::Status ZvPresetStore::load (const juce::File& archive)

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the preset-archive reader, as a damaged or crafted preset file would
-// reach it: the ZIP directory, the entry's declared and inflated sizes, the UTF-8 check and the
-// bounded XML reading behind them; and to the judgement by the ZIP directory alone that the
-// preset arrows make of every file they step to.
+// reach it: the ZIP end record and directory, the local header, inflating the entry within its
+// declared size, its CRC-32, the UTF-8 check and the bounded XML reading behind them; and to the
+// judgement by the end of the file that the preset arrows make of every file they step to, which
+// must agree with loading.
 
 #include "core/ZvPresetArchive.h"
 #include <cstdlib>
@@ -14,16 +15,28 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if ((contents.status == ZvPresetArchive::Status::ok) != (contents.state != nullptr))
         std::abort();
 
-    // The bytes as a whole file, and as the end of a longer one: what passes declares sizes
-    // within the caps.
-    for (const auto fileBytes : { (juce::int64) size, (juce::int64) size + 1000 })
+    // The bytes as a whole file: judging agrees with loading. A file that loads is judged a
+    // preset of the entry loaded, within the caps; a file judged not to be one is refused by
+    // loading for the same reason.
+    const auto judged = ZvPresetArchive::inspectTail (data, size, (juce::int64) size);
+    if (judged.status == ZvPresetArchive::Status::ok)
     {
-        const auto directory = ZvPresetArchive::inspectTail (data, size, fileBytes);
-        const auto withinCaps = directory.archiveBytes == fileBytes
-                             && directory.entryBytes <= (juce::int64) ZvPresetArchive::maxEntryBytes;
-        if (directory.status == ZvPresetArchive::Status::ok && ! withinCaps)
+        const auto withinCaps = judged.archiveBytes == (juce::int64) size
+                             && judged.entryBytes <= (juce::int64) ZvPresetArchive::maxEntryBytes;
+        if (! withinCaps || contents.entryStart != judged.entryStart || contents.entryBytes != judged.entryBytes)
             std::abort();
     }
+    else if (contents.status != judged.status)
+    {
+        std::abort();
+    }
+
+    // As the end of a longer file: what passes still declares sizes within the caps.
+    const auto longer = (juce::int64) size + 1000;
+    const auto directory = ZvPresetArchive::inspectTail (data, size, longer);
+    if (directory.status == ZvPresetArchive::Status::ok
+        && (directory.archiveBytes != longer || directory.entryBytes > (juce::int64) ZvPresetArchive::maxEntryBytes))
+        std::abort();
 
     return 0;
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "core/ZvPresetArchive.h"
+#include "core/ZvPresetArchiveBuilder.h"
 #include "core/ZvStateClipboard.h"
 #include "support/BrokenXmlCases.h"
 #include "support/HostileSnapshots.h"
+#include "support/ZipCrafting.h"
 
 // Writes the seed corpora of the fuzz targets into $KERFMILL_FUZZ_SEED_DIR/<target> (skipped
 // when the variable is not set), so each fuzzer starts from well-formed input and from the
@@ -121,9 +123,9 @@ TEST (FuzzSeeds, WritesPresetArchives)
     };
     const auto time = juce::Time (2024, 0, 1, 12, 0);
 
-    write ("fresh.zip", ZvPresetArchive::build (processor.getXmlStateForSaveingPreset(), "fresh.zvpreset", time));
+    write ("fresh.zip", ZvPresetArchiveBuilder::build (processor.getXmlStateForSaveingPreset(), "fresh.zvpreset", time));
     edit (processor);
-    write ("edited.zip", ZvPresetArchive::build (processor.getXmlStateForSaveingPreset(), "edited.zvpreset", time));
+    write ("edited.zip", ZvPresetArchiveBuilder::build (processor.getXmlStateForSaveingPreset(), "edited.zvpreset", time));
 
     const auto text = processor.getXmlStateForSaveingPreset().toString();
     juce::MemoryBlock entry (text.toRawUTF8(), text.getNumBytesAsUTF8());
@@ -135,6 +137,30 @@ TEST (FuzzSeeds, WritesPresetArchives)
         builder.writeToStream (out, nullptr);
     }
     write ("stored.zip", stored);
+
+    // Archives other programs write, and archives built to read two ways or to lie, so the
+    // fuzzer starts from each rule of the ZIP reader.
+    using namespace kerfmill::test;
+    const auto state = text.toStdString();
+    auto trailingByte = stored;
+    trailingByte.append ("x", 1);
+    write ("named-a-xml.zip", zipOf ({ { "a.xml", bytesOf (state) } }));
+    write ("zipped-in-the-finder.zip", zippedInTheFinder ("b.zvpreset", bytesOf (state)));
+    write ("one-byte-after-the-end.zip", trailingByte);
+    write ("end-record-in-the-comment.zip", archiveReadingTwoWays (bytesOf (state)));
+    write ("end-record-in-the-data.zip", archiveWithAnEndRecordInItsData (bytesOf (state)));
+
+    for (const auto& [name, lie] : std::vector<std::pair<const char*, std::function<void (ZipCrafter::Entry&)>>> {
+             { "bad-crc.zip", [] (ZipCrafter::Entry& e) { e.crc ^= 1; } },
+             { "inflates-past-its-size.zip", [] (ZipCrafter::Entry& e) { e.inflatedBytes /= 2; } },
+             { "data-cut-short.zip", [] (ZipCrafter::Entry& e) { e.compressedBytes /= 2; } } })
+    {
+        ZipCrafter zip;
+        auto entry = zip.addEntry ("p.zvpreset", bytesOf (state), ZipCrafter::deflated, true);
+        lie (entry);
+        zip.finish ({ entry });
+        write (name, zip.getArchive());
+    }
 }
 
 TEST (FuzzSeeds, WritesPastedTexts)

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include "core/ZvMainMenuHandler.h"
 #include "core/ZvPresetArchive.h"
+#include "core/ZvPresetArchiveBuilder.h"
 #include "core/ZvPresetFolderScan.h"
 #include "support/EditorTestHelpers.h"
 #include "support/HangWatchdog.h"
 #include "support/TestHelpers.h"
+#include "support/ZipCrafting.h"
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +51,7 @@ namespace
         {
             juce::XmlElement state ("KERFMILLFREE");
             state.setAttribute ("presetName", "p");
-            return ZvPresetArchive::build (state, "p.zvpreset", juce::Time (2024, 0, 1, 12, 0));
+            return ZvPresetArchiveBuilder::build (state, "p.zvpreset", juce::Time (2024, 0, 1, 12, 0));
         }();
         return bytes;
     }
@@ -110,22 +113,6 @@ namespace
         EXPECT_EQ (::write (fd, bytes.getData(), bytes.getSize()), (ssize_t) bytes.getSize());
         ::close (fd);
     }
-
-    /** A ZIP archive holding `entries` (name, content), as any archiver might write one. */
-    juce::MemoryBlock zipOf (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries)
-    {
-        juce::ZipFile::Builder builder;
-        for (const auto& [name, content] : entries)
-            builder.addEntry (new juce::MemoryInputStream (content, true), 1, name, juce::Time (2024, 0, 1, 12, 0));
-
-        juce::MemoryBlock archive;
-        juce::MemoryOutputStream out (archive, false);
-        builder.writeToStream (out, nullptr);
-        out.flush();
-        return archive;
-    }
-
-    juce::MemoryBlock textBytes (const char* text) { return { text, std::strlen (text) }; }
 
     /** Sets the one directory record's declared inflated size. */
     juce::MemoryBlock declaringEntryBytes (juce::MemoryBlock archive, juce::uint32 entryBytes)
@@ -504,30 +491,81 @@ TEST (PresetLists, ArrowsStepOverPresetsThatDoNotLoadAndStopAfterOneRound)
     }
 }
 
-TEST (PresetLists, ArrowsHandOnlyArchivesWhoseDirectoryReadsAsAPresetToTheLoader)
+// The menu loads any listed file that reads as a preset; the arrows judge each file by its end
+// first, so that a folder of other archives costs a press little. Both go by the one ZIP reader:
+// the arrows step to exactly the files the menu loads, whatever the archive's entries are called
+// or hold besides, and hand to the loader only the files whose directory may hold a preset.
+TEST (PresetLists, ArrowsLoadExactlyWhatTheMenuLoads)
 {
-    // Ids in name order: 1 a, 2..6 the foreign archives, 7 c.
+    // Ids in name order: 1 a, 2 .. 10 the "b" archives, 11 c.
     const auto folder = makeTempFolder ("downloads");
     const auto a = touch (folder.getChildFile ("a.zip"));
-    const auto c = touch (folder.getChildFile ("c.zip"));
+    touch (folder.getChildFile ("c.zip"));
 
-    // An entry of 16 MiB of zeros deflates to a few kilobytes: inflating it is what froze the
-    // window; its directory gives it away first.
-    juce::MemoryBlock zeros (ZvPresetArchive::maxEntryBytes);
-    writeQuickly (folder.getChildFile ("b1 video.zip"), zipOf ({ { "video.bin", zeros } }));
-    writeQuickly (folder.getChildFile ("b2 photos.zip"),
-                  zipOf ({ { "1.jpg", textBytes ("x") }, { "2.jpg", textBytes ("y") } }));
-    writeQuickly (folder.getChildFile ("b3 notes.zip"), textBytes ("not an archive"));
-    writeQuickly (folder.getChildFile ("b4 empty.zip"), zipOf ({}));
-    writeQuickly (folder.getChildFile ("b5 kit.zip"), zipOf ({ { "Kit/p.zvpreset", textBytes ("<KERFMILLFREE/>") } }));
+    const auto state = bytesOf ("<KERFMILLFREE presetName=\"p\"/>");
+    auto trailingByte = presetArchive();
+    trailingByte.append ("x", 1);
+    ZipCrafter damaged;
+    auto entry = damaged.addEntry ("p.zvpreset", state, ZipCrafter::deflated, true);
+    entry.crc ^= 1;
+    damaged.finish ({ entry });
+    // An entry of 16 MiB of zeros deflates to a few kilobytes: inflating one is what froze the
+    // window. One byte more than a preset may hold, and its directory gives it away.
+    juce::MemoryBlock zeros (ZvPresetArchive::maxEntryBytes + 1, true);
 
-    for (const bool next : { true, false })
+    writeQuickly (folder.getChildFile ("b1 named a.xml.zip"), zipOf ({ { "a.xml", state } }));
+    writeQuickly (folder.getChildFile ("b2 zipped in the Finder.zip"), zippedInTheFinder ("b.zvpreset", state));
+    writeQuickly (folder.getChildFile ("b3 one byte after.zip"), trailingByte);
+    writeQuickly (folder.getChildFile ("b4 reads two ways.zip"), archiveReadingTwoWays (state));
+    writeQuickly (folder.getChildFile ("b5 bad CRC.zip"), damaged.getArchive());
+    writeQuickly (folder.getChildFile ("b6 video.zip"), zipOf ({ { "video.bin", zeros } }));
+    writeQuickly (folder.getChildFile ("b7 notes.zip"), bytesOf ("not an archive"));
+    writeQuickly (folder.getChildFile ("b8 empty.zip"), zipOf ({}));
+    writeQuickly (folder.getChildFile ("b9 photos.zip"), zipOf ({ { "1.jpg", bytesOf ("x") }, { "2.jpg", bytesOf ("y") } }));
+
+    RecordingHandler handler;
+    const auto readsAsPreset = [] (const juce::String& path)
     {
-        RecordingHandler handler;
-        const auto result = press (handler, folder, next ? a : c, next, [] (int) { return true; });
-        EXPECT_EQ (result.tried, juce::Array<int> ({ next ? 7 : 1 }));
-        EXPECT_EQ (result.loaded, next ? 7 : 1);
+        return ZvPresetArchive::read (juce::File (path), "KERFMILLFREE").status == ZvPresetArchive::Status::ok;
+    };
+
+    // Press after press from a, round the folder and back to a.
+    std::set<juce::String> tried, loaded;
+    auto current = a;
+    for (int presses = 0; presses < 20; ++presses)
+    {
+        const auto result = press (handler, folder, current, true, [&] (int id)
+                                   {
+                                       tried.insert (juce::File (handler.presetPaths[id - 1]).getFileName());
+                                       return readsAsPreset (handler.presetPaths[id - 1]);
+                                   });
+        ASSERT_GT (result.loaded, 0);
+        current = juce::File (handler.presetPaths[result.loaded - 1]);
+        loaded.insert (current.getFileName());
+        if (current == a)
+            break;
     }
+
+    std::set<juce::String> menuLoads, judgedPresets;
+    for (const auto& path : handler.presetPaths)
+    {
+        if (readsAsPreset (path))
+            menuLoads.insert (juce::File (path).getFileName());
+        if (ZvPresetArchive::inspect (juce::File (path)).status == ZvPresetArchive::Status::ok)
+            judgedPresets.insert (juce::File (path).getFileName());
+    }
+
+    const auto names = [] (const std::set<juce::String>& set)
+    {
+        juce::StringArray list;
+        for (const auto& name : set)
+            list.add (name);
+        return list.joinIntoString (", ");
+    };
+
+    EXPECT_EQ (names (loaded), "a.zip, b1 named a.xml.zip, b2 zipped in the Finder.zip, b3 one byte after.zip, c.zip");
+    EXPECT_EQ (names (loaded), names (menuLoads));
+    EXPECT_EQ (names (tried), names (judgedPresets));
 }
 
 TEST (PresetLists, ArrowsDoNotTryAFailedFileAgainUntilItChanges)
@@ -536,7 +574,7 @@ TEST (PresetLists, ArrowsDoNotTryAFailedFileAgainUntilItChanges)
     const auto folder = makeTempFolder ("failing");
     const auto a = touch (folder.getChildFile ("a.zip"));
     const auto b = folder.getChildFile ("b.zip");
-    writeQuickly (b, zipOf ({ { "b.zvpreset", textBytes ("kick drum, 120 bpm") } }));
+    writeQuickly (b, zipOf ({ { "b.zvpreset", bytesOf ("kick drum, 120 bpm") } }));
     touch (folder.getChildFile ("c.zip"));
     settle ({ folder });
 
@@ -630,7 +668,7 @@ TEST (PresetLists, OneArrowPressStaysWithinItsBounds)
     const auto folder = makeTempFolder ("bounded");
     const auto a = touch (folder.getChildFile ("a.zip"));
     touch (folder.getChildFile ("c.zip"));
-    const auto tiny = zipOf ({ { "readme.txt", textBytes ("hello") } });
+    const auto tiny = bytesOf ("not an archive");
     constexpr int numForeign = ZvMainMenuHandler::maxInspectionsPerPress + 1;
     for (int i = 0; i < numForeign; ++i)
         writeQuickly (folder.getChildFile ("b" + juce::String (i).paddedLeft ('0', 5) + ".zip"), tiny);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "core/ZvPresetArchiveBuilder.h"
 #include "core/ZvPresetStore.h"
+#include "platform/CrashSafeFileWriter.h"
 #include "support/TestHelpers.h"
 #include <csignal>
 #include <map>
@@ -82,7 +84,7 @@ namespace
             state.setAttribute ("presetName", "old");
             const auto file = folder.getChildFile (name);
             file.getParentDirectory().createDirectory();
-            ZvPresetArchive::writeFile (file, ZvPresetArchive::build (state, "old.zvpreset", juce::Time (2024, 0, 1, 12, 0)));
+            CrashSafeFileWriter::writeFile (file, ZvPresetArchiveBuilder::build (state, "old.zvpreset", juce::Time (2024, 0, 1, 12, 0)));
             p.setValueToValueTree (ParamIndex::sliceStep, (float) SliceValue::none);
         };
     }

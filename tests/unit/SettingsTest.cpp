@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "core/BoundedFileReader.h"
+#include "platform/BoundedFileReader.h"
 #include "core/PluginProcessor.h"
 #include "core/PlatformPaths.h"
 #include "support/HangWatchdog.h"

@@ -3,8 +3,10 @@
 #include "core/PluginProcessor.h"
 #include "core/PluginStateXml.h"
 #include "core/Utf8Text.h"
+#include "core/ZvPresetArchiveBuilder.h"
 #include "core/ZvPresetStore.h"
 #include "core/ZvStateClipboard.h"
+#include "platform/CrashSafeFileWriter.h"
 #include "support/HangWatchdog.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
@@ -488,8 +490,8 @@ TEST (State, PresetsWithHugeAttributeCountsOrNamesLoadSaveAndCopyAtTheirUsualSiz
         auto state = parseState (c.text);
         ASSERT_NE (state, nullptr);
         const auto archive = folder.getChildFile (juce::String (c.name) + ".zip");
-        const auto bytes = ZvPresetArchive::build (*state, "huge.zvpreset", juce::Time::getCurrentTime());
-        ASSERT_TRUE (ZvPresetArchive::writeFile (archive, bytes).wasOk());
+        const auto bytes = ZvPresetArchiveBuilder::build (*state, "huge.zvpreset", juce::Time::getCurrentTime());
+        ASSERT_TRUE (CrashSafeFileWriter::writeFile (archive, bytes).wasOk());
 
         KerfmillAudioProcessor processor;
         ZvPresetStore store (processor);
@@ -800,7 +802,7 @@ TEST (State, EveryWayOfReplacingTheStateStartsAFreshUndoHistory)
     const auto block = saveBlock (source);
     const auto text = ZvStateClipboard::getStateText (source);
     const auto archive = makeTempFolder ("undo-after-load").getChildFile ("loaded.zip");
-    ASSERT_TRUE (ZvPresetArchive::writeFile (archive, ZvPresetArchive::build (source.getXmlStateForSaveingPreset(),
+    ASSERT_TRUE (CrashSafeFileWriter::writeFile (archive, ZvPresetArchiveBuilder::build (source.getXmlStateForSaveingPreset(),
                                                                               "loaded.zvpreset", juce::Time::getCurrentTime())).wasOk());
 
     using Load = std::function<void (KerfmillAudioProcessor&)>;
