@@ -1,6 +1,6 @@
 #include "core/ZvPresetArchive.h"
 #include "core/BoundedFileReader.h"
-#include "core/BoundedXmlReader.h"
+#include "core/PluginStateXml.h"
 #include "core/Utf8Text.h"
 #include <cerrno>
 #include <cstring>
@@ -293,7 +293,7 @@ ZvPresetArchive::Contents ZvPresetArchive::parseStateText (const void* data, siz
     if (numBytes > 0 && std::memchr (chars, 0, numBytes) != nullptr)
         return result;
 
-    auto xml = BoundedXmlReader::parse (chars, numBytes);
+    auto xml = PluginStateXml::parseText (chars, numBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
         return result;
 
