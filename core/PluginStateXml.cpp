@@ -1,5 +1,6 @@
 #include "core/PluginStateXml.h"
 #include "core/BoundedXmlReader.h"
+#include "core/Kerfmill_ParamProfile.h"
 #include "core/NumberText.h"
 #include "core/Utf8Text.h"
 #include "engine/Kerfmill_ParamMaps.h"
@@ -17,6 +18,40 @@ namespace
         constexpr const char* outputLock = "outlock";
         constexpr const char* monoMode = "monomode";
         constexpr const char* samplePath = "samplepath";
+    }
+
+    /** The names of the state format, level by level: the state element, then its snapshots. */
+    std::vector<XmlVocabulary::Level> makeStateLevels()
+    {
+        XmlVocabulary::Level root;
+        root.tag = PluginStateXml::stateTag;
+        root.rule = XmlVocabulary::TagRule::ignoringCase;
+        root.attributes = { Attributes::version, Attributes::presetName, Attributes::presetPath,
+                            Attributes::outputLock, Attributes::monoMode, Attributes::samplePath };
+        for (int n = 1; n <= SliceData::maxSlices; ++n)
+            root.attributes.add (SliceData::sliceId (n).toString());
+        root.attributes.add (SliceData::sliceEndId.toString());
+
+        Kerfmill_ParamProfile parameters;
+        parameters.makeMyParamProfiles();
+        root.attributes.addArray (parameters.paramIds);
+
+        // A snapshot is a child element whatever its tag, as the loader reads it; it is built
+        // with the snapshot tree's type.
+        XmlVocabulary::Level snapshot;
+        snapshot.tag = SnapshotParams::treeType;
+        snapshot.rule = XmlVocabulary::TagRule::any;
+        snapshot.maxElements = SnapshotParams::numSnapshots;
+        snapshot.attributes = juce::SharedResourcePointer<Kerfmill_ParamMaps>()->ids;
+
+        return { root, snapshot };
+    }
+
+    const XmlVocabulary& getStateVocabulary()
+    {
+        // Built by the first reader, on whatever thread that is; read-only afterwards.
+        static const XmlVocabulary vocabulary (makeStateLevels());
+        return vocabulary;
     }
 }
 
@@ -97,6 +132,16 @@ juce::ValueTree PluginStateXml::readSnapshot (const juce::XmlElement& child)
     return tree;
 }
 
+std::unique_ptr<juce::XmlElement> PluginStateXml::parseText (const void* data, size_t numBytes)
+{
+    return BoundedXmlReader::parse (data, numBytes, getStateVocabulary());
+}
+
+int PluginStateXml::getMaxAttributes()
+{
+    return getStateVocabulary().getMaxAttributes();
+}
+
 std::unique_ptr<juce::XmlElement> PluginStateXml::readHostBlock (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes < minimumHostBlockBytes
@@ -111,6 +156,6 @@ std::unique_ptr<juce::XmlElement> PluginStateXml::readHostBlock (const void* dat
     if ((size_t) length > BoundedXmlReader::maxTextBytes)
         return {};
 
-    // The reader checks the bytes (UTF-8, size, nesting) before any string is made of them.
-    return BoundedXmlReader::parse (static_cast<const char*> (data) + hostBlockHeaderBytes, (size_t) length);
+    // The reader checks the bytes (UTF-8, size, shape) before any string is made of them.
+    return parseText (static_cast<const char*> (data) + hostBlockHeaderBytes, (size_t) length);
 }

@@ -1,5 +1,5 @@
 #include "core/ZvPresetStateText.h"
-#include "core/BoundedXmlReader.h"
+#include "core/PluginStateXml.h"
 #include "core/Utf8Text.h"
 #include <cstring>
 
@@ -21,7 +21,7 @@ ZvPresetStateText::Parsed ZvPresetStateText::parse (const void* data, size_t num
     if (numBytes > 0 && std::memchr (chars, 0, numBytes) != nullptr)
         return result;
 
-    auto xml = BoundedXmlReader::parse (chars, numBytes);
+    auto xml = PluginStateXml::parseText (chars, numBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
         return result;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "core/PluginStateXml.h"
 #include "core/ZvPresetArchive.h"
 #include "core/ZvPresetArchiveBuilder.h"
 #include "core/ZvStateClipboard.h"
@@ -67,6 +68,20 @@ TEST (FuzzSeeds, WritesStateBlocks)
     hostile.setAttribute ("ptrn_snap", 1);
     juce::AudioProcessor::copyXmlToBinary (hostile, block);
     ASSERT_TRUE (folder.getChildFile ("hostile.bin").replaceWithData (block.getData(), block.getSize()));
+
+    // The text that loops the framework's parser, in a block and behind an odd first byte.
+    const auto& loop = kerfmill::test::frameworkParserHang;
+    juce::MemoryBlock loopBlock;
+    {
+        juce::MemoryOutputStream out (loopBlock, false);
+        out.writeInt ((int) PluginStateXml::hostBlockMagicNumber);
+        out.writeInt ((int) loop.size());
+        out.write (loop.data(), loop.size());
+        out.writeByte (0);
+    }
+    ASSERT_TRUE (folder.getChildFile ("parser-loop.bin").replaceWithData (loopBlock.getData(), loopBlock.getSize()));
+    const auto framedLoop = "\x01" + loop;
+    ASSERT_TRUE (folder.getChildFile ("parser-loop-text.bin").replaceWithData (framedLoop.data(), framedLoop.size()));
 }
 
 TEST (FuzzSeeds, WritesXmlTexts)
@@ -161,6 +176,18 @@ TEST (FuzzSeeds, WritesPresetArchives)
         zip.finish ({ entry });
         write (name, zip.getArchive());
     }
+
+    // An entry holding the text that loops the framework's parser.
+    const auto& loop = kerfmill::test::frameworkParserHang;
+    juce::MemoryBlock loopEntry (loop.data(), loop.size());
+    juce::ZipFile::Builder loopBuilder;
+    loopBuilder.addEntry (new juce::MemoryInputStream (loopEntry, false), ZvPresetArchiveBuilder::compressionLevel, "loop.zvpreset", time);
+    juce::MemoryBlock loopArchive;
+    {
+        juce::MemoryOutputStream out (loopArchive, false);
+        loopBuilder.writeToStream (out, nullptr);
+    }
+    write ("parser-loop.zip", loopArchive);
 }
 
 TEST (FuzzSeeds, WritesPastedTexts)
@@ -170,7 +197,7 @@ TEST (FuzzSeeds, WritesPastedTexts)
         GTEST_SKIP() << "KERFMILL_FUZZ_SEED_DIR not set";
 
     // What "Copy to Clipboard" puts there, fresh and edited, and the broken texts the reader's
-    // tests know.
+    // tests know (the text that loops the framework's parser among them).
     KerfmillAudioProcessor processor;
     ASSERT_TRUE (folder.getChildFile ("fresh.txt").replaceWithText (ZvStateClipboard::getStateText (processor)));
     edit (processor);

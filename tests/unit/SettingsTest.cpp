@@ -105,6 +105,30 @@ TEST_F (SettingsTest, WritesOnlyWhenSomethingChanged)
     EXPECT_EQ (reread.getValue ("lastSamplePath"), "/some/folder");
 }
 
+TEST_F (SettingsTest, EveryValueIsWrittenAsTextAndAValueStoredAsXmlCountsAsAbsent)
+{
+    // A value that reads as XML (none of ours does) comes back as it was written.
+    const juce::String folderLikeXml ("<a b='1'/>");
+    {
+        KerfmillAudioProcessor processor;
+        processor.lastSamplePath = folderLikeXml;
+        processor.updateAndSaveSettingFile();
+    }
+    {
+        KerfmillAudioProcessor reread;
+        EXPECT_EQ (reread.lastSamplePath.toString(), folderLikeXml);
+    }
+
+    // The framework's format may hold a value as an element of its own: that key is absent,
+    // the others are read.
+    ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                                 "  <VALUE name=\"lastSamplePath\"><folder path=\"/x\"/></VALUE>\n"
+                                                 "  <VALUE name=\"window_width\" val=\"900\"/>\n</PROPERTIES>\n"));
+    KerfmillAudioProcessor processor;
+    EXPECT_TRUE (processor.lastSamplePath.toString().isEmpty());
+    EXPECT_EQ (processor.windowWidth, 900);
+}
+
 TEST_F (SettingsTest, UnreadableFilesCountAsAbsentAndTheNextChangeReplacesThem)
 {
     const juce::String opening ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
