@@ -92,9 +92,32 @@ HostStateImage::View HostStateImage::read() const
 HostStateImage::Snapshot HostStateImage::makeSnapshot (const juce::ValueTree& tree, juce::uint64 holdsWritesUpTo)
 {
     Snapshot snapshot;
-    if (tree.isValid())
-        snapshot.xml = tree.createXml();
     snapshot.holdsWritesUpTo = holdsWritesUpTo;
+    if (! tree.isValid())
+        return snapshot;
+
+    // What ValueTree::createXml() gives, built through the tree's own Identifiers: createXml()
+    // looks every name up in the framework's process-wide pool again, under its lock, which
+    // host calls and the message thread would contend for. Snapshot trees hold text and
+    // numbers and no children; anything else goes the framework's way.
+    bool plain = tree.getNumChildren() == 0;
+    for (int i = 0; plain && i < tree.getNumProperties(); ++i)
+        plain = tree[tree.getPropertyName (i)].getBinaryData() == nullptr;
+
+    if (! plain)
+    {
+        snapshot.xml = tree.createXml();
+        return snapshot;
+    }
+
+    auto xml = std::make_unique<juce::XmlElement> (tree.getType());
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        xml->setAttribute (name, tree[name].toString());
+    }
+
+    snapshot.xml = std::move (xml);
     return snapshot;
 }
 

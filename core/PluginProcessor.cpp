@@ -36,6 +36,8 @@ KerfmillAudioProcessor::KerfmillAudioProcessor()
     parameterState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager);
     makeMyParamState();
     paramsReady = true;
+    for (const auto& id : stateParamIds)
+        stateParamIdentifiers.emplace_back (id);
 
     readSettingFile();
 
@@ -586,7 +588,7 @@ void KerfmillAudioProcessor::composeState (juce::XmlElement& xml)
     for (const auto& id : stateParamIds)
         contents.parameters.push_back (parameterState->getRawParameterValue (id)->load());
 
-    PluginStateXml::writeAttributes (xml, contents, stateParamIds);
+    PluginStateXml::writeAttributes (xml, contents, stateParamIdentifiers);
 
     // Each snapshot as published, with the writes made to it since (parameter changes on any
     // thread), as the message thread's tree holds them or will once it has applied them.

@@ -295,6 +295,8 @@ private:
     // message thread's own work, so it never waits for the message thread.
     std::mutex hostCallLock;
     std::unique_ptr<ImagePublisher> imagePublisher;
+    // stateParamIds as Identifiers, made once for every save (see PluginStateXml::writeAttributes).
+    std::vector<juce::Identifier> stateParamIdentifiers;
     // True while takeLoadedState() brings the message thread's objects in line, one by one:
     // the image holds the load already and takes them once, at the end. Message thread.
     bool isTakingLoad = false;

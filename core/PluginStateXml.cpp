@@ -56,24 +56,30 @@ namespace
 }
 
 void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& contents,
-                                      const juce::StringArray& parameterIds)
+                                      const std::vector<juce::Identifier>& parameterIds)
 {
-    jassert ((int) contents.parameters.size() == parameterIds.size());
+    jassert (contents.parameters.size() == parameterIds.size());
 
-    xml.setAttribute (Attributes::version, versionNumberForState);
-    xml.setAttribute (Attributes::presetName, contents.presetName);
-    xml.setAttribute (Attributes::presetPath, contents.presetPath);
-    xml.setAttribute (Attributes::outputLock, contents.outputLocked ? "1" : "0");
-    xml.setAttribute (Attributes::monoMode, (double) contents.monoMode);
-    xml.setAttribute (Attributes::samplePath, contents.samplePath);
+    // Names made once: making an Identifier takes the framework's process-wide lock of names,
+    // which a host's save and the message thread would contend for, name by name.
+    static const juce::Identifier version (Attributes::version), presetName (Attributes::presetName),
+        presetPath (Attributes::presetPath), outputLock (Attributes::outputLock), monoMode (Attributes::monoMode),
+        samplePath (Attributes::samplePath);
+
+    xml.setAttribute (version, versionNumberForState);
+    xml.setAttribute (presetName, contents.presetName);
+    xml.setAttribute (presetPath, contents.presetPath);
+    xml.setAttribute (outputLock, contents.outputLocked ? "1" : "0");
+    xml.setAttribute (monoMode, (double) contents.monoMode);
+    xml.setAttribute (samplePath, contents.samplePath);
 
     const auto& points = contents.slicePoints;
     for (int n = 1; n <= SliceData::maxSlices; ++n)
         xml.setAttribute (SliceData::sliceId (n), points.starts[(size_t) n - 1]);
     xml.setAttribute (SliceData::sliceEndId, points.end);
 
-    for (int i = 0; i < parameterIds.size() && i < (int) contents.parameters.size(); ++i)
-        xml.setAttribute (parameterIds[i], (double) contents.parameters[(size_t) i]);
+    for (size_t i = 0; i < parameterIds.size() && i < contents.parameters.size(); ++i)
+        xml.setAttribute (parameterIds[i], (double) contents.parameters[i]);
 }
 
 PluginStateXml::Contents PluginStateXml::read (const juce::XmlElement& xml, const juce::StringArray& parameterIds)

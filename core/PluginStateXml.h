@@ -41,7 +41,7 @@ public:
         preset name and file, the output lock, the mono switch, the sample, the slice points
         and the parameters named by `parameterIds`. */
     static void writeAttributes (juce::XmlElement& xml, const Contents& contents,
-                                 const juce::StringArray& parameterIds);
+                                 const std::vector<juce::Identifier>& parameterIds);
 
     /** The attributes of a state element. What is missing reads as a state without it loads:
         the default preset name, no preset file, no lock, no sample, 0 for the mono switch and

@@ -16,6 +16,19 @@ namespace
     }
 }
 
+const juce::Identifier& SliceData::sliceId (int oneBasedIndex)
+{
+    static const auto ids = []
+    {
+        std::array<juce::Identifier, maxSlices> made;
+        for (int n = 1; n <= maxSlices; ++n)
+            made[(size_t) n - 1] = "slice" + juce::String (n);
+        return made;
+    }();
+
+    return ids[(size_t) juce::jlimit (1, maxSlices, oneBasedIndex) - 1];
+}
+
 SliceData::SliceData()
 {
     for (int n = 1; n <= maxSlices; ++n)

@@ -45,7 +45,9 @@ struct SliceData : private juce::AsyncUpdater
     SliceData();
     ~SliceData() override;
 
-    static juce::Identifier sliceId (int oneBasedIndex) { return "slice" + juce::String (oneBasedIndex); }
+    /** "slice1" .. "slice32". Made once: every lookup of a new Identifier takes the framework's
+        process-wide lock of names, which host calls and the message thread would contend for. */
+    static const juce::Identifier& sliceId (int oneBasedIndex);
     static inline const juce::Identifier sliceEndId { "sliceEnd" };
 
     //==============================================================================

@@ -52,9 +52,38 @@ namespace
         return (int) juce::jlimit (lowest, highest, narrowed);
     }
 
-    juce::String propertyText (const juce::ValueTree& tree, const juce::String& id)
+    juce::String propertyText (const juce::ValueTree& tree, const juce::Identifier& id)
     {
-        return tree.getProperty (juce::Identifier (id)).toString();
+        return tree.getProperty (id).toString();
+    }
+
+    /** The snapshot properties the fields are read from, made once: making an Identifier takes
+        the framework's process-wide lock of names, which a host's thread loading a state and
+        the message thread would otherwise contend for, name by name. */
+    struct SnapshotIds
+    {
+        using StepIds = std::array<juce::Identifier, StepData::numSteps>;
+
+        static StepIds lane (const char* prefix)
+        {
+            StepIds ids;
+            for (int n = 1; n <= StepData::numSteps; ++n)
+                ids[(size_t) n - 1] = prefix + juce::String (n);
+            return ids;
+        }
+
+        const juce::Identifier direction { "seq_dir" }, start { "seq_strt" }, size { "seq_size" }, speed { "seq_spd" },
+            groove { "groove_amt" }, accent { "acc_amt" };
+        const StepIds slice = lane ("grid_slicestep"), wave = lane ("grid_wavestep"), onOff = lane ("grid_onoffstep"),
+                      division = lane ("grid_sdivstep"), reverse = lane ("grid_revstep"), pitch = lane ("grid_pitchstep"),
+                      probability = lane ("grid_probstep"), attack = lane ("grid_atkstep"), gate = lane ("grid_decstep"),
+                      level = lane ("grid_volstep");
+    };
+
+    const SnapshotIds& getSnapshotIds()
+    {
+        static const SnapshotIds ids;
+        return ids;
     }
 }
 
@@ -191,37 +220,35 @@ void StepData::loadSnapshotFields (int snapshot, const juce::ValueTree& tree)
         return;
 
     auto& data = snapshots[(size_t) snapshot];
-    auto readInt = [&tree] (const juce::String& id) { return textToInt (propertyText (tree, id)); };
-    auto readDouble = [&tree] (const juce::String& id) { return readNumber (tree, juce::Identifier (id)); };
+    const auto& ids = getSnapshotIds();
+    auto readInt = [&tree] (const juce::Identifier& id) { return textToInt (propertyText (tree, id)); };
+    auto readDouble = [&tree] (const juce::Identifier& id) { return readNumber (tree, id); };
 
-    data.seqDir.store (juce::jlimit (0, numDirections - 1, readInt ("seq_dir")), relaxed);
-    data.seqStart.store (juce::jlimit (0, maxStepIndex, readInt ("seq_strt")), relaxed);
-    data.seqSize.store (juce::jlimit (0, maxStepIndex, readInt ("seq_size")), relaxed);
-    data.seqSpeed.store (juce::jlimit (0, numSpeeds - 1, readInt ("seq_spd")), relaxed);
-    data.grooveAmount.store (juce::jlimit (0.0, maxGroove, readDouble ("groove_amt")), relaxed);
+    data.seqDir.store (juce::jlimit (0, numDirections - 1, readInt (ids.direction)), relaxed);
+    data.seqStart.store (juce::jlimit (0, maxStepIndex, readInt (ids.start)), relaxed);
+    data.seqSize.store (juce::jlimit (0, maxStepIndex, readInt (ids.size)), relaxed);
+    data.seqSpeed.store (juce::jlimit (0, numSpeeds - 1, readInt (ids.speed)), relaxed);
+    data.grooveAmount.store (juce::jlimit (0.0, maxGroove, readDouble (ids.groove)), relaxed);
     // The sequencer takes the accent as a float: one too large for it counts as missing.
-    data.accentAmount.store (NumberText::toFloatOr (readDouble ("acc_amt"), 0.0f), relaxed);
+    data.accentAmount.store (NumberText::toFloatOr (readDouble (ids.accent), 0.0f), relaxed);
 
-    for (int n = 1; n <= numSteps; ++n)
+    for (size_t s = 0; s < (size_t) numSteps; ++s)
     {
-        const auto s = (size_t) (n - 1);
-        const juce::String step (n);
-
-        const auto slice = readInt ("grid_slicestep" + step);
+        const auto slice = readInt (ids.slice[s]);
         data.sliceStep[s].store (slice < 0 ? noSlice : slice, relaxed);
 
-        data.waveStep[s].store (truncateViaFloat (readDouble ("grid_wavestep" + step)), relaxed);
-        data.onOffStep[s].store (readInt ("grid_onoffstep" + step) != 0, relaxed);
+        data.waveStep[s].store (truncateViaFloat (readDouble (ids.wave[s])), relaxed);
+        data.onOffStep[s].store (readInt (ids.onOff[s]) != 0, relaxed);
 
-        const auto division = readInt ("grid_sdivstep" + step);
+        const auto division = readInt (ids.division[s]);
         data.subDivStep[s].store (juce::isPositiveAndBelow (division, numDivisions) ? division : 0, relaxed);
 
-        data.revStep[s].store (NumberText::toFloatOr (readDouble ("grid_revstep" + step), 0.0f) > 0.0f, relaxed);
-        data.pitchStep[s].store (truncateViaFloat (readDouble ("grid_pitchstep" + step)), relaxed);
-        data.probStep[s].store (readDouble ("grid_probstep" + step), relaxed);
-        data.atkStep[s].store (readDouble ("grid_atkstep" + step), relaxed);
-        data.decStep[s].store (readDouble ("grid_decstep" + step), relaxed);
-        data.volStep[s].store (juce::jlimit (0.0, maxLevel, readDouble ("grid_volstep" + step)), relaxed);
+        data.revStep[s].store (NumberText::toFloatOr (readDouble (ids.reverse[s]), 0.0f) > 0.0f, relaxed);
+        data.pitchStep[s].store (truncateViaFloat (readDouble (ids.pitch[s])), relaxed);
+        data.probStep[s].store (readDouble (ids.probability[s]), relaxed);
+        data.atkStep[s].store (readDouble (ids.attack[s]), relaxed);
+        data.decStep[s].store (readDouble (ids.gate[s]), relaxed);
+        data.volStep[s].store (juce::jlimit (0.0, maxLevel, readDouble (ids.level[s])), relaxed);
     }
 }
 
