@@ -1,4 +1,5 @@
 #include "core/ZvMainMenuHandler.h"
+#include "core/PluginStateXml.h"
 #include "core/ZvPluginMenuItems.h"
 #include "core/ZvPresetFolderScan.h"
 
@@ -136,7 +137,11 @@ int ZvMainMenuHandler::stepToLoadablePreset (bool next, juce::String& current, j
         const auto stamp = ZvFileStamp::take (file);
         const auto directory = ZvPresetArchive::inspect (file);
 
-        if (directory.status != ZvPresetArchive::Status::ok)
+        // A ZIP file of any other kind may have a first entry of a preset's size: the first
+        // bytes of its text tell it from a preset before it is loaded whole. Both reads are
+        // this one judgement, counted once.
+        if (directory.status != ZvPresetArchive::Status::ok
+            || ZvPresetArchive::look (file, directory, PluginStateXml::stateTag) != ZvPresetArchive::Status::ok)
         {
             arrowList.rememberFailure (index, stamp);
             continue;

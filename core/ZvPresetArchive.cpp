@@ -70,8 +70,39 @@ ZvPresetArchive::Directory ZvPresetArchive::inspectTail (const void* tail, size_
         result.archiveBytes = fileBytes;
         result.entryBytes = entry.inflatedBytes;
         result.entryStart = entry.localHeaderStart;
+        result.entry = entry;
     }
     return result;
+}
+
+ZvPresetArchive::Status ZvPresetArchive::look (const juce::File& archive, const Directory& directory,
+                                               const juce::String& stateTag)
+{
+    if (directory.status != Status::ok)
+        return directory.status;
+
+    juce::MemoryBlock bytes;
+    const auto outcome = BoundedFileReader::readRange (archive, (juce::int64) maxArchiveBytes, directory.entryStart,
+                                                       lookReadBytes, bytes);
+    if (outcome != BoundedFileReader::Outcome::ok)
+        return statusOf (outcome);
+
+    return lookAt (bytes.getData(), bytes.getSize(), directory.entryStart, directory, stateTag);
+}
+
+ZvPresetArchive::Status ZvPresetArchive::lookAt (const void* bytes, size_t numBytes, juce::int64 position,
+                                                 const Directory& directory, const juce::String& stateTag)
+{
+    if (directory.status != Status::ok)
+        return directory.status;
+
+    juce::MemoryBlock text;
+    const auto status = statusOf (ZvZipReader::readEntryStart (bytes, numBytes, position, directory.entry,
+                                                               lookTextBytes, text));
+    if (status != Status::ok)
+        return status;
+
+    return statusOf (ZvPresetStateText::judgeStart (text.getData(), text.getSize(), stateTag));
 }
 
 ZvPresetArchive::Contents ZvPresetArchive::read (const juce::File& archive, const juce::String& stateTag)
