@@ -135,13 +135,11 @@ int ZvMainMenuHandler::stepToLoadablePreset (bool next, juce::String& current, j
         // Stamped before it is read: a change made while it is tried shows as a change later.
         const juce::File file (presetPaths.getReference (index));
         const auto stamp = ZvFileStamp::take (file);
-        const auto directory = ZvPresetArchive::inspect (file);
-
-        // A ZIP file of any other kind may have a first entry of a preset's size: the first
-        // bytes of its text tell it from a preset before it is loaded whole. Both reads are
-        // this one judgement, counted once.
-        if (directory.status != ZvPresetArchive::Status::ok
-            || ZvPresetArchive::look (file, directory, PluginStateXml::stateTag) != ZvPresetArchive::Status::ok)
+        // The directory, then the first bytes of the entry's text: a ZIP file of any other kind
+        // may have a first entry of a preset's size, and those bytes tell it from a preset
+        // before it is loaded whole. Both are this one judgement, counted once.
+        const auto directory = ZvPresetArchive::judge (file, PluginStateXml::stateTag);
+        if (directory.status != ZvPresetArchive::Status::ok)
         {
             arrowList.rememberFailure (index, stamp);
             continue;

@@ -21,9 +21,9 @@
 
     The preset folder may be any folder, a downloads folder full of other ZIP files included,
     so the arrows judge a file by its ZIP directory and then by the first bytes of the entry it
-    names before anything is loaded (ZvPresetArchive::inspect and look, which take the entry
-    that loading takes and refuse only what loading refuses: the arrows step to exactly the
-    files the menu loads), remember the files that failed, and bound what one press reads.
+    names before anything is loaded (ZvPresetArchive::judge, which takes the entry that loading
+    takes and refuses only what loading refuses: the arrows step to exactly the files the menu
+    loads), remember the files that failed, and bound what one press reads.
 
     Message thread only. */
 class ZvMainMenuHandler

@@ -75,6 +75,38 @@ ZvPresetArchive::Directory ZvPresetArchive::inspectTail (const void* tail, size_
     return result;
 }
 
+ZvPresetArchive::Directory ZvPresetArchive::judge (const juce::File& archive, const juce::String& stateTag)
+{
+    juce::MemoryBlock tail;
+    juce::int64 fileBytes = 0;
+    const auto outcome = BoundedFileReader::readTail (archive, (juce::int64) maxArchiveBytes, ZvZipReader::tailBytes,
+                                                      tail, fileBytes);
+    if (outcome != BoundedFileReader::Outcome::ok)
+    {
+        Directory result;
+        result.status = statusOf (outcome);
+        return result;
+    }
+
+    auto directory = inspectTail (tail.getData(), tail.getSize(), fileBytes);
+    if (directory.status != Status::ok)
+        return directory;
+
+    // What look would read from the file: the same bytes, from the local header on.
+    const auto tailStart = fileBytes - (juce::int64) tail.getSize();
+    if (directory.entryStart < tailStart)
+    {
+        directory.status = look (archive, directory, stateTag);
+        return directory;
+    }
+
+    const auto offset = (size_t) (directory.entryStart - tailStart);
+    directory.status = lookAt (static_cast<const char*> (tail.getData()) + offset,
+                               juce::jmin (lookReadBytes, tail.getSize() - offset), directory.entryStart, directory,
+                               stateTag);
+    return directory;
+}
+
 ZvPresetArchive::Status ZvPresetArchive::look (const juce::File& archive, const Directory& directory,
                                                const juce::String& stateTag)
 {

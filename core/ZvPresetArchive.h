@@ -82,6 +82,12 @@ public:
     static Status lookAt (const void* bytes, size_t numBytes, juce::int64 position, const Directory& directory,
                           const juce::String& stateTag);
 
+    /** inspect, then look when the directory passes, as the preset arrows judge a file: the
+        directory whose status is the first refusal, or `ok`. Where the end of the file that
+        inspect reads reaches back to the entry's local header (a small archive, such as every
+        preset), look takes the same bytes from there instead of reading the file again. */
+    static Directory judge (const juce::File& archive, const juce::String& stateTag);
+
     struct Contents
     {
         Status status = Status::cannotRead;

@@ -186,6 +186,11 @@ TEST_P (Archives, AreJudgedAndLoadedAsOne)
     EXPECT_EQ (ZvPresetArchive::describe (loaded.status), ZvPresetArchive::describe (c.loaded));
     EXPECT_EQ (loaded.state != nullptr, loaded.status == Status::ok);
 
+    // The arrows' judgement is the two in one.
+    const auto arrows = ZvPresetArchive::judge (file, stateTag);
+    EXPECT_EQ (ZvPresetArchive::describe (arrows.status),
+               ZvPresetArchive::describe (judged.status != Status::ok ? judged.status : looked));
+
     // The look refuses only what loading refuses, also when it is given the whole archive,
     // where it may see further than the bytes it reads of the file.
     if (looked != Status::ok)
