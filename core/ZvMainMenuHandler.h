@@ -67,8 +67,8 @@ public:
 
         A file is handed to `load` only when its ZIP directory reads as a preset's and the
         first bytes of its entry may begin a preset's text; a file refused there or by `load` is
-        remembered and not tried again until it changes. The
-        first `load` of a press always runs; a later one only within maxLoadBytesPerPress. */
+        remembered and not tried again until it changes. The first `load` of a press always
+        runs; a later one only within maxLoadBytesPerPress. */
     int stepToLoadablePreset (bool next, juce::String& current, juce::String& folder,
                               const std::function<bool (int itemId)>& load);
 

@@ -5,7 +5,8 @@
 /** The one reader of ZIP archives: it decides what an archive holds, and reads the entry that
     counts. Judging a file by the end of it (the preset arrows, many files per press) and loading
     it (the whole file in memory) both go through findEntry on the same bytes, so what is judged
-    is what is loaded.
+    is what is loaded; a look at the entry's first bytes (readEntryStart) reads its local header
+    and data as loading does.
 
     Which end record counts. The end record stands in the last 22 + 65,535 bytes of the file,
     followed by its comment, and those bytes may hold more than one end-record signature;
