@@ -242,7 +242,7 @@ namespace
         int scan()
         {
             skipBlanks();
-            if (! skipDeclaration())
+            if (skipDeclaration() == Declaration::unfinished)
                 return -1;
             skipBlanks();
 
@@ -266,7 +266,43 @@ namespace
             return atEnd() ? deepest : -1;
         }
 
+        /** False when no text that begins with the scanned bytes has the accepted shape with a
+            root whose tag the vocabulary's root level accepts: the scan's first steps (blanks,
+            the declaration, blanks, the root's start tag and name), taken as far as the bytes
+            go. True whenever the bytes end before the answer is certain. */
+        bool mayBegin (const XmlVocabulary& vocabulary)
+        {
+            skipBlanks();
+            if (mayBeCutDeclarationOpening())
+                return true;
+            if (skipDeclaration() == Declaration::unfinished)
+                return true; // the bytes end inside the declaration
+            skipBlanks();
+
+            if (atEnd() || (peek() == '<' && end - p == 1))
+                return true;
+            if (! atStartTag())
+                return false;
+
+            ++p;
+            const auto name = readName();
+            if (atEnd())
+                return true; // the name may go on
+
+            // The start tag goes on with a blank (attributes), "/>" or ">".
+            return vocabulary.acceptsTag (0, name) && (isBlank (*p) || *p == '/' || *p == '>');
+        }
+
     private:
+        static constexpr std::string_view declarationOpening = "<?xml";
+
+        enum class Declaration
+        {
+            none,      // the text does not start with one
+            skipped,
+            unfinished // no "?>" follows the opening
+        };
+
         bool atEnd() const noexcept { return p >= end; }
         char peek (size_t offset = 0) const noexcept { return (size_t) (end - p) > offset ? p[offset] : '\0'; }
         bool atStartTag() const noexcept { return peek() == '<' && isNameChar (peek (1)); }
@@ -286,23 +322,31 @@ namespace
         }
 
         /** The XML declaration, when the text starts with one; its contents are not read. */
-        bool skipDeclaration() noexcept
+        Declaration skipDeclaration() noexcept
         {
-            constexpr std::string_view opening = "<?xml";
+            const auto& opening = declarationOpening;
             if ((size_t) (end - p) < opening.size() || std::memcmp (p, opening.data(), opening.size()) != 0
                 || ! (isBlank (peek (opening.size())) || peek (opening.size()) == '?'))
-                return true;
+                return Declaration::none;
 
             for (p += opening.size(); ! atEnd(); ++p)
             {
                 if (*p == '?' && peek (1) == '>')
                 {
                     p += 2;
-                    return true;
+                    return Declaration::skipped;
                 }
             }
 
-            return false;
+            return Declaration::unfinished;
+        }
+
+        /** True when the bytes end before they show whether a declaration starts here: all
+            that is left begins the opening and the byte after it is missing. */
+        bool mayBeCutDeclarationOpening() const noexcept
+        {
+            const auto left = (size_t) (end - p);
+            return left <= declarationOpening.size() && std::memcmp (p, declarationOpening.data(), left) == 0;
         }
 
         /** A start tag with its attributes, at its '<'. An element that is not empty becomes
@@ -432,6 +476,22 @@ int BoundedXmlReader::measureDepth (const char* text, size_t numBytes, int limit
         return -1;
 
     return DocumentScanner (text, numBytes, limit, nullptr).scan();
+}
+
+bool BoundedXmlReader::mayBegin (const void* data, size_t numBytes, const XmlVocabulary& vocabulary)
+{
+    if (data == nullptr)
+        return numBytes == 0;
+
+    // The same first checks as parse's, on what the bytes show of the text.
+    const auto* text = static_cast<const char*> (data);
+    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, juce::jmin (numBytes, maxTextBytes + 1))))
+        numBytes = (size_t) (zero - text);
+
+    if (numBytes > maxTextBytes || ! Utf8Text::mayBeginValid (text, numBytes))
+        return false;
+
+    return DocumentScanner (text, numBytes, maxDepth, nullptr).mayBegin (vocabulary);
 }
 
 std::unique_ptr<juce::XmlElement> BoundedXmlReader::parse (const void* data, size_t numBytes, const XmlVocabulary& vocabulary)

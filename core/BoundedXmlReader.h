@@ -48,6 +48,14 @@ public:
         level accepts. Never reads outside data .. data + numBytes. */
     static std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes, const XmlVocabulary& vocabulary);
 
+    /** False when no text that begins with the `numBytes` bytes at `data` is read by parse
+        with `vocabulary`: bytes that are not valid UTF-8, or whose first markup is not the
+        accepted start (blanks, an optional declaration, blanks, then a start tag whose name
+        the vocabulary's root level accepts). True whenever the bytes end before that is
+        certain: inside a declaration, a name or a character, or before the root's name. A zero
+        byte ends the bytes, as it ends parse's text. Reads only the bytes up to the root's name. */
+    static bool mayBegin (const void* data, size_t numBytes, const XmlVocabulary& vocabulary);
+
     /** The deepest element nesting of the text, or -1 when the text does not have the accepted
         shape; stops once `limit` is passed and returns the depth reached. This is the check
         parse makes before it builds anything. Reads only text .. text + numBytes, also when the

@@ -143,6 +143,11 @@ std::unique_ptr<juce::XmlElement> PluginStateXml::parseText (const void* data, s
     return BoundedXmlReader::parse (data, numBytes, getStateVocabulary());
 }
 
+bool PluginStateXml::mayBeginText (const void* data, size_t numBytes)
+{
+    return BoundedXmlReader::mayBegin (data, numBytes, getStateVocabulary());
+}
+
 int PluginStateXml::getMaxAttributes()
 {
     return getStateVocabulary().getMaxAttributes();

@@ -74,6 +74,11 @@ public:
         reader refuses and for a root with another tag. */
     static std::unique_ptr<juce::XmlElement> parseText (const void* data, size_t numBytes);
 
+    /** False when parseText refuses every text that begins with the `numBytes` bytes at
+        `data` (BoundedXmlReader::mayBegin with the state format's names): their first markup
+        cannot start a state element. True whenever the bytes end before that is certain. */
+    static bool mayBeginText (const void* data, size_t numBytes);
+
     /** The most attributes a state element from parseText holds: the root's 130 and the 288
         snapshot values of each of 24 snapshots. */
     static int getMaxAttributes();

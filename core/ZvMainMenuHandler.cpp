@@ -1,4 +1,5 @@
 #include "core/ZvMainMenuHandler.h"
+#include "core/PluginStateXml.h"
 #include "core/ZvPluginMenuItems.h"
 #include "core/ZvPresetFolderScan.h"
 
@@ -134,8 +135,10 @@ int ZvMainMenuHandler::stepToLoadablePreset (bool next, juce::String& current, j
         // Stamped before it is read: a change made while it is tried shows as a change later.
         const juce::File file (presetPaths.getReference (index));
         const auto stamp = ZvFileStamp::take (file);
-        const auto directory = ZvPresetArchive::inspect (file);
-
+        // The directory, then the first bytes of the entry's text: a ZIP file of any other kind
+        // may have a first entry of a preset's size, and those bytes tell it from a preset
+        // before it is loaded whole. Both are this one judgement, counted once.
+        const auto directory = ZvPresetArchive::judge (file, PluginStateXml::stateTag);
         if (directory.status != ZvPresetArchive::Status::ok)
         {
             arrowList.rememberFailure (index, stamp);

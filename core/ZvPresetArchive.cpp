@@ -70,8 +70,71 @@ ZvPresetArchive::Directory ZvPresetArchive::inspectTail (const void* tail, size_
         result.archiveBytes = fileBytes;
         result.entryBytes = entry.inflatedBytes;
         result.entryStart = entry.localHeaderStart;
+        result.entry = entry;
     }
     return result;
+}
+
+ZvPresetArchive::Directory ZvPresetArchive::judge (const juce::File& archive, const juce::String& stateTag)
+{
+    juce::MemoryBlock tail;
+    juce::int64 fileBytes = 0;
+    const auto outcome = BoundedFileReader::readTail (archive, (juce::int64) maxArchiveBytes, ZvZipReader::tailBytes,
+                                                      tail, fileBytes);
+    if (outcome != BoundedFileReader::Outcome::ok)
+    {
+        Directory result;
+        result.status = statusOf (outcome);
+        return result;
+    }
+
+    auto directory = inspectTail (tail.getData(), tail.getSize(), fileBytes);
+    if (directory.status != Status::ok)
+        return directory;
+
+    // What look would read from the file: the same bytes, from the local header on.
+    const auto tailStart = fileBytes - (juce::int64) tail.getSize();
+    if (directory.entryStart < tailStart)
+    {
+        directory.status = look (archive, directory, stateTag);
+        return directory;
+    }
+
+    const auto offset = (size_t) (directory.entryStart - tailStart);
+    directory.status = lookAt (static_cast<const char*> (tail.getData()) + offset,
+                               juce::jmin (lookReadBytes, tail.getSize() - offset), directory.entryStart, directory,
+                               stateTag);
+    return directory;
+}
+
+ZvPresetArchive::Status ZvPresetArchive::look (const juce::File& archive, const Directory& directory,
+                                               const juce::String& stateTag)
+{
+    if (directory.status != Status::ok)
+        return directory.status;
+
+    juce::MemoryBlock bytes;
+    const auto outcome = BoundedFileReader::readRange (archive, (juce::int64) maxArchiveBytes, directory.entryStart,
+                                                       lookReadBytes, bytes);
+    if (outcome != BoundedFileReader::Outcome::ok)
+        return statusOf (outcome);
+
+    return lookAt (bytes.getData(), bytes.getSize(), directory.entryStart, directory, stateTag);
+}
+
+ZvPresetArchive::Status ZvPresetArchive::lookAt (const void* bytes, size_t numBytes, juce::int64 position,
+                                                 const Directory& directory, const juce::String& stateTag)
+{
+    if (directory.status != Status::ok)
+        return directory.status;
+
+    juce::MemoryBlock text;
+    const auto status = statusOf (ZvZipReader::readEntryStart (bytes, numBytes, position, directory.entry,
+                                                               lookTextBytes, text));
+    if (status != Status::ok)
+        return status;
+
+    return statusOf (ZvPresetStateText::judgeStart (text.getData(), text.getSize(), stateTag));
 }
 
 ZvPresetArchive::Contents ZvPresetArchive::read (const juce::File& archive, const juce::String& stateTag)

@@ -6,9 +6,10 @@
     as UTF-8 text. The preset menu, the arrows and "Save" all go by what this says.
 
     The archive is treated as hostile. Both judging (inspect: the end of the file, for a quick
-    judgement of many files) and reading (read: the whole file in memory, up to a cap) take the
-    entry that ZvZipReader finds in the same last bytes of the file, so a file judged a preset
-    loads that same entry, and a file that loads was judged a preset. Reading refuses an entry
+    judgement of many files; look: then the first bytes of the entry) and reading (read: the
+    whole file in memory, up to a cap) take the entry that ZvZipReader finds in the same last
+    bytes of the file, so a file judged a preset loads that same entry, and a file that loads
+    was judged a preset. Reading refuses an entry
     declaring more than maxEntryBytes before inflating, inflates no more than it declares, checks
     its size and CRC-32 and parses the text with ZvPresetStateText; nothing is ever extracted.
     Building archives is ZvPresetArchiveBuilder's, writing them CrashSafeFileWriter's.
@@ -47,6 +48,7 @@ public:
         juce::int64 archiveBytes = 0; // the file's size: what reading it reads
         juce::int64 entryBytes = 0;   // the entry's declared size: the most reading inflates
         juce::int64 entryStart = 0;   // where the entry's local header starts
+        ZvZipReader::Entry entry;     // all the directory says of the entry, for look
     };
 
     /** Judges a file by its ZIP directory alone, reading at most ZvZipReader::tailBytes of it:
@@ -57,6 +59,34 @@ public:
 
     /** inspect's judgement of the last `numBytes` bytes of an archive of `fileBytes` bytes. */
     static Directory inspectTail (const void* tail, size_t numBytes, juce::int64 fileBytes);
+
+    /** The most of an entry's text that look inflates: blanks, a declaration as the plug-in
+        writes it and the state's root tag fit in it several times over. */
+    static constexpr size_t lookTextBytes = 256;
+    /** The most of the file that look reads from the entry's local header on: the header, a
+        name and extra field of the usual lengths and the deflated start of the text. */
+    static constexpr size_t lookReadBytes = 4096;
+
+    /** Judges a file that inspect found `ok` (its `directory`) by the first bytes of its entry,
+        reading at most lookReadBytes of it from the entry's local header on: `ok` when they may
+        begin a preset of root tag `stateTag` (ZvPresetStateText::judgeStart, on at most
+        lookTextBytes of the text), and also when the bytes read cannot tell (a local header far
+        longer than usual, data that inflates to little at first). Anything else it answers is
+        an archive that read refuses too, though read may give another status for it: a local
+        header that does not agree with the directory (damaged), text that cannot begin a state
+        (notUtf8, notAPreset), or a file that is no longer readable or within maxArchiveBytes. */
+    static Status look (const juce::File& archive, const Directory& directory, const juce::String& stateTag);
+
+    /** look's judgement of `numBytes` bytes of the archive, read from its file position
+        `position` (at or before the entry's local header). */
+    static Status lookAt (const void* bytes, size_t numBytes, juce::int64 position, const Directory& directory,
+                          const juce::String& stateTag);
+
+    /** inspect, then look when the directory passes, as the preset arrows judge a file: the
+        directory whose status is the first refusal, or `ok`. Where the end of the file that
+        inspect reads reaches back to the entry's local header (a small archive, such as every
+        preset), look takes the same bytes from there instead of reading the file again. */
+    static Directory judge (const juce::File& archive, const juce::String& stateTag);
 
     struct Contents
     {

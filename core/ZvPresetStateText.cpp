@@ -29,3 +29,25 @@ ZvPresetStateText::Parsed ZvPresetStateText::parse (const void* data, size_t num
     result.state = std::move (xml);
     return result;
 }
+
+ZvPresetStateText::Status ZvPresetStateText::judgeStart (const void* data, size_t numBytes,
+                                                         const juce::String& stateTag)
+{
+    // parse's checks in its order, each on what the bytes show of the text.
+    if (numBytes > maxTextBytes || (data == nullptr && numBytes > 0))
+        return Status::notAPreset;
+
+    const auto* chars = static_cast<const char*> (data);
+    if (! Utf8Text::mayBeginValid (chars, numBytes))
+        return Status::notUtf8;
+
+    if (numBytes > 0 && std::memchr (chars, 0, numBytes) != nullptr)
+        return Status::notAPreset;
+
+    // The reader builds the root with the state format's tag, which parse then compares.
+    if (! juce::String (PluginStateXml::stateTag).equalsIgnoreCase (stateTag)
+        || ! PluginStateXml::mayBeginText (chars, numBytes))
+        return Status::notAPreset;
+
+    return Status::ok;
+}

@@ -29,4 +29,11 @@ public:
 
     /** Parses `numBytes` bytes at `data`; `stateTag` is the root tag (any letter case). */
     static Parsed parse (const void* data, size_t numBytes, const juce::String& stateTag);
+
+    /** What parse says of every text that begins with the `numBytes` bytes at `data`, where
+        the bytes tell: notUtf8 when they are not valid UTF-8, notAPreset when they hold a zero
+        byte or their first markup cannot start the state element
+        (PluginStateXml::mayBeginText). `ok` whenever the bytes end before a refusal is
+        certain, so the first bytes of every text that parse accepts give `ok`. */
+    static Status judgeStart (const void* data, size_t numBytes, const juce::String& stateTag);
 };

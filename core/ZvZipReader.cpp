@@ -160,25 +160,31 @@ namespace
         return entry;
     }
 
-    /** Where the entry's data starts, through its local header; -1 when the header does not
-        agree with the directory. A reader that goes by local headers alone (one that streams the
-        archive) must find the same entry with the same sizes. */
-    juce::int64 findData (const Fields& archive, const ZvZipReader::Entry& entry)
+    /** Where the entry's data starts, through its local header, whose fixed part lies at
+        `header`; -1 when the header does not agree with the directory. A reader that goes by
+        local headers alone (one that streams the archive) must find the same entry with the
+        same sizes. The caller has checked that the fixed part lies before the directory. */
+    juce::int64 findData (const Fields& header, const ZvZipReader::Entry& entry)
     {
-        const auto header = (size_t) entry.localHeaderStart;
-        if (entry.localHeaderStart + (juce::int64) localHeaderBytes > entry.directoryStart
-            || archive.u32 (header) != localHeaderSignature || (int) archive.u16 (header + localField::method) != entry.method)
+        if (header.u32 (0) != localHeaderSignature || (int) header.u16 (localField::method) != entry.method)
             return -1;
 
-        if ((archive.u16 (header + localField::flags) & dataDescriptorFlag) == 0
-            && (archive.u32 (header + localField::crc) != entry.crc
-                || (juce::int64) archive.u32 (header + localField::compressedBytes) != entry.compressedBytes
-                || (juce::int64) archive.u32 (header + localField::inflatedBytes) != entry.inflatedBytes))
+        if ((header.u16 (localField::flags) & dataDescriptorFlag) == 0
+            && (header.u32 (localField::crc) != entry.crc
+                || (juce::int64) header.u32 (localField::compressedBytes) != entry.compressedBytes
+                || (juce::int64) header.u32 (localField::inflatedBytes) != entry.inflatedBytes))
             return -1;
 
         const auto dataStart = entry.localHeaderStart + (juce::int64) localHeaderBytes
-                             + archive.u16 (header + localField::nameBytes) + archive.u16 (header + localField::extraBytes);
+                             + header.u16 (localField::nameBytes) + header.u16 (localField::extraBytes);
         return dataStart + entry.compressedBytes <= entry.directoryStart ? dataStart : -1;
+    }
+
+    /** True when the fixed part of the entry's local header lies before the directory, where
+        findData may read it. */
+    bool headerFits (const ZvZipReader::Entry& entry) noexcept
+    {
+        return entry.localHeaderStart + (juce::int64) localHeaderBytes <= entry.directoryStart;
     }
 
     /** Inflates exactly `inflated.getSize()` bytes from `compressed`; false when the data ends
@@ -246,12 +252,12 @@ ZvZipReader::Status ZvZipReader::readEntry (const void* archive, size_t numBytes
     if (entry.status != Status::ok)
         return entry.status;
 
-    const Fields fields { static_cast<const juce::uint8*> (archive) };
-    const auto dataStart = findData (fields, entry);
+    const auto* bytes = static_cast<const juce::uint8*> (archive);
+    const auto dataStart = headerFits (entry) ? findData ({ bytes + entry.localHeaderStart }, entry) : -1;
     if (dataStart < 0)
         return Status::damaged;
 
-    const auto* data = fields.data + dataStart;
+    const auto* data = bytes + dataStart;
     inflated.setSize ((size_t) entry.inflatedBytes);
 
     const auto complete = entry.method == storedMethod
@@ -264,5 +270,58 @@ ZvZipReader::Status ZvZipReader::readEntry (const void* archive, size_t numBytes
         return Status::damaged;
     }
 
+    return Status::ok;
+}
+
+ZvZipReader::Status ZvZipReader::readEntryStart (const void* bytes, size_t numBytes, juce::int64 position,
+                                                 const Entry& entry, size_t maxInflatedBytes, juce::MemoryBlock& start)
+{
+    start.reset();
+    if (entry.status != Status::ok)
+        return entry.status;
+
+    if (! headerFits (entry))
+        return Status::damaged;
+
+    // Bytes that do not hold the whole fixed part of the local header tell nothing.
+    const auto header = entry.localHeaderStart - position;
+    if (bytes == nullptr || header < 0 || header + (juce::int64) localHeaderBytes > (juce::int64) numBytes)
+        return Status::ok;
+
+    const auto* range = static_cast<const juce::uint8*> (bytes);
+    const auto dataStart = findData ({ range + header }, entry);
+    if (dataStart < 0)
+        return Status::damaged;
+
+    // As much of the entry's data as the bytes hold, and no more of its text than it declares.
+    const auto available = juce::jlimit ((juce::int64) 0, entry.compressedBytes,
+                                         position + (juce::int64) numBytes - dataStart);
+    const auto wanted = (size_t) juce::jmin ((juce::int64) maxInflatedBytes, entry.inflatedBytes);
+    if (available == 0 || wanted == 0)
+        return Status::ok;
+
+    const auto* data = range + (dataStart - position);
+
+    if (entry.method == storedMethod)
+    {
+        start.append (data, juce::jmin (wanted, (size_t) available));
+        return Status::ok;
+    }
+
+    // Deflated data that ends early or breaks gives fewer bytes: what came before is the start
+    // of what readEntry inflates, whether or not the rest of the entry is whole.
+    juce::MemoryInputStream source (data, (size_t) available, false);
+    juce::GZIPDecompressorInputStream inflater (&source, false, juce::GZIPDecompressorInputStream::deflateFormat);
+    start.setSize (wanted);
+    size_t done = 0;
+    while (done < wanted)
+    {
+        const auto numRead = inflater.read (static_cast<char*> (start.getData()) + done, (int) (wanted - done));
+        if (numRead <= 0)
+            break;
+        done += (size_t) numRead;
+    }
+
+    start.setSize (done);
     return Status::ok;
 }

@@ -5,7 +5,8 @@
 /** The one reader of ZIP archives: it decides what an archive holds, and reads the entry that
     counts. Judging a file by the end of it (the preset arrows, many files per press) and loading
     it (the whole file in memory) both go through findEntry on the same bytes, so what is judged
-    is what is loaded.
+    is what is loaded; a look at the entry's first bytes (readEntryStart) reads its local header
+    and data as loading does.
 
     Which end record counts. The end record stands in the last 22 + 65,535 bytes of the file,
     followed by its comment, and those bytes may hold more than one end-record signature;
@@ -71,4 +72,15 @@ public:
         CRC-32. `entry` receives what findEntry found. */
     static Status readEntry (const void* archive, size_t numBytes, juce::int64 maxInflatedBytes,
                              juce::MemoryBlock& inflated, Entry& entry);
+
+    /** The start of the entry that findEntry found, from `numBytes` bytes of the archive read at
+        its file position `position` (at or before the entry's local header): checks the local
+        header against the directory as readEntry does, then puts into `start` what the bytes
+        hold of the entry's data, inflated, at most `maxInflatedBytes` and never past the size
+        the directory declares. `damaged` when the local header does not agree with the
+        directory (readEntry refuses the archive then); otherwise `ok` with `start` holding the
+        first bytes readEntry inflates: fewer than asked, or none, when the bytes hold too little
+        of the entry's data. Neither the rest of the data nor the CRC-32 is checked. */
+    static Status readEntryStart (const void* bytes, size_t numBytes, juce::int64 position, const Entry& entry,
+                                  size_t maxInflatedBytes, juce::MemoryBlock& start);
 };

@@ -151,3 +151,32 @@ BoundedFileReader::Outcome BoundedFileReader::readTail (const juce::File& file, 
 
     return Outcome::ok;
 }
+
+BoundedFileReader::Outcome BoundedFileReader::readRange (const juce::File& file, juce::int64 maxFileBytes,
+                                                         juce::int64 position, size_t maxRangeBytes,
+                                                         juce::MemoryBlock& range)
+{
+    range.reset();
+
+    const OpenRegularFile in (file);
+    if (! in.isOpen() || position < 0)
+        return Outcome::cannotRead;
+
+    if (in.getSize() > maxFileBytes)
+        return Outcome::tooLarge;
+
+    const auto numBytes = (size_t) juce::jlimit ((juce::int64) 0, (juce::int64) maxRangeBytes, in.getSize() - position);
+    range.setSize (numBytes);
+
+    // The range ends early where the file does, also when it was cut short since its size was
+    // asked: the caller gets what the file holds.
+    const auto numRead = in.readAt (position, range.getData(), numBytes);
+    if (numRead < 0)
+    {
+        range.reset();
+        return Outcome::cannotRead;
+    }
+
+    range.setSize ((size_t) numRead);
+    return Outcome::ok;
+}

@@ -1,10 +1,14 @@
 // Feeds arbitrary bytes to the preset-archive reader, as a damaged or crafted preset file would
 // reach it: the ZIP end record and directory, the local header, inflating the entry within its
 // declared size, its CRC-32, the UTF-8 check and the bounded XML reading behind them; and to the
-// judgement by the end of the file that the preset arrows make of every file they step to, which
-// must agree with loading.
+// judgement that the preset arrows make of every file they step to, by the end of the file and
+// then by the first bytes of its entry, which must agree with loading: what they refuse does not
+// load. The same bytes are also taken as an entry's text, since the fuzzer can rarely make an
+// archive whose text changes and whose CRC-32 still matches: the first bytes of a text that
+// loads never refuse it.
 
 #include "core/ZvPresetArchive.h"
+#include "core/ZvPresetStateText.h"
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -25,6 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                              && judged.entryBytes <= (juce::int64) ZvPresetArchive::maxEntryBytes;
         if (! withinCaps || contents.entryStart != judged.entryStart || contents.entryBytes != judged.entryBytes)
             std::abort();
+
+        // The look, given the bytes it reads of the file (from the entry's local header on), and
+        // given the whole archive, where it may see further.
+        const auto start = (size_t) judged.entryStart;
+        const auto window = juce::jmin (ZvPresetArchive::lookReadBytes, size - start);
+        const auto looked = ZvPresetArchive::lookAt (data + start, window, judged.entryStart, judged, "KERFMILLFREE");
+        const auto lookedAtAll = ZvPresetArchive::lookAt (data, size, 0, judged, "KERFMILLFREE");
+        if (contents.status == ZvPresetArchive::Status::ok
+            && (looked != ZvPresetArchive::Status::ok || lookedAtAll != ZvPresetArchive::Status::ok))
+            std::abort();
     }
     else if (contents.status != judged.status)
     {
@@ -37,6 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (directory.status == ZvPresetArchive::Status::ok
         && (directory.archiveBytes != longer || directory.entryBytes > (juce::int64) ZvPresetArchive::maxEntryBytes))
         std::abort();
+
+    // The bytes as an entry's text: every start of a text that loads may begin a preset.
+    const auto text = ZvPresetStateText::parse (data, size, "KERFMILLFREE");
+    if (text.status == ZvPresetStateText::Status::ok)
+        for (size_t n = 0; n <= juce::jmin (size, ZvPresetArchive::lookTextBytes); ++n)
+            if (ZvPresetStateText::judgeStart (data, n, "KERFMILLFREE") != ZvPresetStateText::Status::ok)
+                std::abort();
 
     return 0;
 }

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the bounded XML reader alone, the way host state, preset entries and
 // pasted text reach it (with the state format's names), checks that the tree holds only what the
-// format knows, and walks it the way the state loader does. Without a processor behind it this
-// runs orders of magnitude faster than the host-state target.
+// format knows, and walks it the way the state loader does; and checks that no start of a text
+// it reads is refused by the rule that judges a text by its first bytes. Without a processor
+// behind it this runs orders of magnitude faster than the host-state target.
 
 #include "core/BoundedXmlReader.h"
 #include "core/NumberText.h"
@@ -67,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (auto xml = PluginStateXml::parseText (text, size))
     {
+        for (size_t n = 0; n <= size; ++n)
+            if (! PluginStateXml::mayBeginText (text, n))
+                std::abort();
+
         if (! holdsOnlyWhatTheFormatKnows (*xml, *snapshotIds))
             std::abort();
 

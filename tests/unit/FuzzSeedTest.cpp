@@ -177,6 +177,28 @@ TEST (FuzzSeeds, WritesPresetArchives)
         write (name, zip.getArchive());
     }
 
+    // Archives of other kinds whose directory lets them through and whose first bytes refuse
+    // them, stored and deflated, and entries whose first bytes the look cannot see far enough
+    // into: a name and a declaration longer than it reads.
+    const auto storedEntry = [] (const std::string& name, const std::string& content)
+    {
+        ZipCrafter zip;
+        zip.finish ({ zip.addEntry (name, bytesOf (content), ZipCrafter::stored) });
+        return zip.getArchive();
+    };
+    write ("other-kind-stored.zip", storedEntry ("notes.txt", "kick drum, 120 bpm\n"));
+    write ("other-kind-deflated.zip", zipOf ({ { "index.html", bytesOf ("<html><body><p>text</p></body></html>") } }));
+    write ("byte-order-mark.zip", storedEntry ("p.zvpreset", "\xef\xbb\xbf" + state));
+    write ("lower-case-tag.zip", storedEntry ("p.zvpreset", "<kerfmillfree presetName=\"p\"/>"));
+    write ("long-name.zip", storedEntry (std::string (5000, 'n'), state));
+    const auto body = state.substr (state.find ("<KERFMILLFREE"));
+    write ("long-declaration.zip",
+           storedEntry ("p.zvpreset", "<?xml version=\"1.0\"" + std::string (300, ' ') + "?>" + body));
+
+    // The state text alone, as an entry's text: the target also judges its input so.
+    write ("text-with-declaration.xml", bytesOf (state));
+    write ("text-without-declaration.xml", bytesOf (body));
+
     // An entry holding the text that loops the framework's parser.
     const auto& loop = kerfmill::test::frameworkParserHang;
     juce::MemoryBlock loopEntry (loop.data(), loop.size());

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "core/PluginStateXml.h"
 #include "core/ZvPresetArchive.h"
 #include "core/ZvPresetArchiveBuilder.h"
+#include "core/ZvPresetStateText.h"
 #include "platform/CrashSafeFileWriter.h"
 #include "support/TestHelpers.h"
 #include "support/ZipCrafting.h"
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace kerfmill::test;
@@ -56,6 +60,16 @@ namespace
         juce::MemoryBlock text (ZvPresetArchive::maxEntryBytes + 1);
         text.fillWith (' ');
         return text;
+    }
+
+    /** Two mebibytes of `pattern` over and over: the entry of an archive of another kind. */
+    juce::MemoryBlock largeEntry (const std::string& pattern)
+    {
+        constexpr size_t largeEntryBytes = 2 * 1024 * 1024;
+        juce::MemoryOutputStream out;
+        while (out.getDataSize() < largeEntryBytes)
+            out.write (pattern.data(), pattern.size());
+        return out.getMemoryBlock();
     }
 
     /** Where the last `signature` starts. */
@@ -113,12 +127,13 @@ namespace
         return out.openedOk() && (bytes.getSize() == 0 || out.write (bytes.getData(), bytes.getSize()));
     }
 
-    /** An archive file, what judging it by its end says and what loading it finds. */
+    /** An archive file, what judging it by its end says, what the look at its entry's first
+        bytes then says, and what loading it finds. */
     struct ArchiveCase
     {
         const char* name;
         std::function<juce::MemoryBlock()> make;
-        Status judged, loaded;
+        Status judged, looked, loaded;
     };
 
     void PrintTo (const ArchiveCase& c, std::ostream* os) { *os << c.name; }
@@ -164,10 +179,24 @@ TEST_P (Archives, AreJudgedAndLoadedAsOne)
     ASSERT_TRUE (writeArchiveFile (file, bytes));
 
     const auto judged = ZvPresetArchive::inspect (file);
+    const auto looked = ZvPresetArchive::look (file, judged, stateTag);
     const auto loaded = ZvPresetArchive::read (file, stateTag);
     EXPECT_EQ (ZvPresetArchive::describe (judged.status), ZvPresetArchive::describe (c.judged));
+    EXPECT_EQ (ZvPresetArchive::describe (looked), ZvPresetArchive::describe (c.looked));
     EXPECT_EQ (ZvPresetArchive::describe (loaded.status), ZvPresetArchive::describe (c.loaded));
     EXPECT_EQ (loaded.state != nullptr, loaded.status == Status::ok);
+
+    // The arrows' judgement is the two in one.
+    const auto arrows = ZvPresetArchive::judge (file, stateTag);
+    EXPECT_EQ (ZvPresetArchive::describe (arrows.status),
+               ZvPresetArchive::describe (judged.status != Status::ok ? judged.status : looked));
+
+    // The look refuses only what loading refuses, also when it is given the whole archive,
+    // where it may see further than the bytes it reads of the file.
+    if (looked != Status::ok)
+        EXPECT_NE (loaded.status, Status::ok);
+    if (ZvPresetArchive::lookAt (bytes.getData(), bytes.getSize(), 0, judged, stateTag) != Status::ok)
+        EXPECT_NE (loaded.status, Status::ok);
 
     if (judged.status == Status::ok)
     {
@@ -189,67 +218,96 @@ INSTANTIATE_TEST_SUITE_P (
     PresetArchive, Archives,
     ::testing::Values (
         // Presets, whatever the entry is called and whatever else the archive holds.
-        ArchiveCase { "Preset", [] { return validArchive(); }, Status::ok, Status::ok },
+        ArchiveCase { "Preset", [] { return validArchive(); }, Status::ok, Status::ok, Status::ok },
         ArchiveCase { "WithAnArchiveComment", [] { return withComment (validArchive(), 12, "made by hand"); },
-                      Status::ok, Status::ok },
-        ArchiveCase { "OneByteAfterTheEndRecord", [] { return withComment (validArchive(), 0, "x"); }, Status::ok,
-                      Status::ok },
-        ArchiveCase { "EntryNamedAXml", [] { return zipOf ({ { "a.xml", stateText() } }); }, Status::ok, Status::ok },
-        ArchiveCase { "ZippedInTheFinder", [] { return zippedInTheFinder ("b.zvpreset", stateText()); }, Status::ok,
-                      Status::ok },
+                      Status::ok, Status::ok, Status::ok },
+        ArchiveCase { "OneByteAfterTheEndRecord", [] { return withComment (validArchive(), 0, "x"); },
+                      Status::ok, Status::ok, Status::ok },
+        ArchiveCase { "EntryNamedAXml", [] { return zipOf ({ { "a.xml", stateText() } }); },
+                      Status::ok, Status::ok, Status::ok },
+        ArchiveCase { "ZippedInTheFinder", [] { return zippedInTheFinder ("b.zvpreset", stateText()); },
+                      Status::ok, Status::ok, Status::ok },
         // The first entry counts: the second is no state at all.
         ArchiveCase { "TwoEntries", [] { return zipOf ({ { "a.zvpreset", stateText() }, { "b.zvpreset", bytesOf ("b") } }); },
-                      Status::ok, Status::ok },
-        ArchiveCase { "EntryInAFolder", [] { return zipOf ({ { "Kit/p.zvpreset", stateText() } }); }, Status::ok, Status::ok },
-        ArchiveCase { "EntryNamedUpwards", [] { return zipWithEntry (stateText(), "../../evil.zvpreset"); }, Status::ok,
-                      Status::ok },
-        ArchiveCase { "EntryNamedAbsolute", [] { return zipWithEntry (stateText(), "/tmp/evil.zvpreset"); }, Status::ok,
-                      Status::ok },
-        ArchiveCase { "EntryNameNotUtf8", [] { return zipOf ({ { "\xff\xfe.zvpreset", stateText() } }); }, Status::ok,
-                      Status::ok },
+                      Status::ok, Status::ok, Status::ok },
+        ArchiveCase { "EntryInAFolder", [] { return zipOf ({ { "Kit/p.zvpreset", stateText() } }); },
+                      Status::ok, Status::ok, Status::ok },
+        ArchiveCase { "EntryNamedUpwards", [] { return zipWithEntry (stateText(), "../../evil.zvpreset"); },
+                      Status::ok, Status::ok, Status::ok },
+        ArchiveCase { "EntryNamedAbsolute", [] { return zipWithEntry (stateText(), "/tmp/evil.zvpreset"); },
+                      Status::ok, Status::ok, Status::ok },
+        ArchiveCase { "EntryNameNotUtf8", [] { return zipOf ({ { "\xff\xfe.zvpreset", stateText() } }); },
+                      Status::ok, Status::ok, Status::ok },
         ArchiveCase { "StoredEntryLowerCaseTag", [] { return zipWithEntry (bytesOf ("<kerfmillfree presetName=\"x\"/>"), "x", 0); },
-                      Status::ok, Status::ok },
+                      Status::ok, Status::ok, Status::ok },
 
         // Entries the directory lets through whose data is no preset.
-        ArchiveCase { "EntryNotXml", [] { return zipWithEntry (bytesOf ("hello"), "readme.txt"); }, Status::ok,
-                      Status::notAPreset },
+        ArchiveCase { "EntryNotXml", [] { return zipWithEntry (bytesOf ("hello"), "readme.txt"); },
+                      Status::ok, Status::notAPreset, Status::notAPreset },
         ArchiveCase { "EntryXmlOfAnotherKind", [] { return zipWithEntry (bytesOf ("<?xml version=\"1.0\"?><PATCH name=\"x\"/>")); },
-                      Status::ok, Status::notAPreset },
-        ArchiveCase { "EntryEmpty", [] { return zipWithEntry ({}); }, Status::ok, Status::notAPreset },
+                      Status::ok, Status::notAPreset, Status::notAPreset },
+        ArchiveCase { "EntryEmpty", [] { return zipWithEntry ({}); }, Status::ok, Status::ok, Status::notAPreset },
         ArchiveCase { "EntryNotUtf8", [] { return zipWithEntry (bytesOf ("<KERFMILLFREE presetName=\"\xff\xfe\xc3\x28\"/>")); },
-                      Status::ok, Status::notUtf8 },
+                      Status::ok, Status::notUtf8, Status::notUtf8 },
         // A zero byte must not hide what follows it from the UTF-8 check.
         ArchiveCase { "EntryWithAZeroByteBeforeAStrayLeadByte",
                       [] { return zipWithEntry (bytesOf (std::string ("<KERFMILLFREE presetName=\"x\"/>\0\xf0", 32))); },
-                      Status::ok, Status::notUtf8 },
+                      Status::ok, Status::notAPreset, Status::notUtf8 },
         ArchiveCase { "EntryWithAZeroByte",
                       [] { return zipWithEntry (bytesOf (std::string ("<KERFMILLFREE presetName=\"x\"/>\0<more/>", 38))); },
-                      Status::ok, Status::notAPreset },
+                      Status::ok, Status::notAPreset, Status::notAPreset },
         // The framework's parser would loop for ever on this one.
         ArchiveCase { "EntryWithAnInstructionInsideAnElement",
                       [] { return zipWithEntry (bytesOf ("<?xml version=\"1.0\"?><KERFMILLFREE>a<?pi?>b</KERFMILLFREE>")); },
-                      Status::ok, Status::notAPreset },
+                      Status::ok, Status::ok, Status::notAPreset },
+
+        // Entries of other kinds whose first bytes show it, however large, and entries whose
+        // first bytes the look cannot see far enough into to tell.
+        ArchiveCase { "LargeStoredEntryOfAnotherKind",
+                      [] { return zipWithEntry (largeEntry ("frame\n"), "log.txt", 0); },
+                      Status::ok, Status::notAPreset, Status::notAPreset },
+        ArchiveCase { "LargeDeflatedEntryOfAnotherKind",
+                      [] { return zipWithEntry (largeEntry ("\x89PNG\r\n\x1a\n"), "a.png"); },
+                      Status::ok, Status::notUtf8, Status::notUtf8 },
+        ArchiveCase { "EntryStartingWithAByteOrderMark",
+                      [] {
+                          auto text = bytesOf ("\xef\xbb\xbf");
+                          text.append (stateText().getData(), stateText().getSize());
+                          return zipWithEntry (text);
+                      },
+                      Status::ok, Status::notAPreset, Status::notAPreset },
+        ArchiveCase { "EntryNameLongerThanTheLookReads",
+                      [] { return zipWithEntry (bytesOf ("hello"), juce::String::repeatedString ("n", 5000)); },
+                      Status::ok, Status::ok, Status::notAPreset },
+        ArchiveCase { "DeclarationLongerThanTheLookInflates",
+                      [] {
+                          const auto withoutHeader = juce::XmlElement::TextFormat().withoutHeader();
+                          const auto text = "<?xml version=\"1.0\"" + std::string (1000, ' ') + "?>"
+                                          + makeState ("a").toString (withoutHeader).toStdString();
+                          return zipWithEntry (bytesOf (text));
+                      },
+                      Status::ok, Status::ok, Status::ok },
 
         // Directories that lie about the entry: its data gives them away.
         ArchiveCase { "EntryInflatesPastItsDeclaredSize",
                       [] { return withLyingDirectory (oversizedText(), [] (auto& e) { e.inflatedBytes = 100; }); },
-                      Status::ok, Status::damaged },
+                      Status::ok, Status::ok, Status::damaged },
         ArchiveCase { "EntryInflatesShortOfItsDeclaredSize",
-                      [] { return withLyingDirectory (stateText(), [] (auto& e) { e.inflatedBytes += 10; }); }, Status::ok,
-                      Status::damaged },
+                      [] { return withLyingDirectory (stateText(), [] (auto& e) { e.inflatedBytes += 10; }); },
+                      Status::ok, Status::ok, Status::damaged },
         ArchiveCase { "EntryWithABadCrc", [] { return withLyingDirectory (stateText(), [] (auto& e) { e.crc ^= 1; }); },
-                      Status::ok, Status::damaged },
+                      Status::ok, Status::ok, Status::damaged },
         ArchiveCase { "EntryDataCutShort",
-                      [] { return withLyingDirectory (stateText(), [] (auto& e) { e.compressedBytes /= 2; }); }, Status::ok,
-                      Status::damaged },
+                      [] { return withLyingDirectory (stateText(), [] (auto& e) { e.compressedBytes /= 2; }); },
+                      Status::ok, Status::ok, Status::damaged },
         // Local headers that disagree with the directory: the CRC, the sizes, where it stands.
         ArchiveCase { "DirectoryCrcDisagreesWithTheLocalHeader",
                       [] { return withField (validArchive(), directorySignature, directoryCrc, [] (juce::uint32 v) { return v ^ 1; }); },
-                      Status::ok, Status::damaged },
+                      Status::ok, Status::damaged, Status::damaged },
         ArchiveCase { "DirectorySizeDisagreesWithTheLocalHeader",
                       [] { return withField (validArchive(), directorySignature, directoryInflatedBytes,
                                              [] (juce::uint32 v) { return v + 10; }); },
-                      Status::ok, Status::damaged },
+                      Status::ok, Status::damaged, Status::damaged },
         ArchiveCase { "LocalHeaderNotWhereTheDirectorySays",
                       [] {
                           ZipCrafter zip;
@@ -259,29 +317,32 @@ INSTANTIATE_TEST_SUITE_P (
                           zip.finish ({ entry, padding });
                           return zip.getArchive();
                       },
-                      Status::ok, Status::damaged },
+                      Status::ok, Status::damaged, Status::damaged },
 
         // No archive, or one whose directory does not add up: refused by both without inflating.
-        ArchiveCase { "EmptyFile", [] { return juce::MemoryBlock(); }, Status::notAZip, Status::notAZip },
-        ArchiveCase { "PlainText", [] { return bytesOf ("this is not an archive at all"); }, Status::notAZip, Status::notAZip },
+        ArchiveCase { "EmptyFile", [] { return juce::MemoryBlock(); },
+                      Status::notAZip, Status::notAZip, Status::notAZip },
+        ArchiveCase { "PlainText", [] { return bytesOf ("this is not an archive at all"); },
+                      Status::notAZip, Status::notAZip, Status::notAZip },
         ArchiveCase { "TruncatedHalfway", [] { auto a = validArchive(); a.setSize (a.getSize() / 2); return a; },
-                      Status::notAZip, Status::notAZip },
-        ArchiveCase { "ZipWithoutEntries", [] { return zipOf ({}); }, Status::noEntry, Status::noEntry },
+                      Status::notAZip, Status::notAZip, Status::notAZip },
+        ArchiveCase { "ZipWithoutEntries", [] { return zipOf ({}); },
+                      Status::noEntry, Status::noEntry, Status::noEntry },
         // Deflated, a few kilobytes; inflated, more than a preset may hold.
-        ArchiveCase { "EntryDeclaredOverTheCap", [] { return zipWithEntry (oversizedText()); }, Status::entryTooLarge,
-                      Status::entryTooLarge },
+        ArchiveCase { "EntryDeclaredOverTheCap", [] { return zipWithEntry (oversizedText()); },
+                      Status::entryTooLarge, Status::entryTooLarge, Status::entryTooLarge },
         ArchiveCase { "EntryLargerThanTheArchive",
                       [] { return withLyingDirectory (stateText(), [] (auto& e) { e.compressedBytes = 1u << 20; }); },
-                      Status::damaged, Status::damaged },
+                      Status::damaged, Status::damaged, Status::damaged },
         ArchiveCase { "StoredEntryWhoseSizesDisagree",
                       [] { return withField (zipWithEntry (stateText(), "x", 0), directorySignature, directoryInflatedBytes,
                                              [] (juce::uint32) { return 100u; }); },
-                      Status::damaged, Status::damaged },
+                      Status::damaged, Status::damaged, Status::damaged },
         ArchiveCase { "EncryptedEntry", [] { return withLyingDirectory (stateText(), [] (auto& e) { e.flags |= 1; }); },
-                      Status::damaged, Status::damaged },
+                      Status::damaged, Status::damaged, Status::damaged },
         ArchiveCase { "DirectoryNotWhereTheEndRecordSaysIt",
                       [] { return withField (validArchive(), endSignature, endDirectoryStart, [] (juce::uint32 v) { return v - 1; }); },
-                      Status::damaged, Status::damaged },
+                      Status::damaged, Status::damaged, Status::damaged },
         ArchiveCase { "DirectoryCountingMoreEntriesThanItHolds",
                       [] {
                           ZipCrafter zip;
@@ -290,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P (
                           zip.addEndRecord (2, start, zip.getPosition() - start);
                           return zip.getArchive();
                       },
-                      Status::damaged, Status::damaged },
+                      Status::damaged, Status::damaged, Status::damaged },
         ArchiveCase { "DirectoryHoldingMoreEntriesThanItCounts",
                       [] {
                           ZipCrafter zip;
@@ -299,16 +360,111 @@ INSTANTIATE_TEST_SUITE_P (
                           zip.addEndRecord (1, start, zip.getPosition() - start);
                           return zip.getArchive();
                       },
-                      Status::damaged, Status::damaged },
+                      Status::damaged, Status::damaged, Status::damaged },
         ArchiveCase { "CommentLongerThanTheFile", [] { return withComment (validArchive(), 100, "short"); },
-                      Status::damaged, Status::damaged },
+                      Status::damaged, Status::damaged, Status::damaged },
 
         // Archives built to read two ways: a small entry one way, 16 MiB of zeros the other.
         ArchiveCase { "SecondEndRecordInTheComment", [] { return archiveReadingTwoWays (stateText()); },
-                      Status::readsTwoWays, Status::readsTwoWays },
+                      Status::readsTwoWays, Status::readsTwoWays, Status::readsTwoWays },
         ArchiveCase { "SecondEndRecordInTheData", [] { return archiveWithAnEndRecordInItsData (stateText()); },
-                      Status::readsTwoWays, Status::readsTwoWays }),
+                      Status::readsTwoWays, Status::readsTwoWays, Status::readsTwoWays }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+// The look at an entry's first bytes refuses a text only when no text beginning with them
+// loads: whatever follows (the rest of a real preset's text included), loading refuses too.
+// Where the bytes end before that is certain the look lets the text through, and some
+// completion of it loads.
+TEST (PresetStateText, FirstBytesAreRefusedOnlyWhenEveryTextBeginningWithThemIs)
+{
+    KerfmillAudioProcessor processor;
+    const auto preset = processor.getXmlStateForSaveingPreset().toString().toStdString();
+    const auto rootStart = preset.find ("<" + std::string (PluginStateXml::stateTag));
+    ASSERT_NE (rootStart, std::string::npos);
+    const auto declaration = preset.substr (0, rootStart);
+    const auto root = preset.substr (rootStart);
+    const auto afterTag = root.substr (1 + std::strlen (PluginStateXml::stateTag));
+    ASSERT_EQ (declaration.rfind ("<?xml ", 0), 0u);
+
+    // The end tag names the element as its start tag does.
+    auto afterLowerCaseTag = afterTag;
+    const auto endTag = afterLowerCaseTag.rfind ("</" + std::string (PluginStateXml::stateTag));
+    ASSERT_NE (endTag, std::string::npos);
+    afterLowerCaseTag.replace (endTag + 2, std::strlen (PluginStateXml::stateTag), "kerfmillfree");
+
+    struct Case
+    {
+        const char* name;
+        std::string firstBytes;
+        ZvPresetStateText::Status expected;
+        std::string completion; // for a text let through: what makes it a preset that loads
+    };
+
+    using S = ZvPresetStateText::Status;
+    const auto lookBytes = ZvPresetArchive::lookTextBytes;
+    const Case cases[] = {
+        { "the plug-in's preset text", preset, S::ok, "" },
+        { "as far as the look inflates", preset.substr (0, lookBytes), S::ok, preset.substr (lookBytes) },
+        { "without the declaration", root, S::ok, "" },
+        { "the tag in lower case", "<kerfmillfree ", S::ok, afterLowerCaseTag },
+        { "blanks around the declaration", " \t\r\n" + declaration + "\n\t <KERFMILLFREE ", S::ok, afterTag },
+        { "an empty state element", "<KERFMILLFREE/>", S::ok, "" },
+        { "nothing yet", "", S::ok, preset },
+        { "blanks only", " \r\n\t", S::ok, preset },
+        { "a declaration cut off", "<?xml version=\"1.0\" enc", S::ok, "oding=\"UTF-8\"?>" + root },
+        { "the declaration's opening cut off", "<?xm", S::ok, "l?>" + root },
+        { "a lone '<'", "<", S::ok, PluginStateXml::stateTag + afterTag },
+        { "the tag cut off", "<KERFMILL", S::ok, "FREE" + afterTag },
+        { "a character cut off", "<?xml version=\"1.0\" \xc3", S::ok, "\xa9?>" + root },
+
+        { "a byte-order mark", "\xef\xbb\xbf" + preset.substr (0, lookBytes), S::notAPreset, {} },
+        { "another root tag", "<?xml version=\"1.0\"?><PATCH ", S::notAPreset, {} },
+        { "a tag that begins like the state tag", "<KERFMILLFREEX ", S::notAPreset, {} },
+        { "a tag the state tag begins with", "<KERFMILLFRE ", S::notAPreset, {} },
+        { "the tag followed by what no start tag holds", "<KERFMILLFREE\"", S::notAPreset, {} },
+        { "text", "kick drum, 120 bpm", S::notAPreset, {} },
+        { "a comment first", "<!-- saved by hand --><KERFMILLFREE ", S::notAPreset, {} },
+        { "a document type first", "<!DOCTYPE x><KERFMILLFREE ", S::notAPreset, {} },
+        { "an instruction that is no declaration", "<?xml-stylesheet href=\"a\"?><KERFMILLFREE ", S::notAPreset, {} },
+        { "the declaration in capitals", "<?XML version=\"1.0\"?><KERFMILLFREE ", S::notAPreset, {} },
+        { "a ZIP archive", "PK\x03\x04", S::notAPreset, {} },
+        { "a zero byte", std::string ("<KERFMILLFREE/>\0", 16), S::notAPreset, {} },
+        { "not UTF-8", "<?xml version=\"1.0\" \xff?>", S::notUtf8, {} },
+        { "a continuation byte first", "\x80<", S::notUtf8, {} },
+    };
+
+    const auto loads = [] (const std::string& text)
+    {
+        return ZvPresetStateText::parse (text.data(), text.size(), PluginStateXml::stateTag).status == S::ok;
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto& bytes = c.firstBytes;
+        EXPECT_EQ ((int) ZvPresetStateText::judgeStart (bytes.data(), bytes.size(), PluginStateXml::stateTag),
+                   (int) c.expected) << c.name;
+
+        if (c.expected == S::ok)
+        {
+            EXPECT_TRUE (loads (bytes + c.completion)) << c.name << ": " << bytes + c.completion;
+            continue;
+        }
+
+        // Alone, before the rest of a preset after its tag, before a whole preset.
+        for (const auto& text : { bytes, bytes + afterTag, bytes + preset })
+        {
+            EXPECT_FALSE (loads (text)) << c.name;
+
+            // The XML reader's own rule holds of the reader alone, too.
+            if (! PluginStateXml::mayBeginText (bytes.data(), bytes.size()))
+                EXPECT_EQ (PluginStateXml::parseText (text.data(), text.size()), nullptr) << c.name;
+        }
+    }
+
+    // Every start of a preset's text may begin one, to the last byte.
+    for (size_t n = 0; n <= preset.size(); n += n < 2 * lookBytes ? 1 : 97)
+        EXPECT_EQ (ZvPresetStateText::judgeStart (preset.data(), n, PluginStateXml::stateTag), S::ok) << n;
+}
 
 TEST (PresetArchive, RefusesFilesThatAreNoRegularFileOrTooLargeBeforeReadingThem)
 {
