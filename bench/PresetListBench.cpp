@@ -2,11 +2,15 @@
 #include "core/PluginProcessor.h"
 #include "core/ZvMainMenuHandler.h"
 #include "core/ZvPresetArchive.h"
+#include "core/ZvPresetArchiveBuilder.h"
 #include "core/ZvPresetFolderScan.h"
 #include "support/TestHelpers.h"
+#include "support/ZipCrafting.h"
+#include <algorithm>
 #include <fcntl.h>
 #include <map>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -207,6 +211,9 @@ namespace
     constexpr int largeForeignZips = 100;
     constexpr int tinyForeignZips = 45000;
     constexpr juce::uint32 largeForeignEntryBytes = 16 * 1000 * 1000;
+    // Far more presses than the folder takes to learn: one per large foreign ZIP, whose entry
+    // each press may load once, and one per 4,096 others judged.
+    constexpr int maxWarmUpPresses = 400;
 
     void writeAt (int fd, juce::int64 position, const void* data, size_t numBytes)
     {
@@ -289,7 +296,7 @@ namespace
             folder = kerfmill::test::makeTempFolder ("downloads");
 
             KerfmillAudioProcessor processor;
-            const auto preset = ZvPresetArchive::build (processor.getXmlStateForSaveingPreset(), "Preset.zvpreset",
+            const auto preset = ZvPresetArchiveBuilder::build (processor.getXmlStateForSaveingPreset(), "Preset.zvpreset",
                                                         juce::Time::getCurrentTime());
             presetBytes = (int) preset.getSize();
             for (int i = 0; i < crowdedPresets; ++i)
@@ -357,14 +364,20 @@ static void PresetArrowPressCrowdedFolder (benchmark::State& state)
     const auto current = lastListedPreset (handler, crowded.folder);
     const auto load = [&] (int id) { return loadsAsPreset (handler, id); };
 
-    // The first presses list the folder and judge the foreign ZIPs, a bounded number per press.
+    // The first presses list the folder and judge the foreign ZIPs, a bounded number per press;
+    // the median time of those after the first (which lists the folder) is reported too.
     int warmUpPresses = 0;
-    for (int loaded = 0; loaded == 0 && warmUpPresses < 100; ++warmUpPresses)
+    std::vector<double> laterWarmUpMs;
+    for (int loaded = 0; loaded == 0 && warmUpPresses < maxWarmUpPresses; ++warmUpPresses)
     {
         auto currentText = current;
         auto folderText = crowded.folder.getFullPathName();
+        const auto started = juce::Time::getMillisecondCounterHiRes();
         loaded = handler.stepToLoadablePreset (true, currentText, folderText, load);
+        if (warmUpPresses > 0)
+            laterWarmUpMs.push_back (juce::Time::getMillisecondCounterHiRes() - started);
     }
+    std::sort (laterWarmUpMs.begin(), laterWarmUpMs.end());
 
     for (auto _ : state)
     {
@@ -382,6 +395,7 @@ static void PresetArrowPressCrowdedFolder (benchmark::State& state)
     state.counters["presets"] = (double) presetsListed;
     state.counters["stepped_over"] = (double) (handler.presetPaths.size() - presetsListed);
     state.counters["warm_up_presses"] = (double) warmUpPresses;
+    state.counters["later_warm_up_median_ms"] = laterWarmUpMs.empty() ? 0.0 : laterWarmUpMs[laterWarmUpMs.size() / 2];
     state.counters["preset_bytes"] = (double) crowded.presetBytes;
 }
 BENCHMARK (PresetArrowPressCrowdedFolder)->Unit (benchmark::kMillisecond);
@@ -407,3 +421,66 @@ static void PresetArrowFirstPressCrowdedFolder (benchmark::State& state)
     }
 }
 BENCHMARK (PresetArrowFirstPressCrowdedFolder)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+namespace
+{
+    constexpr int numCraftedArchives = 300;
+    constexpr size_t craftedArchiveBytes = 73 * 1024;
+
+    /** A preset folder holding a.zip and z.zip, two presets, and between them in name order 300
+        archives of 73 KB that read two ways (archiveReadingTwoWays): one reading of their
+        directory shows a preset-sized entry of 5 bytes, another inflates 16 MiB. Written once
+        per run and removed at its end. */
+    struct CraftedFolder
+    {
+        CraftedFolder()
+        {
+            folder = kerfmill::test::makeTempFolder ("crafted");
+
+            KerfmillAudioProcessor processor;
+            const auto preset = ZvPresetArchiveBuilder::build (processor.getXmlStateForSaveingPreset(), "Preset.zvpreset",
+                                                        juce::Time::getCurrentTime());
+            writeWhole (folder.getChildFile ("a.zip"), preset);
+            writeWhole (folder.getChildFile ("z.zip"), preset);
+
+            const auto unpadded = kerfmill::test::archiveReadingTwoWays (kerfmill::test::bytesOf ("hello"), 1);
+            const auto crafted = kerfmill::test::archiveReadingTwoWays (kerfmill::test::bytesOf ("hello"),
+                                                                        craftedArchiveBytes - unpadded.getSize() + 1);
+            archiveBytes = (int) crafted.getSize();
+            for (int i = 0; i < numCraftedArchives; ++i)
+                writeWhole (folder.getChildFile ("crafted-" + juce::String (i).paddedLeft ('0', 3) + ".zip"), crafted);
+
+            folder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+        }
+
+        ~CraftedFolder() { folder.deleteRecursively(); }
+
+        juce::File folder;
+        int archiveBytes = 0;
+    };
+}
+
+/** An arrow press from a.zip past the 300 crafted archives to z.zip, as the first press in a new
+    window: every crafted archive is judged (and loaded, where the judgement lets it through)
+    before z.zip loads. A press must stay under 50 ms. */
+static void PresetArrowPressPastCraftedArchives (benchmark::State& state)
+{
+    static const CraftedFolder crafted;
+    const auto start = crafted.folder.getChildFile ("a.zip").getFullPathName();
+    const auto target = crafted.folder.getChildFile ("z.zip").getFullPathName();
+
+    for (auto _ : state)
+    {
+        Handler handler;
+        auto currentText = start;
+        auto folderText = crafted.folder.getFullPathName();
+        const auto loaded = handler.stepToLoadablePreset (true, currentText, folderText,
+                                                          [&] (int id) { return loadsAsPreset (handler, id); });
+        if (loaded == 0 || handler.presetPaths[loaded - 1] != target)
+            state.SkipWithError ("the press did not reach z.zip");
+    }
+
+    state.counters["crafted"] = (double) numCraftedArchives;
+    state.counters["archive_bytes"] = (double) crafted.archiveBytes;
+}
+BENCHMARK (PresetArrowPressPastCraftedArchives)->Unit (benchmark::kMillisecond)->Iterations (3);

@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 #include "core/PluginProcessor.h"
+#include "core/PluginStateXml.h"
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -56,55 +59,84 @@ BENCHMARK (StateSaveAndRestoreAllSnapshots)->Unit (benchmark::kMicrosecond);
 
 namespace
 {
-    constexpr int numUnknownAttributes = 100 * 1000;
+    constexpr int numStatesWithOwnNames = 5;
+    constexpr int attributesPerState = 1 << 17;
 
-    /** A host-state block whose first snapshot carries attributes the state format does not
-        know, written as text (adding them to an element one by one takes quadratic time). */
-    juce::MemoryBlock makeBlockWithUnknownAttributes (KerfmillAudioProcessor& processor)
+    /** A host-state block of the processor's state carrying attributesPerState attributes in
+        all: the ones the state format knows, and names of this state's own (ending in
+        `stateIndex`, so that in a sorted list of names they fall between those of the other
+        states) spread over the root and every snapshot. Built as text, so that the
+        benchmark itself never files a name in the framework's pool of names. */
+    juce::MemoryBlock makeBlockWithNamesOfItsOwn (KerfmillAudioProcessor& processor, int stateIndex)
     {
-        juce::MemoryOutputStream extras;
-        for (int n = 0; n < numUnknownAttributes; ++n)
-            extras << " x" << n << "=\"1\"";
+        const auto state = processor.getXmlStateForSaveingPreset();
+        int known = state.getNumAttributes();
+        for (const auto* child : state.getChildIterator())
+            known += child->getNumAttributes();
 
-        const auto text = processor.getXmlStateForSaveingPreset().toString().replaceFirstOccurrenceOf (
-            "<snapstate", "<snapstate" + extras.toString());
-        const auto xml = juce::parseXML (text);
+        const auto numElements = 1 + state.getNumChildElements();
+        const auto extraPerElement = (attributesPerState - known) / numElements;
+        auto extraLeft = attributesPerState - known;
+        int serial = 0;
+        const auto extras = [&] (int count)
+        {
+            std::string text;
+            for (int n = 0; n < count; ++n)
+                text += " x" + std::to_string (serial++) + "_s" + std::to_string (stateIndex) + "=\"1\"";
+            extraLeft -= count;
+            return text;
+        };
+
+        std::string text = state.toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+        const std::string rootTag = "<" + state.getTagName().toStdString();
+        text.insert (text.find (rootTag) + rootTag.size(), extras (extraPerElement));
+
+        const std::string snapshotTag = "<snapstate";
+        for (auto at = text.find (snapshotTag); at != std::string::npos; at = text.find (snapshotTag, at + 1))
+            text.insert (at + snapshotTag.size(), extras (text.find (snapshotTag, at + 1) == std::string::npos ? extraLeft : extraPerElement));
+
         juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt ((int) PluginStateXml::hostBlockMagicNumber);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        out.flush();
         return block;
     }
 }
 
-/** Restoring a host state whose first snapshot carries 100,000 unknown attributes: the reader
-    parses them all and keeps none. */
-static void StateRestoreWithUnknownAttributes (benchmark::State& state)
+/** Five host states of 131,072 attributes each, every one with attribute names of its own,
+    restored one after another in one process, each followed by a save: the time of each restore
+    and each save. Names the state format does not know never reach the framework's process-wide
+    pool of names, so the fifth costs what the first does. */
+static void StateRestoreFiveStatesWithNamesOfTheirOwn (benchmark::State& state)
 {
     KerfmillAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    const auto block = makeBlockWithUnknownAttributes (processor);
 
-    for (auto _ : state)
-        processor.setStateInformation (block.getData(), (int) block.getSize());
+    std::vector<juce::MemoryBlock> blocks;
+    for (int k = 0; k < numStatesWithOwnNames; ++k)
+        blocks.push_back (makeBlockWithNamesOfItsOwn (processor, k));
 
-    state.counters["state_bytes"] = (double) block.getSize();
-}
-BENCHMARK (StateRestoreWithUnknownAttributes)->Unit (benchmark::kMillisecond);
-
-/** Saving the host state after that restore: the same work as for any state. */
-static void StateSaveAfterUnknownAttributes (benchmark::State& state)
-{
-    KerfmillAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-    const auto loaded = makeBlockWithUnknownAttributes (processor);
-    processor.setStateInformation (loaded.getData(), (int) loaded.getSize());
-
-    juce::MemoryBlock block;
     for (auto _ : state)
     {
-        block.reset();
-        processor.getStateInformation (block);
+        for (int k = 0; k < numStatesWithOwnNames; ++k)
+        {
+            const auto& block = blocks[(size_t) k];
+            const auto restoreStart = juce::Time::getMillisecondCounterHiRes();
+            processor.setStateInformation (block.getData(), (int) block.getSize());
+            const auto saveStart = juce::Time::getMillisecondCounterHiRes();
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            const auto saveEnd = juce::Time::getMillisecondCounterHiRes();
+
+            const auto suffix = std::to_string (k + 1);
+            state.counters["restore" + suffix + "_ms"] = saveStart - restoreStart;
+            state.counters["save" + suffix + "_ms"] = saveEnd - saveStart;
+        }
     }
 
-    state.counters["state_bytes"] = (double) block.getSize();
+    state.counters["state_bytes"] = (double) blocks.front().getSize();
 }
-BENCHMARK (StateSaveAfterUnknownAttributes)->Unit (benchmark::kMicrosecond);
+BENCHMARK (StateRestoreFiveStatesWithNamesOfTheirOwn)->Unit (benchmark::kMillisecond)->Iterations (1);

@@ -36,8 +36,19 @@ KerfmillAudioProcessor::KerfmillAudioProcessor()
     parameterState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager);
     makeMyParamState();
     paramsReady = true;
+    for (const auto& id : stateParamIds)
+        stateParamIdentifiers.emplace_back (id);
 
     readSettingFile();
+
+    // From here on every change to the state reaches the image that host calls read.
+    presetNameSource = &ObservedValueSource::observe (currentPresetName, [this] { publishRest(); });
+    samplePathSource = &ObservedValueSource::observe (currentSamplePath, [this] { publishRest(); });
+    currentPresetPath.observe ([this] { publishRest(); });
+    imagePublisher = std::make_unique<ImagePublisher> (*this);
+    publishRest();
+    for (int k = 0; k < StepData::numSnapshots; ++k)
+        publishSnapshot (k);
 
     MultiTimer::startTimer (initialLoadTimer, initialLoadDurationMs);
     MultiTimer::startTimer (audioThreadRequestTimer, audioThreadRequestIntervalMs);
@@ -45,6 +56,12 @@ KerfmillAudioProcessor::KerfmillAudioProcessor()
 
 KerfmillAudioProcessor::~KerfmillAudioProcessor()
 {
+    // The members the observers call into go before the values and trees they watch.
+    presetNameSource->stopObserving();
+    samplePathSource->stopObserving();
+    currentPresetPath.observe (nullptr);
+    imagePublisher.reset();
+
     updateAndSaveSettingFile();
 
     // The engine outlives this class's members, but its loader reads through formatManager.
@@ -73,12 +90,9 @@ void KerfmillAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
         && samplesPerBlock <= (int) preparedSpec.maximumBlockSize)
         return;
 
-    // Hosts prepare from a thread of their own. What follows reads what the message thread
-    // writes (the sample and preview files; a sample request reads the engine's rate), so it
-    // runs under the message thread's exclusion. Should that not come within the wait, preparing
-    // goes on without it: the host needs the plug-in prepared.
-    const MessageThreadExclusion exclusion (hostCallWaitMs.load (std::memory_order_relaxed));
-
+    // Hosts prepare from a thread of their own while the message thread may pick a sample or a
+    // preview: the engine orders its sample requests with its own lock, and the preview file is
+    // read under previewFileLock. Nothing else here is touched by the message thread.
     const auto oldRate = hostSampleRate.load (std::memory_order_relaxed);
     preparedSpec.sampleRate = sampleRate;
     preparedSpec.maximumBlockSize = (juce::uint32) juce::jmax ((int) preparedSpec.maximumBlockSize, samplesPerBlock);
@@ -110,7 +124,10 @@ void KerfmillAudioProcessor::preparePreviewForRate (double oldRate, double newRa
     // One still to come (asked for before the first prepare, or decoding for the old rate) is
     // asked for again at the new rate; a result for the old rate is refused when it arrives.
     if (previewLoadPending.load (std::memory_order_acquire))
+    {
+        const juce::ScopedLock sl (previewFileLock);
         previewLoader.request (previewFile, newRate);
+    }
 
     // One that plays is decoded again at the new rate and goes on from the same point in time.
     if (previewPlaying.load (std::memory_order_acquire) && previewAudio != nullptr
@@ -293,7 +310,9 @@ void KerfmillAudioProcessor::parameterChanged (const juce::String& id, float pla
         // parameters show the snapshot as soon as the selection changes. A change from another
         // thread (host automation on the audio thread) must touch no ValueTree and post no
         // message there, so it is left to audioThreadRequestTimer on the message thread.
-        if (juce::MessageManager::existsAndIsCurrentThread())
+        // A load a host's thread applied and the message thread has not taken yet holds newer
+        // snapshots than the trees: the recall waits for the timer, which takes the load first.
+        if (juce::MessageManager::existsAndIsCurrentThread() && ! stateImage.isLoadWaiting())
         {
             pendingRecallSnapshot.store (noRecall, std::memory_order_release);
             recallSnapshot (snapshot);
@@ -406,10 +425,11 @@ void KerfmillAudioProcessor::timerCallback (int timerId)
             break;
 
         case audioThreadRequestTimer:
-            loadPendingHostState();
+            takeLoadedState();
             serviceRecallRequest();
             if (pendingEditTimers.exchange (false, std::memory_order_acq_rel))
                 restartEditTimers();
+            publishChangedSnapshots();
             break;
 
         default:
@@ -436,6 +456,9 @@ void KerfmillAudioProcessor::loadingNewSample (juce::File file)
 
 void KerfmillAudioProcessor::requestPreview (const juce::File& file)
 {
+    // Under the lock with the request, so that a prepareToPlay on a host's thread either asks
+    // for this file at its new rate or comes before and is superseded by the request below.
+    const juce::ScopedLock sl (previewFileLock);
     previewFile = file;
     previewLoadPending.store (true, std::memory_order_release);
 
@@ -518,49 +541,70 @@ juce::AudioProcessorEditor* KerfmillAudioProcessor::createEditor()
     return new KerfmillAudioProcessorEditor (*this, meterLeft, meterRight);
 }
 
-namespace
+KerfmillAudioProcessor::ScopedSuspend::ScopedSuspend (KerfmillAudioProcessor& p)
+    : processor (p)
 {
-    /** Suspends audio processing for its lifetime and then restores what was there before, so
-        a host that had suspended processing itself keeps it suspended. */
-    class ScopedSuspend
+    // The first of overlapping suspensions (a host's get while the window loads a preset)
+    // remembers whether processing was suspended before, and the last one puts that back: a
+    // host that had suspended processing itself keeps it suspended, and processing never
+    // resumes while a load is still under way. The audio thread never takes suspendLock, so
+    // waiting for its block to end under it is safe.
+    const juce::ScopedLock sl (processor.suspendLock);
+    if (processor.suspendDepth++ == 0)
     {
-    public:
-        explicit ScopedSuspend (juce::AudioProcessor& p) : processor (p), wasSuspended (p.isSuspended())
-        {
-            processor.suspendProcessing (true);
-        }
-        ~ScopedSuspend() { processor.suspendProcessing (wasSuspended); }
+        processor.suspendedBeforeOwnSuspension = processor.isSuspended();
+        processor.suspendProcessing (true);
+    }
+}
 
-    private:
-        juce::AudioProcessor& processor;
-        const bool wasSuspended;
-    };
+KerfmillAudioProcessor::ScopedSuspend::~ScopedSuspend()
+{
+    const juce::ScopedLock sl (processor.suspendLock);
+    if (--processor.suspendDepth == 0)
+        processor.suspendProcessing (processor.suspendedBeforeOwnSuspension);
 }
 
 void KerfmillAudioProcessor::saveStateToXML (juce::XmlElement& xml)
 {
-    // Snapshot edits made on the audio thread wait in a queue: apply them before saving.
-    if (engine != nullptr)
-        engine->getSequencer().applyPendingTreeWrites();
+    // The image is what every save writes: a load still waiting for the message thread is
+    // taken first, so the objects the window shows agree with what is saved, and the snapshot
+    // trees written since they were published go in as they stand.
+    takeLoadedState();
+    publishChangedSnapshots();
+    composeState (xml);
+}
+
+void KerfmillAudioProcessor::composeState (juce::XmlElement& xml)
+{
+    const auto image = stateImage.read();
 
     PluginStateXml::Contents contents;
-    contents.presetName = currentPresetName.toString();
-    contents.presetPath = currentPresetPath;
+    contents.presetName = image.rest.presetName;
+    contents.presetPath = image.rest.presetPath;
     contents.outputLocked = isOutputLocked.load();
-    contents.monoMode = NumberText::toFloatOr (
-        (double) parameterState->state.getChildWithName (uiStateType).getProperty (monoModeId, 0.0), 0.0f);
-    contents.samplePath = currentSamplePath.toString();
-    contents.slicePoints = sliceData.readPoints();
+    contents.monoMode = image.rest.monoMode;
+    contents.samplePath = image.rest.samplePath;
+    contents.slicePoints = image.rest.slicePoints;
     for (const auto& id : stateParamIds)
         contents.parameters.push_back (parameterState->getRawParameterValue (id)->load());
 
-    PluginStateXml::writeAttributes (xml, contents, stateParamIds);
+    PluginStateXml::writeAttributes (xml, contents, stateParamIdentifiers);
 
-    if (engine != nullptr)
-        for (const auto& snapshot : engine->getPatternStore().snapshots)
-            if (snapshot.state.isValid())
-                if (auto child = snapshot.state.createXml())
-                    xml.addChildElement (child.release());
+    // Each snapshot as published, with the writes made to it since (parameter changes on any
+    // thread), as the message thread's tree holds them or will once it has applied them.
+    auto& store = engine->getPatternStore();
+    for (int k = 0; k < StepData::numSnapshots; ++k)
+    {
+        const auto& published = image.snapshots[(size_t) k];
+        if (published.xml == nullptr)
+            continue;
+
+        auto child = std::make_unique<juce::XmlElement> (*published.xml);
+        for (const auto& entry : store.getTreeWritesSince (k, published.holdsWritesUpTo))
+            child->setAttribute (store.getTreeWriteId (entry.write.mapIndex), StepData::treeValueOf (entry.write).toString());
+
+        xml.addChildElement (child.release());
+    }
 }
 
 bool KerfmillAudioProcessor::isStateElement (const juce::XmlElement& xml) const
@@ -580,41 +624,30 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     if (xml == nullptr || ! isStateElement (*xml))
         return;
 
-    // A host state left waiting by a host's thread is older than this one.
-    hostStateHandOver.discardPending();
+    {
+        // The audio thread must not play from a half-loaded state.
+        const ScopedSuspend suspend (*this);
+        applyState (*xml);
+    }
 
-    // The audio thread must not play from a half-loaded state; the host may have suspended
-    // processing already (setStateInformation), the editor's preset and clipboard loads have not.
-    const ScopedSuspend suspend (*this);
+    takeLoadedState();
+}
 
-    if (engine != nullptr)
-        engine->getSequencer().applyPendingTreeWrites();
+void KerfmillAudioProcessor::applyState (const juce::XmlElement& xml)
+{
+    // Only atomics, the parameters and the engine's thread-safe requests are touched here: this
+    // runs on whatever thread the host loads from, while the message thread goes on with its
+    // own objects; the image and takeLoadedState() bring those in line.
+    const auto stored = PluginStateXml::read (xml, stateParamIds);
+    auto& sequencer = engine->getSequencer();
+    auto& store = engine->getPatternStore();
 
-    // A recall asked for before the load would otherwise overwrite what the load brings, and
-    // the missing-sample check of an earlier load belongs to the sample that load named.
+    // A recall asked for before the load would otherwise overwrite what the load brings.
     pendingRecallSnapshot.store (noRecall, std::memory_order_release);
-    MultiTimer::stopTimer (sampleCheckTimer);
     isLoadingState = true;
 
-    const auto stored = PluginStateXml::read (*xml, stateParamIds);
-    currentPresetName = stored.presetName;
-    currentPresetPath = stored.presetPath;
-
-    // The switch plays as the tree holds it, so the next save names the mode that played.
-    auto uiState = parameterState->state.getChildWithName (uiStateType);
-    uiState.setProperty (monoModeId, (double) stored.monoMode, nullptr);
-    if (engine != nullptr)
-        engine->getSequencer().isMonoMode = stored.monoMode > 0.0f;
-
-    // A state without a sample (a pattern-only preset) keeps the sample that plays, with its
-    // path and name, so the next save still names it.
-    const auto& samplePath = stored.samplePath;
-    if (samplePath.isNotEmpty())
-        currentSamplePath = samplePath;
-
-    // Counted as a replacement: an open window makes its markers again from these points
-    // instead of writing its own back over them.
-    sliceData.replacePoints (stored.slicePoints);
+    sequencer.isMonoMode = stored.monoMode > 0.0f;
+    sequencer.setSlicePositions (stored.slicePoints);
 
     // The snapshot selection first: the engine makes it current, so the values below land in it.
     setValueToValueTree (ParamIndex::patternSnap, stored.parameters[(size_t) ParamIndex::patternSnap]);
@@ -635,34 +668,84 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     if (initialLoad)
         isOutputLocked = stored.outputLocked;
 
-    if (engine != nullptr)
+    auto load = std::make_unique<HostStateImage::Load>();
+    int k = 0;
+    for (const auto* child : PluginStateXml::getSnapshotElements (xml, StepData::numSnapshots))
     {
-        auto& store = engine->getPatternStore();
-        int k = 0;
-        for (const auto* child : PluginStateXml::getSnapshotElements (*xml, StepData::numSnapshots))
-        {
-            auto tree = PluginStateXml::readSnapshot (*child);
-            store.loadSnapStateFromValueTree (k++, tree);
-        }
+        auto tree = PluginStateXml::readSnapshot (*child);
+        store.loadSnapshotFields (k, tree);
+        load->snapshotTrees.emplace_back (k++, std::move (tree));
     }
+
+    // The parameter writes above went into the current snapshot's journal; a snapshot the state
+    // carries replaces them, and only writes made after this point land on it.
+    load->treesHoldWritesUpTo = store.collectTreeWrites();
 
     isInitialLoad = false;
     isLoadingState = false;
-    startFreshUndoHistory();
 
-    if (samplePath.isNotEmpty())
+    // A state without a sample (a pattern-only preset) keeps the sample that plays, with its path
+    // and name, so the next save still names it.
+    load->hasSamplePath = stored.samplePath.isNotEmpty();
+    if (load->hasSamplePath)
+        if (const auto file = sampleFileFromPath (stored.samplePath); file != juce::File())
+            load->sampleTicket = engine->loadingNewSample (file);
+
+    load->rest.presetName = stored.presetName;
+    load->rest.presetPath = stored.presetPath;
+    load->rest.samplePath = stored.samplePath;
+    load->rest.monoMode = stored.monoMode;
+    load->rest.slicePoints = stored.slicePoints;
+    stateImage.replace (std::move (load));
+}
+
+void KerfmillAudioProcessor::takeLoadedState()
+{
+    auto load = stateImage.takeLoad();
+    if (load == nullptr)
+        return;
+
     {
-        // A newer sample supersedes one reported missing; the check below reports it again if
-        // it is missing too.
-        missingSamplePath = juce::String();
+        // The objects change one by one; the image, which holds the load already, takes them
+        // again once they are all in line.
+        const juce::ScopedValueSetter<bool> adopting (isTakingLoad, true);
 
-        stateSampleTicket = 0;
-        if (engine != nullptr)
-            if (const auto file = sampleFileFromPath (samplePath); file != juce::File())
-                stateSampleTicket = engine->loadingNewSample (file);
+        currentPresetName = load->rest.presetName;
+        currentPresetPath = load->rest.presetPath;
 
-        MultiTimer::startTimer (sampleCheckTimer, sampleCheckDelayMs);
+        // The switch plays as the tree holds it, so the next save names the mode that played.
+        auto uiState = parameterState->state.getChildWithName (uiStateType);
+        uiState.setProperty (monoModeId, (double) load->rest.monoMode, nullptr);
+        engine->getSequencer().isMonoMode = load->rest.monoMode > 0.0f;
+
+        if (load->hasSamplePath)
+            currentSamplePath = load->rest.samplePath;
+
+        // Counted as a replacement: an open window makes its markers again from these points
+        // instead of writing its own back over them.
+        sliceData.replacePoints (load->rest.slicePoints);
+
+        auto& store = engine->getPatternStore();
+        for (const auto& [index, tree] : load->snapshotTrees)
+            store.adoptSnapshotTree (index, tree, load->treesHoldWritesUpTo);
+
+        startFreshUndoHistory();
+
+        // The missing-sample check of an earlier load belongs to the sample that load named.
+        MultiTimer::stopTimer (sampleCheckTimer);
+        if (load->hasSamplePath)
+        {
+            // A newer sample supersedes one reported missing; the check reports it again if it
+            // is missing too.
+            missingSamplePath = juce::String();
+            stateSampleTicket = load->sampleTicket;
+            MultiTimer::startTimer (sampleCheckTimer, sampleCheckDelayMs);
+        }
     }
+
+    publishRest();
+    for (int k = 0; k < StepData::numSnapshots; ++k)
+        publishSnapshot (k);
 }
 
 void KerfmillAudioProcessor::startFreshUndoHistory()
@@ -676,55 +759,132 @@ void KerfmillAudioProcessor::startFreshUndoHistory()
     sliceData.sliceUndoManager.clearUndoHistory();
 }
 
-void KerfmillAudioProcessor::loadPendingHostState()
+//==============================================================================
+HostStateImage::Rest KerfmillAudioProcessor::readRest() const
 {
-    if (auto state = hostStateHandOver.takePending())
-        loadStateFromXML (state.get());
+    HostStateImage::Rest rest;
+    rest.presetName = currentPresetName.toString();
+    rest.presetPath = currentPresetPath;
+    rest.samplePath = currentSamplePath.toString();
+    rest.monoMode = NumberText::toFloatOr (
+        (double) parameterState->state.getChildWithName (uiStateType).getProperty (monoModeId, 0.0), 0.0f);
+    rest.slicePoints = sliceData.readPoints();
+    return rest;
 }
 
-// Hosts call the two state methods from threads of their own (on Linux the framework's message
-// thread is a thread of its own while no window is open), and the state lives in objects of the
-// message thread: both run under its exclusion. The wait for it is bounded, because the message
-// thread may be waiting for the host's thread; without the exclusion, nothing of the message
-// thread's is touched, and the state crosses through hostStateHandOver.
-void KerfmillAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+void KerfmillAudioProcessor::publishRest()
 {
-    const MessageThreadExclusion exclusion (hostCallWaitMs.load (std::memory_order_relaxed));
-    if (! exclusion.isHeld())
-    {
-        // The state the host set last, or else the one last saved for it; an instance that
-        // has done neither has none to give, and the block stays empty.
-        hostStateHandOver.copyLatestTo (destData);
+    if (imagePublisher != nullptr && ! isTakingLoad)
+        stateImage.publishRest (readRest());
+}
+
+void KerfmillAudioProcessor::publishSnapshot (int snapshot)
+{
+    if (imagePublisher == nullptr || isTakingLoad)
         return;
+
+    auto& store = engine->getPatternStore();
+    const auto& tree = store.snapshots[(size_t) StepData::clampSnapshot (snapshot)].state;
+    imagePublisher->written[(size_t) StepData::clampSnapshot (snapshot)] = false;
+    stateImage.publishSnapshot (snapshot, HostStateImage::makeSnapshot (tree, store.getTreeHoldsWritesUpTo (snapshot)));
+}
+
+void KerfmillAudioProcessor::publishChangedSnapshots()
+{
+    if (imagePublisher == nullptr)
+        return;
+
+    // Coalesced: a drag over the grid publishes each snapshot at most once per timer tick; the
+    // journal holds every write meanwhile.
+    for (int k = 0; k < StepData::numSnapshots; ++k)
+        if (imagePublisher->written[(size_t) k])
+            publishSnapshot (k);
+}
+
+KerfmillAudioProcessor::ImagePublisher::ImagePublisher (KerfmillAudioProcessor& p)
+    : owner (p),
+      uiState (p.parameterState->state.getChildWithName (uiStateType)),
+      slicePoints (p.sliceData.slicePoints)
+{
+    uiState.addListener (this);
+    slicePoints.addListener (this);
+
+    auto& store = owner.engine->getPatternStore();
+    for (int k = 0; k < StepData::numSnapshots; ++k)
+    {
+        snapshotWatches.push_back (std::make_unique<SnapshotWatch> (*this, k));
+        snapshotWatches.back()->watch (store.snapshots[(size_t) k].state);
     }
 
-    // A state the host set without the exclusion is what it reads back.
-    loadPendingHostState();
+    store.setTreeListener (this);
+}
 
+KerfmillAudioProcessor::ImagePublisher::~ImagePublisher()
+{
+    owner.engine->getPatternStore().setTreeListener (nullptr);
+    slicePoints.removeListener (this);
+    uiState.removeListener (this);
+}
+
+void KerfmillAudioProcessor::ImagePublisher::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    // Of the editor's child only the mono switch is part of the state.
+    if (tree == slicePoints || (tree == uiState && property == juce::Identifier (monoModeId)))
+        owner.publishRest();
+}
+
+void KerfmillAudioProcessor::ImagePublisher::snapshotTreeReplaced (int snapshot)
+{
+    const auto k = (size_t) StepData::clampSnapshot (snapshot);
+    snapshotWatches[k]->watch (owner.engine->getPatternStore().snapshots[k].state);
+    owner.publishSnapshot (snapshot);
+}
+
+void KerfmillAudioProcessor::ImagePublisher::SnapshotWatch::watch (const juce::ValueTree& newTree)
+{
+    tree.removeListener (this);
+    tree = newTree;
+    tree.addListener (this);
+}
+
+void KerfmillAudioProcessor::ImagePublisher::SnapshotWatch::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    publisher.written[(size_t) index] = true;
+}
+
+//==============================================================================
+// Hosts call the state methods from threads of their own, and the message thread may be busy,
+// or held by the host itself (a host built on the framework holds its message lock around state
+// calls from its workers; with the window open the message thread is the host's own). So
+// neither call touches the message thread's objects: a get composes the image with the
+// parameters, a set plays the state at once and leaves the rest to the message thread.
+void KerfmillAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const std::lock_guard<std::mutex> hostCall (hostCallLock);
     const ScopedSuspend suspend (*this);
-    auto state = std::make_unique<juce::XmlElement> (getXmlStateForSaveingPreset());
-    copyXmlToBinary (*state, destData);
-    hostStateHandOver.remember (std::move (state));
+
+    juce::XmlElement state (stateTag);
+    composeState (state);
+    copyXmlToBinary (state, destData);
 }
 
 void KerfmillAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Parsed on the host's thread: the message thread's objects are not needed for it.
-    auto state = PluginStateXml::readHostBlock (data, sizeInBytes);
-    if (state == nullptr || ! isStateElement (*state))
-        return;
-
-    const MessageThreadExclusion exclusion (hostCallWaitMs.load (std::memory_order_relaxed));
-    if (! exclusion.isHeld())
     {
-        // The message thread loads it (audioThreadRequestTimer); a get answers with it meanwhile.
-        hostStateHandOver.post (std::move (state));
-        return;
+        // Parsed into the element the state format knows; nothing of the host's text is kept
+        // once the state is applied.
+        const auto state = PluginStateXml::readHostBlock (data, sizeInBytes);
+        if (state == nullptr || ! isStateElement (*state))
+            return;
+
+        const std::lock_guard<std::mutex> hostCall (hostCallLock);
+        const ScopedSuspend suspend (*this);
+        applyState (*state);
     }
 
-    const ScopedSuspend suspend (*this);
-    loadStateFromXML (state.get());
-    hostStateHandOver.remember (std::move (state));
+    // The message thread takes the rest at its next turn, or now when it is the caller.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        takeLoadedState();
 }
 
 //==============================================================================

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/HostStateHandOver.h"
-#include "core/MessageThreadExclusion.h"
+#include "core/HostStateImage.h"
+#include "core/ObservedValueSource.h"
 #include "core/PluginSettingState.h"
 #include "core/SliceData.h"
 #include "core/StepToolActions.h"
@@ -9,6 +9,7 @@
 #include "editor/ZvMeter.h"
 #include "engine/AudioFileLoader.h"
 #include "engine/Kerfmill_MainOutProc.h"
+#include <mutex>
 #include <queue>
 
 /** The plug-in processor the host creates: it owns the engine, the output stage, the parameter
@@ -29,8 +30,8 @@ public:
         sampleCheckTimer = 5,
         initialLoadTimer = 6,
         // Periodic: carries out on the message thread what other threads asked for: snapshot
-        // recalls and timer restarts from parameter changes made on the audio thread, and a host
-        // state that a host's thread left without the message thread's exclusion.
+        // recalls and timer restarts from parameter changes made on the audio thread, a state a
+        // host's thread loaded, and the publication of snapshot trees that changed.
         audioThreadRequestTimer = 7
     };
 
@@ -68,20 +69,16 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    /** Host threads (any but the audio thread) and the message thread. Saves under the message
-        thread's exclusion; when that cannot be had within the wait, answers with the state last
-        set by the host or last given to it (HostStateHandOver). */
+    /** Any thread but the audio thread; never waits for the message thread. Answers the state
+        as it stands: the parameters' current values, the output lock, and the image of the rest
+        (HostStateImage) with the snapshot writes made since it was published. */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** Host threads (any but the audio thread) and the message thread. Loads under the message
-        thread's exclusion; when that cannot be had within the wait, leaves the parsed state for
-        the message thread to load, and a get answers with it meanwhile. */
+    /** Any thread but the audio thread; never waits for the message thread. Applies the state
+        before it returns: the parameters (hosts mute the changes a set makes), the engine's
+        fields, and the image a get answers from; the message thread takes the rest into its
+        own objects at its next turn (at once when it is the caller). */
     void setStateInformation (const void* data, int sizeInBytes) override;
-
-    /** How long a host call made on another thread than the message thread waits for the
-        message thread's exclusion (MessageThreadExclusion::defaultMaxWaitMs unless changed);
-        tests shorten it. */
-    void setHostCallWaitMs (int milliseconds) noexcept { hostCallWaitMs.store (milliseconds, std::memory_order_relaxed); }
 
     void timerCallback (int timerId) override;
     // The MIDI-learn base's own timer callback stays reachable beside the MultiTimer's.
@@ -103,9 +100,15 @@ public:
     /** Restores the state from an element with the state tag (any letter case); anything else
         is ignored. Values are taken as they come and brought into range where they are used; a
         non-finite number counts as missing. A state that loads starts a fresh undo history (host
-        restore, preset, paste alike) and supersedes a host state still waiting to be loaded.
-        Message thread, or under its exclusion. */
+        restore, preset, paste alike) and supersedes a host state still waiting for the message
+        thread. Message thread. */
     void loadStateFromXML (juce::XmlElement* xml);
+
+    /** Message thread: takes a state that a host's thread loaded into the message thread's own
+        objects (names, paths, mono switch, slice model, snapshot trees, undo histories) without
+        touching a parameter. Runs by itself at the message thread's next turn after the load;
+        callers that need those objects current run it first. */
+    void takeLoadedState();
 
     /** A new element with the state tag, filled by saveStateToXML. Message thread. */
     juce::XmlElement getXmlStateForSaveingPreset();
@@ -192,6 +195,9 @@ private:
     // Raised by requestPreview on the message thread, cleared by the audio thread.
     std::atomic<bool> previewLoadPending { false };
     juce::File previewFile;
+    // Orders requestPreview's write of previewFile (message thread) with prepareToPlay's read
+    // (a host's thread).
+    juce::CriticalSection previewFileLock;
     std::unique_ptr<Kerfmill_MainOutProc> outputStage;
     // Handed to the engine with every block; nothing puts anything into it.
     std::queue<int> sequencerQueue;
@@ -209,18 +215,93 @@ private:
     /** Runs a snapshot recall requested from another thread, on the message thread. */
     void serviceRecallRequest();
 
+    /** Suspends audio processing while it lives (loads, saves), on any thread but the audio
+        thread; overlapping ones nest. */
+    class ScopedSuspend
+    {
+    public:
+        explicit ScopedSuspend (KerfmillAudioProcessor&);
+        ~ScopedSuspend();
+
+    private:
+        KerfmillAudioProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE (ScopedSuspend)
+    };
+
+    juce::CriticalSection suspendLock;
+    int suspendDepth = 0;                      // under suspendLock
+    bool suspendedBeforeOwnSuspension = false; // under suspendLock
+
     /** True for an element with the state tag, in any letter case. */
     bool isStateElement (const juce::XmlElement& xml) const;
 
-    /** Loads the host state a host's thread left waiting, if any. Message thread, or under its
-        exclusion. */
-    void loadPendingHostState();
+    /** Plays a loaded state (any thread but the audio thread, processing suspended by the
+        caller): sets the parameters, the engine's fields, slice positions, mono flag and sample,
+        and hands the rest to the image and the message thread. */
+    void applyState (const juce::XmlElement& xml);
 
-    // A host state crossing between a host's thread and the message thread; see
-    // setStateInformation. Host threads and the message thread, never the audio thread.
-    HostStateHandOver hostStateHandOver;
-    // Set by tests on the message thread before host calls start, read by host threads.
-    std::atomic<int> hostCallWaitMs { MessageThreadExclusion::defaultMaxWaitMs };
+    /** The whole state, composed from the image, the parameters and the snapshot writes newer
+        than the image. Any thread but the audio thread. */
+    void composeState (juce::XmlElement& xml);
+
+    /** Message thread: what the message thread's objects hold of the rest of the state. */
+    HostStateImage::Rest readRest() const;
+
+    /** Message thread: publishes the rest, or a snapshot tree, to the image. */
+    void publishRest();
+    void publishSnapshot (int snapshot);
+    void publishChangedSnapshots();
+
+    /** Keeps the image current with the message thread's own objects: the rest at once with
+        each change of the trees that hold it, a snapshot at once when its tree is replaced and,
+        coalesced, after its tree was written (the journal holds those writes meanwhile).
+        Message thread. */
+    class ImagePublisher : private juce::ValueTree::Listener,
+                           private StepData::TreeListener
+    {
+    public:
+        explicit ImagePublisher (KerfmillAudioProcessor&);
+        ~ImagePublisher() override;
+
+        /** The snapshots written since they were last published. */
+        std::array<bool, StepData::numSnapshots> written {};
+
+    private:
+        /** Marks its snapshot as written whenever its tree changes. */
+        struct SnapshotWatch : private juce::ValueTree::Listener
+        {
+            SnapshotWatch (ImagePublisher& p, int i) : publisher (p), index (i) {}
+            ~SnapshotWatch() override { tree.removeListener (this); }
+            void watch (const juce::ValueTree& newTree);
+            void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+
+            ImagePublisher& publisher;
+            const int index;
+            juce::ValueTree tree;
+        };
+
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+        void snapshotTreeReplaced (int snapshot) override;
+
+        KerfmillAudioProcessor& owner;
+        juce::ValueTree uiState, slicePoints;
+        std::vector<std::unique_ptr<SnapshotWatch>> snapshotWatches;
+    };
+
+    // The state as host calls see it, and the state a load hands to the message thread.
+    HostStateImage stateImage { [this] { takeLoadedState(); } };
+    // Orders host sets and gets among themselves, so that a get never answers half of a set.
+    // Held by host calls only (on any thread, the message thread among them), never by the
+    // message thread's own work, so it never waits for the message thread.
+    std::mutex hostCallLock;
+    std::unique_ptr<ImagePublisher> imagePublisher;
+    // stateParamIds as Identifiers, made once for every save (see PluginStateXml::writeAttributes).
+    std::vector<juce::Identifier> stateParamIdentifiers;
+    // True while takeLoadedState() brings the message thread's objects in line, one by one:
+    // the image holds the load already and takes them once, at the end. Message thread.
+    bool isTakingLoad = false;
+    ObservedValueSource* presetNameSource = nullptr;
+    ObservedValueSource* samplePathSource = nullptr;
 
     // Requests raised by parameter changes made off the message thread (host automation on the
     // audio thread), which may neither touch a ValueTree nor post a message there: they are

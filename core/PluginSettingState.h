@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ObservedText.h"
+#include "core/PluginStateXml.h"
 #include "core/SettingsFile.h"
 #include "core/ZvMidiLearnHandler.h"
 #include <juce_data_structures/juce_data_structures.h>
@@ -37,7 +39,7 @@ public:
     // Set on the audio thread by the first block; only ever read there.
     bool firstBlockDone = false;
     bool isOpenGLOn = false;
-    juce::String currentPresetPath;
+    ObservedText currentPresetPath;
     juce::String lastSaveAsFolder;
     juce::Value currentPresetName;
     juce::Value presetLocation;
@@ -48,7 +50,7 @@ public:
     const int defaultWindowHeight = defaultWindowHeightValue;
     float windowScaleFactor = 1.0f;
     bool useCornerResizer = true;
-    const juce::String stateTag { "KERFMILLFREE" };
+    const juce::String stateTag { PluginStateXml::stateTag };
     // Read by parameterChanged, which may run on the audio thread.
     std::atomic<bool> isInitialLoad { true };
     std::atomic<bool> isLoadingState { false };

@@ -1,5 +1,6 @@
 #include "core/PluginStateXml.h"
 #include "core/BoundedXmlReader.h"
+#include "core/Kerfmill_ParamProfile.h"
 #include "core/NumberText.h"
 #include "core/Utf8Text.h"
 #include "engine/Kerfmill_ParamMaps.h"
@@ -18,27 +19,67 @@ namespace
         constexpr const char* monoMode = "monomode";
         constexpr const char* samplePath = "samplepath";
     }
+
+    /** The names of the state format, level by level: the state element, then its snapshots. */
+    std::vector<XmlVocabulary::Level> makeStateLevels()
+    {
+        XmlVocabulary::Level root;
+        root.tag = PluginStateXml::stateTag;
+        root.rule = XmlVocabulary::TagRule::ignoringCase;
+        root.attributes = { Attributes::version, Attributes::presetName, Attributes::presetPath,
+                            Attributes::outputLock, Attributes::monoMode, Attributes::samplePath };
+        for (int n = 1; n <= SliceData::maxSlices; ++n)
+            root.attributes.add (SliceData::sliceId (n).toString());
+        root.attributes.add (SliceData::sliceEndId.toString());
+
+        Kerfmill_ParamProfile parameters;
+        parameters.makeMyParamProfiles();
+        root.attributes.addArray (parameters.paramIds);
+
+        // A snapshot is a child element whatever its tag, as the loader reads it; it is built
+        // with the snapshot tree's type.
+        XmlVocabulary::Level snapshot;
+        snapshot.tag = SnapshotParams::treeType;
+        snapshot.rule = XmlVocabulary::TagRule::any;
+        snapshot.maxElements = SnapshotParams::numSnapshots;
+        snapshot.attributes = juce::SharedResourcePointer<Kerfmill_ParamMaps>()->ids;
+
+        return { root, snapshot };
+    }
+
+    const XmlVocabulary& getStateVocabulary()
+    {
+        // Built by the first reader, on whatever thread that is; read-only afterwards.
+        static const XmlVocabulary vocabulary (makeStateLevels());
+        return vocabulary;
+    }
 }
 
 void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& contents,
-                                      const juce::StringArray& parameterIds)
+                                      const std::vector<juce::Identifier>& parameterIds)
 {
-    jassert ((int) contents.parameters.size() == parameterIds.size());
+    jassert (contents.parameters.size() == parameterIds.size());
 
-    xml.setAttribute (Attributes::version, versionNumberForState);
-    xml.setAttribute (Attributes::presetName, contents.presetName);
-    xml.setAttribute (Attributes::presetPath, contents.presetPath);
-    xml.setAttribute (Attributes::outputLock, contents.outputLocked ? "1" : "0");
-    xml.setAttribute (Attributes::monoMode, (double) contents.monoMode);
-    xml.setAttribute (Attributes::samplePath, contents.samplePath);
+    // Names made once: making an Identifier takes the framework's process-wide lock of names,
+    // which a host's save and the message thread would contend for, name by name.
+    static const juce::Identifier version (Attributes::version), presetName (Attributes::presetName),
+        presetPath (Attributes::presetPath), outputLock (Attributes::outputLock), monoMode (Attributes::monoMode),
+        samplePath (Attributes::samplePath);
+
+    xml.setAttribute (version, versionNumberForState);
+    xml.setAttribute (presetName, contents.presetName);
+    xml.setAttribute (presetPath, contents.presetPath);
+    xml.setAttribute (outputLock, contents.outputLocked ? "1" : "0");
+    xml.setAttribute (monoMode, (double) contents.monoMode);
+    xml.setAttribute (samplePath, contents.samplePath);
 
     const auto& points = contents.slicePoints;
     for (int n = 1; n <= SliceData::maxSlices; ++n)
         xml.setAttribute (SliceData::sliceId (n), points.starts[(size_t) n - 1]);
     xml.setAttribute (SliceData::sliceEndId, points.end);
 
-    for (int i = 0; i < parameterIds.size() && i < (int) contents.parameters.size(); ++i)
-        xml.setAttribute (parameterIds[i], (double) contents.parameters[(size_t) i]);
+    for (size_t i = 0; i < parameterIds.size() && i < contents.parameters.size(); ++i)
+        xml.setAttribute (parameterIds[i], (double) contents.parameters[i]);
 }
 
 PluginStateXml::Contents PluginStateXml::read (const juce::XmlElement& xml, const juce::StringArray& parameterIds)
@@ -97,6 +138,21 @@ juce::ValueTree PluginStateXml::readSnapshot (const juce::XmlElement& child)
     return tree;
 }
 
+std::unique_ptr<juce::XmlElement> PluginStateXml::parseText (const void* data, size_t numBytes)
+{
+    return BoundedXmlReader::parse (data, numBytes, getStateVocabulary());
+}
+
+bool PluginStateXml::mayBeginText (const void* data, size_t numBytes)
+{
+    return BoundedXmlReader::mayBegin (data, numBytes, getStateVocabulary());
+}
+
+int PluginStateXml::getMaxAttributes()
+{
+    return getStateVocabulary().getMaxAttributes();
+}
+
 std::unique_ptr<juce::XmlElement> PluginStateXml::readHostBlock (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes < minimumHostBlockBytes
@@ -111,6 +167,6 @@ std::unique_ptr<juce::XmlElement> PluginStateXml::readHostBlock (const void* dat
     if ((size_t) length > BoundedXmlReader::maxTextBytes)
         return {};
 
-    // The reader checks the bytes (UTF-8, size, nesting) before any string is made of them.
-    return BoundedXmlReader::parse (static_cast<const char*> (data) + hostBlockHeaderBytes, (size_t) length);
+    // The reader checks the bytes (UTF-8, size, shape) before any string is made of them.
+    return parseText (static_cast<const char*> (data) + hostBlockHeaderBytes, (size_t) length);
 }

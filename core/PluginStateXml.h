@@ -6,13 +6,16 @@
 
 /** The state element that host state, preset files and the clipboard carry, and the host-state
     block that frames it: which attributes it holds, how they are written, and how they are read
-    back from text that comes from outside. What the values do when a state loads is the
-    processor's business.
+    back from text that comes from outside (parseText, the one reader of state text). What the
+    values do when a state loads is the processor's business.
 
     Any thread; no state. */
 class PluginStateXml
 {
 public:
+    /** The tag of the state element; a loaded state's may be in any letter case. */
+    static constexpr const char* stateTag = "KERFMILLFREE";
+
     /** The preset name of a state that names none, and of a fresh processor. */
     static constexpr const char* defaultPresetName = "Preset";
 
@@ -38,7 +41,7 @@ public:
         preset name and file, the output lock, the mono switch, the sample, the slice points
         and the parameters named by `parameterIds`. */
     static void writeAttributes (juce::XmlElement& xml, const Contents& contents,
-                                 const juce::StringArray& parameterIds);
+                                 const std::vector<juce::Identifier>& parameterIds);
 
     /** The attributes of a state element. What is missing reads as a state without it loads:
         the default preset name, no preset file, no lock, no sample, 0 for the mono switch and
@@ -61,6 +64,26 @@ public:
     static juce::ValueTree readSnapshot (const juce::XmlElement& child);
 
     //==============================================================================
+    /** The state element of `numBytes` bytes of state text (a host-state block's, a preset
+        entry's or pasted text), as the bounded XML reader reads it with the state format's
+        names: the root's tag in any letter case and the root's attributes (the version, preset
+        name and file, output lock, mono switch, sample, slice points and parameters), and as
+        snapshots the first 24 child elements whatever their tag, each with the attributes that
+        name a snapshot value. Every other attribute and element is dropped before anything is
+        made of it, so no other name reaches the framework's pool of names. nullptr for text the
+        reader refuses and for a root with another tag. */
+    static std::unique_ptr<juce::XmlElement> parseText (const void* data, size_t numBytes);
+
+    /** False when parseText refuses every text that begins with the `numBytes` bytes at
+        `data` (BoundedXmlReader::mayBegin with the state format's names): their first markup
+        cannot start a state element. True whenever the bytes end before that is certain. */
+    static bool mayBeginText (const void* data, size_t numBytes);
+
+    /** The most attributes a state element from parseText holds: the root's 130 and the 288
+        snapshot values of each of 24 snapshots. */
+    static int getMaxAttributes();
+
+    //==============================================================================
     /** The host-state block, as the framework's AudioProcessor::copyXmlToBinary writes it: this
         number (little-endian), the length of the text that follows (signed, little-endian), the
         element as UTF-8 text, and a zero byte. */
@@ -68,8 +91,8 @@ public:
     static constexpr int hostBlockHeaderBytes = 8;
     static constexpr int minimumHostBlockBytes = 9;
 
-    /** The element a host-state block holds, or nullptr for a block that is too short, has
-        another magic number, announces no text, or whose text breaks the bounded XML reader's
-        limits or does not parse. The element's tag is not checked here. */
+    /** The state element a host-state block holds (parseText), or nullptr for a block that is
+        too short, has another magic number, announces no text, or whose text parseText
+        refuses. */
     static std::unique_ptr<juce::XmlElement> readHostBlock (const void* data, int sizeInBytes);
 };

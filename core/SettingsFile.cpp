@@ -1,5 +1,5 @@
 #include "core/SettingsFile.h"
-#include "core/BoundedFileReader.h"
+#include "platform/BoundedFileReader.h"
 #include "core/BoundedXmlReader.h"
 
 namespace
@@ -9,6 +9,20 @@ namespace
     constexpr const char* valueTag = "VALUE";
     constexpr const char* nameAttribute = "name";
     constexpr const char* valueAttribute = "val";
+
+    /** Far above the keys this maker's products keep in the file (about ten). */
+    constexpr int maxValues = 1024;
+
+    const XmlVocabulary& getSettingsVocabulary()
+    {
+        // Values stored as XML inside their element (the framework's properties format allows
+        // it; none of ours is XML) are below the last level: dropped with their names.
+        static const XmlVocabulary vocabulary ({
+            { fileTag, XmlVocabulary::TagRule::exact, 1, {} },
+            { valueTag, XmlVocabulary::TagRule::exact, maxValues, { nameAttribute, valueAttribute } },
+        });
+        return vocabulary;
+    }
 }
 
 SettingsFile::SettingsFile (const juce::File& f)
@@ -18,16 +32,12 @@ SettingsFile::SettingsFile (const juce::File& f)
     if (document == nullptr)
         return;
 
-    // As the framework reads its own files: a value that is itself XML is held as its text.
+    // A key whose value was stored as XML has no text value: it counts as absent.
     for (auto* e : document->getChildWithTagNameIterator (valueTag))
     {
         const auto name = e->getStringAttribute (nameAttribute);
-        if (name.isEmpty())
-            continue;
-
-        const auto* nested = e->getFirstChildElement();
-        getAllProperties().set (name, nested != nullptr ? nested->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                                        : e->getStringAttribute (valueAttribute));
+        if (name.isNotEmpty() && e->hasAttribute (valueAttribute))
+            getAllProperties().set (name, e->getStringAttribute (valueAttribute));
     }
 
     read = true;
@@ -39,11 +49,8 @@ std::unique_ptr<juce::XmlElement> SettingsFile::readDocument (const juce::File& 
     if (BoundedFileReader::readWhole (file, (size_t) maxFileBytes, bytes) != BoundedFileReader::Outcome::ok)
         return {};
 
-    auto document = BoundedXmlReader::parse (bytes.getData(), bytes.getSize());
-    if (document == nullptr || ! document->hasTagName (fileTag))
-        return {};
-
-    return document;
+    // The reader refuses a file whose root is not the properties element.
+    return BoundedXmlReader::parse (bytes.getData(), bytes.getSize(), getSettingsVocabulary());
 }
 
 bool SettingsFile::saveIfNeeded()
@@ -66,13 +73,9 @@ bool SettingsFile::saveIfNeeded()
         auto* e = document.createNewChildElement (valueTag);
         e->setAttribute (nameAttribute, keys.getReference (i));
 
-        const auto& text = texts.getReference (i);
-
-        // As the framework writes its own files: a value that reads as XML is stored as such.
-        if (auto nested = BoundedXmlReader::parse (text))
-            e->addChildElement (nested.release());
-        else
-            e->setAttribute (valueAttribute, text);
+        // Always as text, also where the framework would store a value that reads as XML as
+        // an element: the reader keeps only text values.
+        e->setAttribute (valueAttribute, texts.getReference (i));
     }
 
     // writeTo goes through a temporary file that then replaces the target.

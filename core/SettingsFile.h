@@ -7,10 +7,13 @@
 
     The file is read on every instantiation of the plug-in, so a damaged one must not take each
     later load down with it: only a regular file of at most maxFileBytes is opened (a FIFO
-    would block the load, a device never end), and only through the bounded XML reader (a
-    deeply nested file would overflow the stack). A file that breaks any of these rules, does
-    not parse or has another root element counts as absent: the values start empty, and the
-    next save replaces the file.
+    would block the load, a device never end), and only through the bounded XML reader, which
+    keeps nothing but the properties element, its value elements and their key and text (a
+    deeply nested file would overflow the stack, and names from the file would pile up in the
+    framework's pool of names). A file that breaks any of these rules, does not parse or has
+    another root element counts as absent: the values start empty, and the next save replaces
+    the file. A key whose value is stored as XML (the framework's format allows it; none of
+    ours is) counts as absent, and every value is written as text.
 
     Values are read and written through the PropertySet interface; a change marks the set for
     saving only when the value differs from the one held. Message thread. */

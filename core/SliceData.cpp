@@ -6,6 +6,27 @@
 namespace
 {
     constexpr double missing = std::numeric_limits<double>::quiet_NaN();
+
+    /** The rule of the numbers a state stores for floats (NumberText::toFloatOr), which slice
+        points follow too: one that is not finite, or too large for a float, counts as missing.
+        NaN fails the comparison too. */
+    bool countsAsMissing (double stored) noexcept
+    {
+        return ! (std::abs (stored) <= (double) std::numeric_limits<float>::max());
+    }
+}
+
+const juce::Identifier& SliceData::sliceId (int oneBasedIndex)
+{
+    static const auto ids = []
+    {
+        std::array<juce::Identifier, maxSlices> made;
+        for (int n = 1; n <= maxSlices; ++n)
+            made[(size_t) n - 1] = "slice" + juce::String (n);
+        return made;
+    }();
+
+    return ids[(size_t) juce::jlimit (1, maxSlices, oneBasedIndex) - 1];
 }
 
 SliceData::SliceData()
@@ -29,7 +50,7 @@ double SliceData::numberOf (const juce::var* stored)
 
 double SliceData::readSlicePoint (double stored) noexcept
 {
-    if (! std::isfinite (stored) || stored == emptySlot)
+    if (countsAsMissing (stored) || stored == emptySlot)
         return emptySlot;
 
     return juce::jlimit (0.0, 1.0, stored);
@@ -37,7 +58,7 @@ double SliceData::readSlicePoint (double stored) noexcept
 
 double SliceData::readEndPoint (double stored) noexcept
 {
-    if (! std::isfinite (stored) || stored == emptySlot)
+    if (countsAsMissing (stored) || stored == emptySlot)
         return defaultEnd;
 
     return juce::jlimit (0.0, 1.0, stored);

@@ -10,12 +10,13 @@
     The engine mirrors it for the audio thread.
 
     One reading rule serves every reader (the window's markers, the engine's mirror, the state
-    reader): the -1 mark is an empty slot, a value that is missing or not finite counts as
-    missing (an empty slot, or the default end), and any other value is held to 0..1. The end
-    point has no empty mark: there -1 counts as missing too.
+    reader): the -1 mark is an empty slot, a value that is missing, not finite or too large for a
+    float counts as missing (an empty slot, or the default end), and any other value is held to
+    0..1. The end point has no empty mark: there -1 counts as missing too.
 
-    A loaded state replaces the points with replacePoints(), on whatever thread the host loads
-    it. The window writes its markers back only through writePoints(), which refuses to write
+    A loaded state replaces the points with replacePoints(), when the message thread takes the
+    load into its objects (a host's thread plays the loaded points through the engine at once
+    and leaves the model alone). The window writes its markers back only through writePoints(), which refuses to write
     over a replacement the window has not read yet; listeners hear of each replacement on the
     message thread. */
 struct SliceData : private juce::AsyncUpdater
@@ -44,7 +45,9 @@ struct SliceData : private juce::AsyncUpdater
     SliceData();
     ~SliceData() override;
 
-    static juce::Identifier sliceId (int oneBasedIndex) { return "slice" + juce::String (oneBasedIndex); }
+    /** "slice1" .. "slice32". Made once: every lookup of a new Identifier takes the framework's
+        process-wide lock of names, which host calls and the message thread would contend for. */
+    static const juce::Identifier& sliceId (int oneBasedIndex);
     static inline const juce::Identifier sliceEndId { "sliceEnd" };
 
     //==============================================================================
@@ -53,12 +56,12 @@ struct SliceData : private juce::AsyncUpdater
         property) gives NaN, which the rules below count as missing. */
     static double numberOf (const juce::var* stored);
 
-    /** A slice start by the reading rule: emptySlot for the -1 mark and for a missing or
-        non-finite value, anything else held to 0..1. */
+    /** A slice start by the reading rule: emptySlot for the -1 mark and for a missing value (NaN),
+        one that is not finite or one too large for a float, anything else held to 0..1. */
     static double readSlicePoint (double stored) noexcept;
 
-    /** The end point by the reading rule: defaultEnd for a missing or non-finite value and for
-        the -1 mark, anything else held to 0..1. */
+    /** The end point by the reading rule: defaultEnd for a missing value (NaN), one that is not
+        finite or too large for a float, and for the -1 mark, anything else held to 0..1. */
     static double readEndPoint (double stored) noexcept;
 
     /** The slice attributes of a state element (slice1..slice32, sliceEnd) by the reading rule. */

@@ -61,6 +61,28 @@ bool Utf8Text::isValid (const char* text) noexcept
     return text != nullptr && isValid (text, std::strlen (text));
 }
 
+bool Utf8Text::mayBeginValid (const char* text, size_t numBytes) noexcept
+{
+    // In valid UTF-8 every byte that is no continuation byte starts a character, and at most
+    // three continuation bytes follow it: the bytes before the last character's lead byte are
+    // whole characters, and must be valid.
+    constexpr size_t maxContinuationBytes = 3;
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+
+    auto continuationStart = numBytes;
+    while (continuationStart > 0 && numBytes - continuationStart <= maxContinuationBytes
+           && isContinuation (bytes[continuationStart - 1]))
+        --continuationStart;
+
+    if (numBytes - continuationStart > maxContinuationBytes)
+        return false;
+
+    if (continuationStart == 0)
+        return numBytes == 0; // no character starts with a continuation byte
+
+    return isValid (text, continuationStart - 1);
+}
+
 juce::String Utf8Text::limitBytes (const juce::String& text, size_t maxBytes)
 {
     const auto* bytes = text.toRawUTF8();

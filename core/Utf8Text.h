@@ -19,6 +19,10 @@ public:
     /** The same for the text up to its terminating zero. */
     static bool isValid (const char* text) noexcept;
 
+    /** False only when no text that begins with these bytes is valid UTF-8. The bytes may end
+        inside a character: the last one, which may be cut short, is not judged. */
+    static bool mayBeginValid (const char* bytes, size_t numBytes) noexcept;
+
     /** The longest start of `text` that takes at most `maxBytes` bytes as UTF-8 and ends on a
         character boundary: a cut never leaves part of a character behind. */
     static juce::String limitBytes (const juce::String& text, size_t maxBytes);

@@ -1,4 +1,5 @@
 #include "core/ZvMainMenuHandler.h"
+#include "core/PluginStateXml.h"
 #include "core/ZvPluginMenuItems.h"
 #include "core/ZvPresetFolderScan.h"
 
@@ -15,11 +16,11 @@ namespace
     constexpr const char* tooDeepText = "Listing cut: folders nested too deep";
 }
 
-ZvMainMenuHandler::ZvMainMenuHandler (const juce::String& wildcard, const juce::URL& homePage,
-                                      const juce::URL& manualPage, const juce::URL& bugReportPage)
-    : homePageLink ({}, homePage),
-      manualPageLink ({}, manualPage),
-      bugReportLink ({}, bugReportPage),
+ZvMainMenuHandler::ZvMainMenuHandler (const juce::String& wildcard, const juce::URL& homePageAddress,
+                                      const juce::URL& manualPageAddress, const juce::URL& bugReportAddress)
+    : homePage (homePageAddress),
+      manualPage (manualPageAddress),
+      bugReportPage (bugReportAddress),
       presetWildcard (wildcard),
       arrowList (wildcard)
 {
@@ -35,10 +36,12 @@ void ZvMainMenuHandler::menuItemSelected (int)
 void ZvMainMenuHandler::addPresetItems (juce::PopupMenu& menu, const juce::Array<juce::File>& files,
                                         const juce::String& tickedPath)
 {
+    // The exact text, as the file system compares names: of keeper.zip and Keeper.zip, only the
+    // current one is ticked.
     int tickedIndex = -1;
     if (tickedPath.isNotEmpty())
         for (int i = 0; i < files.size() && tickedIndex < 0; ++i)
-            if (files.getReference (i).getFullPathName().equalsIgnoreCase (tickedPath))
+            if (files.getReference (i).getFullPathName() == tickedPath)
                 tickedIndex = i;
 
     for (int i = 0; i < files.size(); ++i)
@@ -132,16 +135,19 @@ int ZvMainMenuHandler::stepToLoadablePreset (bool next, juce::String& current, j
         // Stamped before it is read: a change made while it is tried shows as a change later.
         const juce::File file (presetPaths.getReference (index));
         const auto stamp = ZvFileStamp::take (file);
-        const auto directory = ZvPresetArchive::inspect (file);
-
+        // The directory, then the first bytes of the entry's text: a ZIP file of any other kind
+        // may have a first entry of a preset's size, and those bytes tell it from a preset
+        // before it is loaded whole. Both are this one judgement, counted once.
+        const auto directory = ZvPresetArchive::judge (file, PluginStateXml::stateTag);
         if (directory.status != ZvPresetArchive::Status::ok)
         {
             arrowList.rememberFailure (index, stamp);
             continue;
         }
 
-        // A load reads the archive and inflates its entry (no further than the size it
-        // declares); the first load of a press always runs, so the largest preset loads too.
+        // A load reads the archive whole and inflates the entry judged here, no further than
+        // the size it declares; the first load of a press always runs, so the largest preset
+        // loads too.
         const auto cost = directory.archiveBytes + directory.entryBytes;
         if (loadsStarted > 0 && cost > loadBytesLeft)
             break;
@@ -180,7 +186,7 @@ bool ZvMainMenuHandler::listForArrows (juce::String& current, juce::String& fold
     if (presetPaths.isEmpty())
         return false;
 
-    // The exact text, unlike the menu's tick: a path differing only in letter case is not found
+    // The exact text, as for the menu's tick: a path differing only in letter case is not found
     // and the arrows step on from the remembered position.
     if (const auto found = arrowList.indexOf (current); found >= 0)
         currentPresetIndex = found;

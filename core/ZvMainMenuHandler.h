@@ -20,14 +20,17 @@
     each time it opens; the arrows keep their listing while it is current (ZvPresetArrowList).
 
     The preset folder may be any folder, a downloads folder full of other ZIP files included,
-    so the arrows judge a file by its ZIP directory before anything is loaded
-    (ZvPresetArchive::inspect), remember the files that failed, and bound what one press reads.
+    so the arrows judge a file by its ZIP directory and then by the first bytes of the entry it
+    names before anything is loaded (ZvPresetArchive::judge, which takes the entry that loading
+    takes and refuses only what loading refuses: the arrows step to exactly the files the menu
+    loads), remember the files that failed, and bound what one press reads.
 
     Message thread only. */
 class ZvMainMenuHandler
 {
 public:
-    /** `wildcard` names preset files; the three addresses are those of the web-link buttons. */
+    /** `wildcard` names preset files; the three addresses are those the main menu's web-link
+        items open. */
     ZvMainMenuHandler (const juce::String& wildcard, const juce::URL& homePage, const juce::URL& manualPage,
                        const juce::URL& bugReportPage);
     virtual ~ZvMainMenuHandler();
@@ -37,8 +40,9 @@ public:
 
     /** Appends the presets below `folder` to `menu` and their full paths to presetPaths (which
         the caller empties first, so ids start at 1). `folder` is rewritten to its absolute path
-        with a trailing separator; the item of the file `current` names is ticked. A folder text
-        that is not an absolute path lists nothing and stays as it is. */
+        with a trailing separator; the item whose full path is exactly that of the file `current`
+        names (letter case included) is ticked. A folder text that is not an absolute path lists
+        nothing and stays as it is. */
     void addFilesToMenu (juce::PopupMenu* menu, juce::String& folder, juce::String& current);
 
     /** Brings the arrows' listing of `folder` up to date and returns the id (1-based) of the
@@ -46,10 +50,11 @@ public:
         is empty or nothing is listed. `folder` is rewritten as addFilesToMenu does. */
     int presetSelectArrow (bool next, juce::String& current, juce::String& folder);
 
-    /** What one arrow press may spend: archives it judges by their directory (a few
-        microseconds each), and bytes that the loads it starts read and inflate (an archive's
-        size plus its entry's declared size). A press that would go further ends without
-        loading; what it learned stays, so the next press goes further. */
+    /** What one arrow press may spend: archives it judges by their directory and the first
+        bytes of their entry (a few microseconds each), and bytes that the loads it starts read
+        and inflate (an archive's size plus its entry's declared size, past which loading
+        inflates nothing). A press that would go further ends without loading; what it learned
+        stays, so the next press goes further. */
     static constexpr int maxInspectionsPerPress = 4096;
     static constexpr juce::int64 maxLoadBytesPerPress = (juce::int64) (ZvPresetArchive::maxArchiveBytes
                                                                        + ZvPresetArchive::maxEntryBytes);
@@ -60,9 +65,10 @@ public:
         the list or within the press's bounds; the round ends on coming back to `current`
         (which is never loaded again), and currentPresetIndex is then as it was.
 
-        A file is handed to `load` only when its ZIP directory reads as a preset's; a file
-        refused there or by `load` is remembered and not tried again until it changes. The
-        first `load` of a press always runs; a later one only within maxLoadBytesPerPress. */
+        A file is handed to `load` only when its ZIP directory reads as a preset's and the
+        first bytes of its entry may begin a preset's text; a file refused there or by `load` is
+        remembered and not tried again until it changes. The first `load` of a press always
+        runs; a later one only within maxLoadBytesPerPress. */
     int stepToLoadablePreset (bool next, juce::String& current, juce::String& folder,
                               const std::function<bool (int itemId)>& load);
 
@@ -99,8 +105,8 @@ public:
     // The full paths of the latest listing's presets: item id N stands for entry N - 1.
     juce::StringArray presetPaths;
 
-    // Never shown: the main menu's link items click them.
-    juce::HyperlinkButton homePageLink, manualPageLink, bugReportLink;
+    // What the main menu's web-link items open.
+    const juce::URL homePage, manualPage, bugReportPage;
 
 private:
     /** Brings the arrows' listing of `folder` up to date, copies it to presetPaths and finds

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ZvFileStamp.h"
+#include "platform/ZvFileStamp.h"
 #include "core/ZvPresetFolderScan.h"
 #include <memory>
 #include <optional>

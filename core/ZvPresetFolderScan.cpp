@@ -1,22 +1,30 @@
 #include "core/ZvPresetFolderScan.h"
-#include "core/ZvFolderReader.h"
-#include "core/ZvVisitedFolders.h"
+#include "platform/ZvFolderReader.h"
+#include "platform/ZvVisitedFolders.h"
 #include <deque>
 
 namespace
 {
-    /** Orders names by their upper-cased characters. */
+    /** Orders by the upper-cased characters. Texts equal but for letter case (Keeper and
+        keeper, both files) are ordered by their exact characters, so they stand in one order
+        whatever order the file system hands them out in. */
+    int compareIgnoringCaseFirst (const juce::String& a, const juce::String& b)
+    {
+        const auto ignoringCase = a.compareIgnoreCase (b);
+        return ignoringCase != 0 ? ignoringCase : a.compare (b);
+    }
+
     struct NameOrderIgnoringCase
     {
-        static int compareElements (const juce::String& a, const juce::String& b) { return a.compareIgnoreCase (b); }
+        static int compareElements (const juce::String& a, const juce::String& b) { return compareIgnoringCaseFirst (a, b); }
     };
 
-    /** Orders sub-folders by full path, comparing the upper-cased characters. */
+    /** Orders sub-folders by full path, as NameOrderIgnoringCase orders names. */
     struct PathOrderIgnoringCase
     {
         bool operator() (const ZvPresetFolderScan::SubFolder& a, const ZvPresetFolderScan::SubFolder& b) const
         {
-            return a.folder.getFullPathName().compareIgnoreCase (b.folder.getFullPathName()) < 0;
+            return compareIgnoringCaseFirst (a.folder.getFullPathName(), b.folder.getFullPathName()) < 0;
         }
     };
 

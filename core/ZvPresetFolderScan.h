@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ZvFileStamp.h"
+#include "platform/ZvFileStamp.h"
 #include <juce_core/juce_core.h>
 #include <vector>
 
@@ -18,7 +18,9 @@
 
     The walk is breadth first, each folder's sub-folders in name order (ignoring case), so a
     folder reached by several paths is listed under the shortest and, among those, the first
-    in that order, and a cut keeps the folders nearest the top.
+    in that order, and a cut keeps the folders nearest the top. Wherever this listing orders
+    ignoring case, names or paths equal but for letter case follow in the order of their exact
+    characters (Keeper before keeper), never in the order the file system gives.
 
     Folders are read with ZvFolderReader, so its rules hold here: names that are not
     well-formed UTF-8 are skipped, links are followed, and only folders and regular files are

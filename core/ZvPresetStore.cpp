@@ -1,5 +1,7 @@
 #include "core/ZvPresetStore.h"
 #include "core/PluginProcessor.h"
+#include "core/ZvPresetArchiveBuilder.h"
+#include "platform/CrashSafeFileWriter.h"
 
 namespace
 {
@@ -37,7 +39,7 @@ ZvPresetStore::ZvPresetStore (KerfmillAudioProcessor& p) : processor (p) {}
 
 juce::File ZvPresetStore::getOverwritableCurrentPreset() const
 {
-    const auto& path = processor.currentPresetPath;
+    const juce::String path = processor.currentPresetPath;
 
     // The path comes from loaded state (a project, a pasted text): it must not steer a write
     // onto a file that is no preset.
@@ -129,7 +131,7 @@ juce::File ZvPresetStore::getArchiveFor (const juce::File& chosen)
 juce::Result ZvPresetStore::writeArchive (const juce::File& archive, const juce::String& entryName)
 {
     const auto state = processor.getXmlStateForSaveingPreset();
-    return ZvPresetArchive::writeFile (archive, ZvPresetArchive::build (state, entryName, juce::Time::getCurrentTime()));
+    return CrashSafeFileWriter::writeFile (archive, ZvPresetArchiveBuilder::build (state, entryName, juce::Time::getCurrentTime()));
 }
 
 ZvPresetArchive::Status ZvPresetStore::load (const juce::File& archive)

@@ -18,7 +18,8 @@ class ZvPresetStore
 {
 public:
     static constexpr const char* archiveExtension = ".zip";
-    static constexpr const char* entryExtension = ZvPresetArchive::entryExtension;
+    /** The extension of the entry of the archives this writes. */
+    static constexpr const char* entryExtension = ".zvpreset";
 
     explicit ZvPresetStore (KerfmillAudioProcessor& processor);
 

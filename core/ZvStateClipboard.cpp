@@ -1,6 +1,6 @@
 #include "core/ZvStateClipboard.h"
 #include "core/PluginProcessor.h"
-#include "core/ZvPresetArchive.h"
+#include "core/ZvPresetStateText.h"
 #include <cstring>
 
 juce::String ZvStateClipboard::getStateText (KerfmillAudioProcessor& processor)
@@ -20,8 +20,8 @@ std::unique_ptr<juce::XmlElement> ZvStateClipboard::parseStateText (const juce::
     // Counted byte by byte: text taken from another program may hold bytes that are no UTF-8,
     // and a character walk over them could run past the end.
     const auto* bytes = text.toRawUTF8();
-    auto contents = ZvPresetArchive::parseStateText (bytes, std::strlen (bytes), stateTag);
-    return std::move (contents.state);
+    auto parsed = ZvPresetStateText::parse (bytes, std::strlen (bytes), stateTag);
+    return std::move (parsed.state);
 }
 
 bool ZvStateClipboard::pasteState (KerfmillAudioProcessor& processor, const juce::String& text)

@@ -1,5 +1,4 @@
 #include "editor/Kerfmill_UnitPanel.h"
-#include "core/ZvParamBase.h"
 #include "views/Kerfmill_GridSeqMain.h"
 #include "views/ZvSliceEditor.h"
 
@@ -50,9 +49,6 @@ void Kerfmill_UnitPanel::attachToParameters (juce::AudioProcessorValueTreeState&
     }
 
     seqCtrlPanel.attachToParameters (state);
-
-    const auto uiState = state.state.getChildWithName (ZvParamBase::uiStateType);
-    seqCtrlPanel.setMonoSwitch (uiState.getProperty (ZvParamBase::monoModeId).toString().getDoubleValue() > 0.0);
 }
 
 void Kerfmill_UnitPanel::setStepWindow (int startIndex, int sizeIndex)

@@ -37,7 +37,7 @@ public:
     void setStepWindow (int startIndex, int sizeIndex);
 
     /** Binds the grid's slice, on/off, reverse, bar and lock rows and the strip to the host
-        parameters, and shows the "Mono" switch as `uistate` stores it. */
+        parameters, and the strip's "Mono" switch to the mono that `uistate` stores. */
     void attachToParameters (juce::AudioProcessorValueTreeState& state);
 
     /** The slice editor's, the grid's and the strip's areas and the line above the strip, as

@@ -2,7 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "core/ZvPluginMenuItems.h"
 #include "editor/Kerfmill_UnitPanel.h"
-#include "editor/OpenGLAvailability.h"
+#include "platform/OpenGLAvailability.h"
 #include "editor/SampleFileCheck.h"
 #include "editor/SnapshotCopyMenu.h"
 #include "editor/WindowSizeMemory.h"
@@ -491,7 +491,7 @@ void KerfmillAudioProcessorEditor::topBarCommand (ZvPluginMenuPanel::Command com
         case Command::openPresetMenu:
         {
             auto folder = processorRef.presetLocation.toString();
-            auto current = processorRef.currentPresetPath;
+            juce::String current = processorRef.currentPresetPath;
             openMyPresetMenu (getBounds(), &source, folder, current);
             break;
         }

@@ -6,7 +6,7 @@
 #include "editor/Kerfmill_Theme.h"
 #include "editor/MissingSampleChooser.h"
 #include "editor/PresetAndClipboardActions.h"
-#include "editor/QueuedWindowEventPump.h"
+#include "platform/QueuedWindowEventPump.h"
 #include "editor/SideWood.h"
 #include "editor/TooltipComponent.h"
 #include "editor/ZvPluginMenuPanel.h"

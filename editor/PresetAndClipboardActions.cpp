@@ -58,10 +58,9 @@ void PresetAndClipboardActions::menuItemSelected (int itemId)
         case ZvPluginMenuItems::initializeAllParams: initializeAllParameters(); break;
         case ZvPluginMenuItems::setPresetFolder: launchPresetFolderDialog(); break;
         case ZvPluginMenuItems::openPresetFolder: openPresetFolder(); break;
-        // The link buttons open their addresses in the system's web browser when clicked.
-        case ZvPluginMenuItems::visitHomePage: presetLists.homePageLink.triggerClick(); break;
-        case ZvPluginMenuItems::manualPage: presetLists.manualPageLink.triggerClick(); break;
-        case ZvPluginMenuItems::bugReport: presetLists.bugReportLink.triggerClick(); break;
+        case ZvPluginMenuItems::visitHomePage: openWebPage (presetLists.homePage); break;
+        case ZvPluginMenuItems::manualPage: openWebPage (presetLists.manualPage); break;
+        case ZvPluginMenuItems::bugReport: openWebPage (presetLists.bugReportPage); break;
         case ZvPluginMenuItems::about: showAboutBox(); break;
         case ZvPluginMenuItems::copyToClipboard: ZvStateClipboard::copyState (processor); break;
         case ZvPluginMenuItems::pasteFromClipboard: pasteFromClipboard(); break;
@@ -88,7 +87,7 @@ bool PresetAndClipboardActions::loadPresetItem (int itemId)
 
 void PresetAndClipboardActions::presetArrow (PresetStep step)
 {
-    auto current = processor.currentPresetPath;
+    juce::String current = processor.currentPresetPath;
     auto folder = processor.presetLocation.toString();
 
     // A preset that does not load is stepped over, or every preset behind it would be out of
@@ -231,7 +230,7 @@ void PresetAndClipboardActions::initializeAllParameters()
     }
 
     processor.currentPresetName = initialisedPresetName;
-    processor.currentPresetPath = {};
+    processor.currentPresetPath = juce::String();
 }
 
 void PresetAndClipboardActions::pasteFromClipboard()
@@ -252,6 +251,13 @@ void PresetAndClipboardActions::openPresetFolder()
                                 .withButton ("ok")
                                 .withAssociatedComponent (&window),
                             nullptr);
+}
+
+void PresetAndClipboardActions::openWebPage (const juce::URL& page)
+{
+    // The address is one of the plug-in's own: one argument, no shell between. Nothing to tell
+    // the user when no browser starts, as with the preset folder's file browser.
+    webBrowser.open (page.toString (true));
 }
 
 void PresetAndClipboardActions::showAboutBox()

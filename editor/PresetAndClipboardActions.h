@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/ZvFolderOpener.h"
 #include "core/ZvPresetStore.h"
+#include "platform/DesktopLauncher.h"
+#include "platform/ZvFolderOpener.h"
 #include "views/ZvChooser.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
@@ -21,7 +22,7 @@ class PresetAndClipboardActions
 {
 public:
     /** `window` is the editor the dialogs are placed over. `presetLists` holds the preset listing
-        that preset ids point into and the web-link buttons. `stateLoadAttempted` runs after every
+        that preset ids point into and the web-link addresses. `stateLoadAttempted` runs after every
         preset load and paste, whether or not anything loaded, so the window can rebuild what
         follows the state. */
     PresetAndClipboardActions (KerfmillAudioProcessor& processor, juce::Component& window,
@@ -96,6 +97,7 @@ private:
     void initializeAllParameters();
     void pasteFromClipboard();
     void openPresetFolder();
+    void openWebPage (const juce::URL& page);
     void showAboutBox();
 
     KerfmillAudioProcessor& processor;
@@ -108,6 +110,7 @@ private:
     ZvChooser fileChooser;
     ZvPresetStore presetStore;
     ZvFolderOpener folderOpener;
+    DesktopLauncher webBrowser;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetAndClipboardActions)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetAndClipboardActions)

@@ -1,5 +1,5 @@
 #include "editor/SampleFileCheck.h"
-#include "core/BoundedFileReader.h"
+#include "platform/BoundedFileReader.h"
 #include "engine/AudioFileLoader.h"
 #include "engine/Kerfmill_MainEngine.h"
 #include <limits>

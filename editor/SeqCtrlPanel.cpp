@@ -202,11 +202,9 @@ void SeqCtrlPanel::attachToParameters (juce::AudioProcessorValueTreeState& state
     comboAttachments.add (new ComboBoxAttachment (state, "seq_strt", startBox));
     comboAttachments.add (new ComboBoxAttachment (state, "seq_size", sizeBox));
     comboAttachments.add (new ComboBoxAttachment (state, "seq_spd", speedBox));
-}
 
-void SeqCtrlPanel::setMonoSwitch (bool on)
-{
-    monoButton.setToggleState (on, juce::dontSendNotification);
+    monoAttachment.reset();
+    monoAttachment = std::make_unique<MonoSwitchAttachment> (monoButton, state.state);
 }
 
 //==============================================================================
@@ -328,7 +326,14 @@ void SeqCtrlPanel::monoSwitched()
         return;
 
     auto& processor = editor->getProcessor();
-    const auto on = monoButton.getToggleState();
+
+    // The switch's own state, just flipped by the click, is not what toggles: it may still show
+    // a state that a host restored from its own thread a moment ago, and writing it back would
+    // leave the mode as it is. The mono that plays toggles.
+    const auto playing = processor.engine != nullptr
+                             ? processor.engine->getSequencer().isMonoMode.load (std::memory_order_relaxed)
+                             : processor.parameterState != nullptr && MonoSwitchAttachment::isMonoOn (processor.parameterState->state);
+    const auto on = ! playing;
 
     // An atomic the audio thread reads when it triggers a step: the change takes effect from the
     // next step, and no other value travels with it.
@@ -341,6 +346,10 @@ void SeqCtrlPanel::monoSwitched()
         if (uiState.isValid())
             uiState.setProperty (ZvParamBase::monoModeId, on ? 1.0 : 0.0, nullptr);
     }
+
+    // The attachment shows the stored value; without a stored value, or when the store already
+    // held it, it hears of no change.
+    monoButton.setToggleState (on, juce::dontSendNotification);
 }
 
 void SeqCtrlPanel::openTools()

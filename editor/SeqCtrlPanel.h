@@ -2,6 +2,7 @@
 
 #include "editor/Kerfmill_GuiBase.h"
 #include "editor/MonoButton.h"
+#include "editor/MonoSwitchAttachment.h"
 #include "editor/SeqDirButton.h"
 #include "lookandfeel/ZvCLAF_ArrangerOpenButton.h"
 #include "lookandfeel/ZvCLAF_FlatButton2.h"
@@ -14,10 +15,11 @@
     start, size and speed boxes, shuffle box, "Mono" switch, "In Order" and the button that opens
     the step tools in a call-out box.
 
-    Built without knowing the processor: its owner binds the controls to the host parameters
-    (attachToParameters) and sets the "Mono" switch. The strip's own actions reach the rest of the
-    window by walking up its parents: the editor (In Order, Mono) or the unit panel (the grid's
-    playing window, the tools); each does nothing without that ancestor. Message thread. */
+    Built without knowing the processor: its owner binds the controls to the host parameters and
+    the "Mono" switch to the stored mono (attachToParameters). The strip's own actions reach the
+    rest of the window by walking up its parents: the editor (In Order, Mono) or the unit panel
+    (the grid's playing window, the tools); each does nothing without that ancestor. Message
+    thread. */
 class SeqCtrlPanel : public Kerfmill_GuiBase
 {
 public:
@@ -32,12 +34,10 @@ public:
     void resize_guiBounds() override;
 
     /** Binds the controls to the host parameters, in this order: `seq_dir` (the direction shown
-        follows at once), `groove_amt`, `seq_strt`, `seq_size`, `seq_spd`. Replaces earlier
-        bindings. */
+        follows at once), `groove_amt`, `seq_strt`, `seq_size`, `seq_spd`; then the "Mono"
+        switch to the mono that `state`'s tree stores, which it shows from now on whatever
+        replaces it (MonoSwitchAttachment). Replaces earlier bindings. */
     void attachToParameters (juce::AudioProcessorValueTreeState& state);
-
-    /** Shows the "Mono" switch on or off without acting on it. */
-    void setMonoSwitch (bool on);
 
     /** The open tools call-out, or null. */
     juce::CallOutBox* getToolsCallOut() const noexcept { return toolsCallOut.getComponent(); }
@@ -52,7 +52,8 @@ public:
     void startOrSizeChanged();
     /** "In Order": step n plays slice n, as one undo step. */
     void setSlicesInOrder();
-    /** "Mono" clicked: the sequencer's mono flag and the stored `monomode` follow the switch. */
+    /** "Mono" clicked: toggles the mono that plays, the sequencer's mono flag and the stored
+        `monomode` together, and the switch shows the new mono. */
     void monoSwitched();
     /** Opens the step tools in a call-out box over the unit panel. */
     void openTools();
@@ -86,6 +87,8 @@ private:
     void setUpKnob (juce::Slider& knob);
 
     juce::Component::SafePointer<juce::CallOutBox> toolsCallOut;
+    // Declared after the switch it shows, so that it goes first.
+    std::unique_ptr<MonoSwitchAttachment> monoAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SeqCtrlPanel)
 };

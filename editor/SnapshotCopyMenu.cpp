@@ -44,20 +44,10 @@ bool SnapshotCopyMenu::handleMenuResult (KerfmillAudioProcessor& processor, int 
         || ! juce::isPositiveAndBelow (destination, StepData::numSnapshots))
         return false;
 
-    auto& store = processor.engine->getPatternStore();
-
-    // Tree writes queued by parameter changes on the audio thread belong to the old trees.
-    store.applyPendingTreeWrites();
-
-    {
-        // Orders copies among themselves; the audio thread reads the atomic fields without it,
-        // and a block that sees part old and part new values is harmless.
-        const juce::ScopedLock sl (store.storeLock);
-        auto& from = store.snapshots[(size_t) source];
-        auto& to = store.snapshots[(size_t) destination];
-        to.state = from.state.createCopy();
-        to.copyFieldsFrom (from);
-    }
+    // A state a host's thread loaded may still wait for the message thread: it is older than
+    // this copy.
+    processor.takeLoadedState();
+    processor.engine->getPatternStore().copySnapshot (source, destination);
 
     // The grid shows the host parameters of the selected snapshot: a copy onto it must reach them.
     const auto* selected = processor.getValueTreeState().getRawParameterValue ("ptrn_snap");

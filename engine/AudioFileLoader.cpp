@@ -1,5 +1,5 @@
 #include "engine/AudioFileLoader.h"
-#include "core/BoundedFileReader.h"
+#include "platform/BoundedFileReader.h"
 #include "engine/FiniteSamples.h"
 
 namespace

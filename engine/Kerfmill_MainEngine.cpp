@@ -133,6 +133,7 @@ void Kerfmill_MainEngine::waitForPendingSample()
 
 int Kerfmill_MainEngine::loadingNewSample (const juce::File& file)
 {
+    const juce::ScopedLock sl (sampleRequestLock);
     newSampleFile = file;
     const auto ticket = sampleTicket.load (std::memory_order_relaxed) + 1;
     requestLog.add (ticket, file, installedTicket.load (std::memory_order_acquire));
@@ -144,8 +145,15 @@ int Kerfmill_MainEngine::loadingNewSample (const juce::File& file)
 
 void Kerfmill_MainEngine::loadNewSample()
 {
-    const auto ticket = sampleTicket.load (std::memory_order_acquire);
-    publishVerdict (ticket, loadNow (newSampleFile, ticket));
+    juce::File file;
+    int ticket = 0;
+    {
+        const juce::ScopedLock sl (sampleRequestLock);
+        file = newSampleFile;
+        ticket = sampleTicket.load (std::memory_order_acquire);
+    }
+
+    publishVerdict (ticket, loadNow (file, ticket));
 }
 
 bool Kerfmill_MainEngine::loadNow (const juce::File& file, int ticket)
@@ -172,6 +180,7 @@ std::optional<juce::File> Kerfmill_MainEngine::findPlayingSampleFile() const
         return std::nullopt;
 
     const auto ticket = installedTicket.load (std::memory_order_relaxed);
+    const juce::ScopedLock sl (sampleRequestLock);
     return ticket > 0 ? requestLog.find (ticket) : juce::File();
 }
 
@@ -218,7 +227,11 @@ void Kerfmill_MainEngine::prepare (juce::dsp::ProcessSpec& newSpec)
     instrumentChannels.store (spec.numChannels, std::memory_order_relaxed);
 
     const auto oldRate = preparedOnce ? spec.sampleRate : 0.0;
-    spec.sampleRate = newSpec.sampleRate;
+    {
+        // A request reads the rate to decode for.
+        const juce::ScopedLock sl (sampleRequestLock);
+        spec.sampleRate = newSpec.sampleRate;
+    }
 
     samplePeriod = 1.0 / juce::jmax (spec.sampleRate, minimumSamplePeriodRate);
     beatRate = beatRateFactor * tempo;
@@ -237,14 +250,27 @@ void Kerfmill_MainEngine::prepare (juce::dsp::ProcessSpec& newSpec)
         sampleLoader.takeResult().reset();
 
         // After a refused request the sample that plays is another file than the one asked
-        // for: that one is read again, and the refusal stands.
-        const auto ticket = sampleTicket.load (std::memory_order_acquire);
-        if (sampleLoader.isDecoding())
-            sampleLoader.request (newSampleFile, spec.sampleRate, ticket);
-        else if (getSampleVerdict (ticket) == SampleVerdict::refused && currentSample != nullptr)
-            loadNow (juce::File (currentSample->file), currentSample->tag);
-        else if (newSampleFile != juce::File())
-            loadNewSample();
+        // for: that one is read again, and the refusal stands. A request made meanwhile on
+        // another thread is newer than this one and decodes for the new rate already.
+        juce::File requested;
+        int ticket = 0;
+        bool decoding = false;
+        {
+            const juce::ScopedLock sl (sampleRequestLock);
+            requested = newSampleFile;
+            ticket = sampleTicket.load (std::memory_order_acquire);
+            decoding = sampleLoader.isDecoding();
+            if (decoding)
+                sampleLoader.request (requested, spec.sampleRate, ticket);
+        }
+
+        if (! decoding)
+        {
+            if (getSampleVerdict (ticket) == SampleVerdict::refused && currentSample != nullptr)
+                loadNow (juce::File (currentSample->file), currentSample->tag);
+            else if (requested != juce::File())
+                publishVerdict (ticket, loadNow (requested, ticket));
+        }
     }
 
     preparedOnce = true;

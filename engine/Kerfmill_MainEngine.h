@@ -17,7 +17,8 @@
 /** The sound engine: keeps the step sequencer in time with the host, lets it write note events
     and renders the slice synthesiser; loads the chosen sample and publishes voice positions.
 
-    Sample loading: loadingNewSample() (message thread) stores the file, raises
+    Sample loading: loadingNewSample() (the message thread, or a host's thread loading a state)
+    stores the file, raises
     sampleLoadPending and asks the background loader to decode, resample and build the sound and
     voices. The audio thread installs the finished instrument at the start of its next block,
     which stays silent, and hands the previous sample back to the loader thread to be freed.
@@ -53,12 +54,13 @@ public:
     using ZvAudioProcBase::processBlock;
     void parameterChanged (const juce::String& id, float value) override;
 
-    /** Message thread: the file is stored before the flag is raised; the loader decodes it.
-        Returns the request's ticket, which getSampleVerdict answers for. */
+    /** Any thread but the audio thread (the message thread, a host's thread loading a state):
+        the file is stored before the flag is raised; the loader decodes it. Returns the
+        request's ticket, which getSampleVerdict answers for. */
     int loadingNewSample (const juce::File& file);
 
-    /** Reads newSampleFile at the current rate and installs it at once. Only where the audio
-        thread is not running (prepare). */
+    /** Reads the latest request's file at the current rate and installs it at once. Only where
+        the audio thread is not running (prepare). */
     void loadNewSample();
 
     /** What became of the sample asked for by loadingNewSample with `ticket`. */
@@ -104,8 +106,6 @@ public:
     Slicer& getSynth() noexcept { return synth; }
     int getReleaseSamples() const noexcept { return releaseSamples.load (std::memory_order_relaxed); }
 
-    /** Written on the message thread (loadingNewSample), read when a load starts. */
-    juce::File newSampleFile;
     std::atomic<bool> sampleLoadPending { false };
 
     /** Written by the audio thread after each rendered block, read by the window's timer; each
@@ -160,7 +160,15 @@ private:
     std::atomic<juce::int64> sampleVerdict { 0 };
     std::atomic<int> installedTicket { 0 };
     std::atomic<bool> installing { false };
-    SampleRequestLog requestLog; // message thread
+    // Sample requests come from the message thread and from a host's thread loading a state, and
+    // prepare() reads them on the host's thread: this lock orders them. It guards newSampleFile,
+    // the request side of sampleTicket, requestLog and the rate a request decodes for (the
+    // rate's writer, prepare, holds it), and is held only while those are read or written (and
+    // a request is handed to the loader), never while a file is decoded. The audio thread never
+    // takes it.
+    mutable juce::CriticalSection sampleRequestLock;
+    juce::File newSampleFile;    // the latest request's file
+    SampleRequestLog requestLog;
 
     juce::SharedResourcePointer<Kerfmill_ParamMaps> paramMaps;
     juce::SharedResourcePointer<WaveTables> waveTables;

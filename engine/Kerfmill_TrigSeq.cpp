@@ -711,6 +711,16 @@ void Kerfmill_TrigSeq::writeSliceModelEntry (const juce::ValueTree& tree, const 
     numSlices.store (store.countLeadingSlices(), relaxed);
 }
 
+void Kerfmill_TrigSeq::setSlicePositions (const SliceData::Points& points) noexcept
+{
+    // The points come through the slice model's reading rule already.
+    for (int k = 0; k < SliceData::maxSlices; ++k)
+        store.slicePositions[(size_t) k].store (points.starts[(size_t) k], relaxed);
+
+    store.slicePositions[(size_t) StepData::endPointIndex].store (points.end, relaxed);
+    numSlices.store (store.countLeadingSlices(), relaxed);
+}
+
 void Kerfmill_TrigSeq::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     writeSliceModelEntry (tree, property);

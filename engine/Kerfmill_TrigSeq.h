@@ -80,6 +80,11 @@ public:
     //==============================================================================
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
+    /** Plays `points` from the next block, as the slice model's listener does once the model
+        holds them: a host's thread loading a state sets them before the message thread takes
+        them into the model. Any thread but the audio thread. */
+    void setSlicePositions (const SliceData::Points& points) noexcept;
+
     //==============================================================================
     /** Copies the reported positions into their values now. Message thread. */
     void flushPositions() { publisher.flush(); }

@@ -6,8 +6,7 @@
 /** Which file each of the engine's sample requests named, by ticket, so that the file of the
     sample that plays can be named again once a later request is refused. Requests older than
     the installed one can never play again and are forgotten; beyond a bound, the oldest of the
-    others go too. Message thread, or a host's thread holding the message thread's exclusion
-    (a state load). */
+    others go too. Not thread-safe: its owner orders the threads that use it. */
 class SampleRequestLog
 {
 public:

@@ -13,7 +13,7 @@
     fill, a write falls back to a preallocated table that keeps the latest value per snapshot
     and property; once a property has spilled there, its later writes follow it until the table
     is drained, so the newest value always lands last and no write is lost. drain() runs on
-    the message thread only, or on a thread that holds its exclusion. */
+    one thread at a time (SnapshotTreeJournal orders its collectors). */
 class SnapshotTreeWriteQueue
 {
 public:

@@ -52,9 +52,38 @@ namespace
         return (int) juce::jlimit (lowest, highest, narrowed);
     }
 
-    juce::String propertyText (const juce::ValueTree& tree, const juce::String& id)
+    juce::String propertyText (const juce::ValueTree& tree, const juce::Identifier& id)
     {
-        return tree.getProperty (juce::Identifier (id)).toString();
+        return tree.getProperty (id).toString();
+    }
+
+    /** The snapshot properties the fields are read from, made once: making an Identifier takes
+        the framework's process-wide lock of names, which a host's thread loading a state and
+        the message thread would otherwise contend for, name by name. */
+    struct SnapshotIds
+    {
+        using StepIds = std::array<juce::Identifier, StepData::numSteps>;
+
+        static StepIds lane (const char* prefix)
+        {
+            StepIds ids;
+            for (int n = 1; n <= StepData::numSteps; ++n)
+                ids[(size_t) n - 1] = prefix + juce::String (n);
+            return ids;
+        }
+
+        const juce::Identifier direction { "seq_dir" }, start { "seq_strt" }, size { "seq_size" }, speed { "seq_spd" },
+            groove { "groove_amt" }, accent { "acc_amt" };
+        const StepIds slice = lane ("grid_slicestep"), wave = lane ("grid_wavestep"), onOff = lane ("grid_onoffstep"),
+                      division = lane ("grid_sdivstep"), reverse = lane ("grid_revstep"), pitch = lane ("grid_pitchstep"),
+                      probability = lane ("grid_probstep"), attack = lane ("grid_atkstep"), gate = lane ("grid_decstep"),
+                      level = lane ("grid_volstep");
+    };
+
+    const SnapshotIds& getSnapshotIds()
+    {
+        static const SnapshotIds ids;
+        return ids;
     }
 }
 
@@ -139,43 +168,87 @@ void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
     if (snapshot < 0 || snapshot >= numSnapshots)
         return;
 
-    // Writes queued for the old tree belong to it, not to the loaded one.
+    // Writes made before the load belong to the old tree, not to the loaded one.
     applyPendingTreeWrites();
 
-    auto& data = snapshots[(size_t) snapshot];
-    data.state = tree;
+    snapshots[(size_t) snapshot].state = tree;
+    treeHolds[(size_t) snapshot] = journal.latest();
+    loadSnapshotFields (snapshot, tree);
+    notifyReplaced (snapshot);
+}
 
-    auto readInt = [&tree] (const juce::String& id) { return textToInt (propertyText (tree, id)); };
-    auto readDouble = [&tree] (const juce::String& id) { return readNumber (tree, juce::Identifier (id)); };
+void StepData::adoptSnapshotTree (int snapshot, const juce::ValueTree& tree, juce::uint64 holdsWritesUpTo)
+{
+    if (snapshot < 0 || snapshot >= numSnapshots)
+        return;
 
-    data.seqDir.store (juce::jlimit (0, numDirections - 1, readInt ("seq_dir")), relaxed);
-    data.seqStart.store (juce::jlimit (0, maxStepIndex, readInt ("seq_strt")), relaxed);
-    data.seqSize.store (juce::jlimit (0, maxStepIndex, readInt ("seq_size")), relaxed);
-    data.seqSpeed.store (juce::jlimit (0, numSpeeds - 1, readInt ("seq_spd")), relaxed);
-    data.grooveAmount.store (juce::jlimit (0.0, maxGroove, readDouble ("groove_amt")), relaxed);
-    // The sequencer takes the accent as a float: one too large for it counts as missing.
-    data.accentAmount.store (NumberText::toFloatOr (readDouble ("acc_amt"), 0.0f), relaxed);
+    snapshots[(size_t) snapshot].state = tree;
+    treeHolds[(size_t) snapshot] = holdsWritesUpTo;
 
-    for (int n = 1; n <= numSteps; ++n)
+    // Writes made after the load that brought the tree (a host's automation, an edit) are
+    // newer than it: they land on it now.
+    applyPendingTreeWrites();
+    notifyReplaced (snapshot);
+}
+
+void StepData::copySnapshot (int from, int to)
+{
+    if (! juce::isPositiveAndBelow (from, numSnapshots) || ! juce::isPositiveAndBelow (to, numSnapshots))
+        return;
+
+    // The copy holds every write made so far to the source; those made to the target belong to
+    // the tree it replaces.
+    applyPendingTreeWrites();
+
     {
-        const auto s = (size_t) (n - 1);
-        const juce::String step (n);
+        // Orders copies among themselves; the audio thread reads the atomic fields without it,
+        // and a block that sees part old and part new values is harmless.
+        const juce::ScopedLock sl (storeLock);
+        auto& source = snapshots[(size_t) from];
+        auto& target = snapshots[(size_t) to];
+        target.state = source.state.createCopy();
+        target.copyFieldsFrom (source);
+    }
 
-        const auto slice = readInt ("grid_slicestep" + step);
+    treeHolds[(size_t) to] = journal.latest();
+    notifyReplaced (to);
+}
+
+void StepData::loadSnapshotFields (int snapshot, const juce::ValueTree& tree)
+{
+    if (snapshot < 0 || snapshot >= numSnapshots)
+        return;
+
+    auto& data = snapshots[(size_t) snapshot];
+    const auto& ids = getSnapshotIds();
+    auto readInt = [&tree] (const juce::Identifier& id) { return textToInt (propertyText (tree, id)); };
+    auto readDouble = [&tree] (const juce::Identifier& id) { return readNumber (tree, id); };
+
+    data.seqDir.store (juce::jlimit (0, numDirections - 1, readInt (ids.direction)), relaxed);
+    data.seqStart.store (juce::jlimit (0, maxStepIndex, readInt (ids.start)), relaxed);
+    data.seqSize.store (juce::jlimit (0, maxStepIndex, readInt (ids.size)), relaxed);
+    data.seqSpeed.store (juce::jlimit (0, numSpeeds - 1, readInt (ids.speed)), relaxed);
+    data.grooveAmount.store (juce::jlimit (0.0, maxGroove, readDouble (ids.groove)), relaxed);
+    // The sequencer takes the accent as a float: one too large for it counts as missing.
+    data.accentAmount.store (NumberText::toFloatOr (readDouble (ids.accent), 0.0f), relaxed);
+
+    for (size_t s = 0; s < (size_t) numSteps; ++s)
+    {
+        const auto slice = readInt (ids.slice[s]);
         data.sliceStep[s].store (slice < 0 ? noSlice : slice, relaxed);
 
-        data.waveStep[s].store (truncateViaFloat (readDouble ("grid_wavestep" + step)), relaxed);
-        data.onOffStep[s].store (readInt ("grid_onoffstep" + step) != 0, relaxed);
+        data.waveStep[s].store (truncateViaFloat (readDouble (ids.wave[s])), relaxed);
+        data.onOffStep[s].store (readInt (ids.onOff[s]) != 0, relaxed);
 
-        const auto division = readInt ("grid_sdivstep" + step);
+        const auto division = readInt (ids.division[s]);
         data.subDivStep[s].store (juce::isPositiveAndBelow (division, numDivisions) ? division : 0, relaxed);
 
-        data.revStep[s].store (NumberText::toFloatOr (readDouble ("grid_revstep" + step), 0.0f) > 0.0f, relaxed);
-        data.pitchStep[s].store (truncateViaFloat (readDouble ("grid_pitchstep" + step)), relaxed);
-        data.probStep[s].store (readDouble ("grid_probstep" + step), relaxed);
-        data.atkStep[s].store (readDouble ("grid_atkstep" + step), relaxed);
-        data.decStep[s].store (readDouble ("grid_decstep" + step), relaxed);
-        data.volStep[s].store (juce::jlimit (0.0, maxLevel, readDouble ("grid_volstep" + step)), relaxed);
+        data.revStep[s].store (NumberText::toFloatOr (readDouble (ids.reverse[s]), 0.0f) > 0.0f, relaxed);
+        data.pitchStep[s].store (truncateViaFloat (readDouble (ids.pitch[s])), relaxed);
+        data.probStep[s].store (readDouble (ids.probability[s]), relaxed);
+        data.atkStep[s].store (readDouble (ids.attack[s]), relaxed);
+        data.decStep[s].store (readDouble (ids.gate[s]), relaxed);
+        data.volStep[s].store (juce::jlimit (0.0, maxLevel, readDouble (ids.level[s])), relaxed);
     }
 }
 
@@ -195,22 +268,52 @@ int StepData::countLeadingSlices() const noexcept
 
 void StepData::writeSnapshotTree (int snapshot, int mapIndex, SnapshotTreeWriteQueue::Kind kind, double value) noexcept
 {
-    const SnapshotTreeWriteQueue::Write write { snapshot, mapIndex, kind, value };
+    journal.push ({ snapshot, mapIndex, kind, value });
 
     if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        // Older queued writes first, so this newer value lands last.
         applyPendingTreeWrites();
-        applyTreeWrite (write);
-        return;
-    }
-
-    treeWrites.push (write);
 }
 
 void StepData::applyPendingTreeWrites()
 {
-    treeWrites.drain ([this] (const SnapshotTreeWriteQueue::Write& write) { applyTreeWrite (write); });
+    const auto latest = journal.collect();
+
+    for (int s = 0; s < numSnapshots; ++s)
+    {
+        auto& holds = treeHolds[(size_t) s];
+        if (holds >= latest)
+            continue;
+
+        for (const auto& entry : journal.writesSince (s, holds))
+        {
+            applyTreeWrite (entry.write);
+            holds = juce::jmax (holds, entry.sequence);
+        }
+
+        holds = juce::jmax (holds, latest);
+    }
+}
+
+void StepData::notifyReplaced (int snapshot)
+{
+    if (treeListener != nullptr)
+        treeListener->snapshotTreeReplaced (snapshot);
+}
+
+juce::var StepData::treeValueOf (const SnapshotTreeJournal::Write& write)
+{
+    switch (write.kind)
+    {
+        case SnapshotTreeWriteQueue::Kind::intValue:  return (int) write.value;
+        case SnapshotTreeWriteQueue::Kind::boolValue: return write.value != 0.0;
+        case SnapshotTreeWriteQueue::Kind::doubleValue:
+        default:                                      return write.value;
+    }
+}
+
+juce::Identifier StepData::getTreeWriteId (int mapIndex) const
+{
+    return paramMaps->getIdentifier (mapIndex);
 }
 
 void StepData::applyTreeWrite (const SnapshotTreeWriteQueue::Write& write)
@@ -219,15 +322,5 @@ void StepData::applyTreeWrite (const SnapshotTreeWriteQueue::Write& write)
         || ! juce::isPositiveAndBelow (write.mapIndex, Kerfmill_ParamMaps::Index::numIds))
         return;
 
-    juce::var value;
-
-    switch (write.kind)
-    {
-        case SnapshotTreeWriteQueue::Kind::intValue:  value = (int) write.value; break;
-        case SnapshotTreeWriteQueue::Kind::boolValue: value = write.value != 0.0; break;
-        case SnapshotTreeWriteQueue::Kind::doubleValue:
-        default:                                      value = write.value; break;
-    }
-
-    snapshots[(size_t) write.snapshot].state.setProperty (paramMaps->getIdentifier (write.mapIndex), value, nullptr);
+    snapshots[(size_t) write.snapshot].state.setProperty (paramMaps->getIdentifier (write.mapIndex), treeValueOf (write), nullptr);
 }

@@ -2,7 +2,7 @@
 
 #include "engine/Kerfmill_ParamMaps.h"
 #include "engine/SnapshotParams.h"
-#include "engine/SnapshotTreeWriteQueue.h"
+#include "engine/SnapshotTreeJournal.h"
 #include <juce_events/juce_events.h>
 #include <array>
 #include <atomic>
@@ -11,13 +11,15 @@
     slice each step last resolved to, the per-step note counters and the snapshot being played.
 
     Threads: every field the audio thread reads is an independent relaxed atomic, so the
-    message thread (state loading, snapshot copy, slice-model changes) and parameter changes
-    on any thread can write them while the sequencer and the voices read; a torn snapshot
-    (some lanes old, some new for one block) is harmless. Each snapshot's `state` tree is
-    touched on the message thread only, or by a host's thread that holds its exclusion (the
-    processor's state calls): a change made on another thread is queued (writeSnapshotTree) and
-    applied by the 20 ms timer on the message thread or by applyPendingTreeWrites, which callers
-    run before any save, recall, copy or load.
+    message thread (state loading, snapshot copy, slice-model changes), a host's thread loading
+    a state (loadSnapshotFields) and parameter changes on any thread can write them while the
+    sequencer and the voices read; a torn snapshot (some lanes old, some new for one block) is
+    harmless. Each snapshot's `state` tree is touched on the message thread only. A tree write
+    made on any thread goes into the journal (writeSnapshotTree); the message thread applies
+    the journal's writes to its trees at once when it made them, otherwise on its 20 ms timer
+    or in applyPendingTreeWrites, which callers run before any save, recall, copy or load.
+    Threads that may not touch the trees read what they hold from a published copy and the
+    journal's later writes (getTreeWritesSince).
     `storeLock` serialises message-thread edits (the snapshot copy); the audio thread never
     takes it. */
 class StepData
@@ -83,6 +85,17 @@ public:
         Message thread. */
     StepData();
 
+    /** Hears of changes to the snapshot trees, on the message thread. */
+    struct TreeListener
+    {
+        virtual ~TreeListener() = default;
+        /** The tree of `snapshot` was replaced by another tree (a load, a copy). */
+        virtual void snapshotTreeReplaced (int snapshot) = 0;
+    };
+
+    /** Message thread; nullptr for none. */
+    void setTreeListener (TreeListener* newListener) noexcept { treeListener = newListener; }
+
     /** Makes `tree` the state of `snapshot` (shared, not copied) and fills the snapshot's
         fields from its properties. Values outside what the sequencer can play are brought into
         range in the fields (direction 0..5, start and size 0..15, speed 0..3, division outside
@@ -91,6 +104,20 @@ public:
         0..23 is ignored. */
     void loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree);
 
+    /** Fills the fields of `snapshot` from `tree` as loadSnapStateFromValueTree does, without
+        touching the snapshot's own tree, so the audio thread plays `tree` from its next block.
+        Any thread but the audio thread; `tree` must be one no other thread touches. */
+    void loadSnapshotFields (int snapshot, const juce::ValueTree& tree);
+
+    /** Message thread: makes `tree` the state of `snapshot` without touching its fields, which
+        a host's thread has filled from the same tree (loadSnapshotFields). Writes collected up
+        to sequence number `holdsWritesUpTo` are what `tree` replaced; later ones are applied to
+        it. */
+    void adoptSnapshotTree (int snapshot, const juce::ValueTree& tree, juce::uint64 holdsWritesUpTo);
+
+    /** Copies snapshot `from` (tree and fields) onto snapshot `to`. Message thread. */
+    void copySnapshot (int from, int to);
+
     /** Property `id` of a snapshot tree as a number, the way every reader of snapshot values
         takes it (these fields, the recall into the host parameters): a missing property or a
         number that is not finite reads as 0. Snapshot trees come from loaded state, so the text
@@ -98,13 +125,38 @@ public:
     static double readNumber (const juce::ValueTree& tree, const juce::Identifier& id);
 
     /** Sets property `mapIndex` (an id of Kerfmill_ParamMaps) of snapshot `snapshot`'s tree,
-        without undo. On the message thread the pending writes are applied first and this one
-        at once; on any other thread it is queued without allocating or locking. */
+        without undo. The write goes into the journal without allocating or locking; on the
+        message thread it is applied at once (with any earlier ones). */
     void writeSnapshotTree (int snapshot, int mapIndex, SnapshotTreeWriteQueue::Kind kind, double value) noexcept;
 
-    /** Applies every queued tree write, oldest first. Message thread; call before reading,
-        saving, copying or replacing snapshot trees. */
+    /** Applies every journal write the trees do not hold yet. Message thread; call before
+        reading, saving, copying or replacing snapshot trees. */
     void applyPendingTreeWrites();
+
+    /** The sequence number of the newest journal write that the tree of `snapshot` holds (or
+        that its replacement made obsolete). Message thread. */
+    juce::uint64 getTreeHoldsWritesUpTo (int snapshot) const noexcept
+    {
+        return treeHolds[(size_t) clampSnapshot (snapshot)];
+    }
+
+    /** The journal writes of `snapshot` newer than sequence number `since`, oldest first: what a
+        copy of the tree made when it held the writes up to `since` lacks. Any thread but the
+        audio thread. */
+    std::vector<SnapshotTreeJournal::Entry> getTreeWritesSince (int snapshot, juce::uint64 since)
+    {
+        return journal.writesSince (snapshot, since);
+    }
+
+    /** Collects the journal and returns the newest sequence number. Any thread but the audio
+        thread. */
+    juce::uint64 collectTreeWrites() { return journal.collect(); }
+
+    /** A journal write as the tree stores it (an int, a bool or a double). */
+    static juce::var treeValueOf (const SnapshotTreeJournal::Write& write);
+
+    /** The identifier of a property written through the journal. */
+    juce::Identifier getTreeWriteId (int mapIndex) const;
 
     /** Number of leading slice slots that hold a position (0..32). */
     int countLeadingSlices() const noexcept;
@@ -141,6 +193,7 @@ public:
 
 private:
     void applyTreeWrite (const SnapshotTreeWriteQueue::Write& write);
+    void notifyReplaced (int snapshot);
 
     struct DrainTimer : private juce::Timer
     {
@@ -153,7 +206,10 @@ private:
     };
 
     juce::SharedResourcePointer<Kerfmill_ParamMaps> paramMaps;
-    SnapshotTreeWriteQueue treeWrites { numSnapshots, Kerfmill_ParamMaps::Index::numIds };
+    SnapshotTreeJournal journal { numSnapshots, Kerfmill_ParamMaps::Index::numIds };
+    // Per snapshot: the newest journal write its tree holds. Message thread.
+    std::array<juce::uint64, numSnapshots> treeHolds {};
+    TreeListener* treeListener = nullptr; // message thread
     DrainTimer drainTimer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepData)

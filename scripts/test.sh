@@ -67,7 +67,7 @@ address_sanitizer_suite ()
 # OpenGL renderer) and an open window following a playing audio thread.
 tsan_tests=(
     'Concurrency*' 'RealtimeSafety*' 'Processor*' 'PatternStore*' 'StepDispatch*' 'TrigSeq*' 'EndToEnd*'
-    'HostThreadState.*' 'MainPanel.*'
+    'HostThreadState.*' 'HostStateImage.*' 'MainPanel.*' 'SeqCtrlPanel.Mono*'
     'GridPanel.*' 'GridRows.*' 'FooterPatternPanel.*'
     'Meter.*' 'FooterPanel.*' 'FooterOutputPanel.*'
     'SliceEditor.*' 'WholeWindow*'
@@ -93,8 +93,12 @@ thread_sanitizer_tests ()
 fuzz_targets=(state xml preset_archive pasted_text)
 fuzz_each=$(( FUZZ_SECONDS / ${#fuzz_targets[@]} ))
 [ "$fuzz_each" -ge 1 ] || fuzz_each=1
+# An input that takes longer than this fails its target as a crash does: a hang of a reader of
+# outside input is a hang of the host.
+fuzz_input_timeout=5
 
-# The seeds come from the release build's test program.
+# The seeds come from the release build's test program. Every target runs, whatever an earlier
+# one found; each one's result is listed, and the stage fails when any target failed.
 fuzzing ()
 {
     CC=clang CXX=clang++ configure "$BUILD_ROOT/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_FUZZ=ON \
@@ -104,14 +108,30 @@ fuzzing ()
     mkdir -p "$BUILD_ROOT/fuzz/seeds" "$BUILD_ROOT/fuzz/artifacts"
     KERFMILL_FUZZ_SEED_DIR="$BUILD_ROOT/fuzz/seeds" "${display[@]}" "$BUILD_ROOT/release/tests/kerfmill_tests" --gtest_filter='FuzzSeeds.*'
     cd "$BUILD_ROOT/fuzz"
+    local target rc
+    local fuzz_results=()
     for target in "${fuzz_targets[@]}"; do
         echo "-- kerfmill_fuzz_$target"
         mkdir -p "corpus/$target" "seeds/$target"
         # Leak checks stay off: the host-state target keeps one processor (and its caches) for the
-        # whole run. A crashing input lands in artifacts/ and becomes a unit-test regression case.
+        # whole run. A crashing or hanging input lands in artifacts/ and becomes a seed and a
+        # unit-test regression case.
+        rc=0
         ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1" \
-            "${display[@]}" "./tests/fuzz/kerfmill_fuzz_$target" -max_total_time="$fuzz_each" -timeout=20 -rss_limit_mb=4096 \
-            -artifact_prefix="artifacts/$target-" -print_final_stats=1 "corpus/$target" "seeds/$target"
+            "${display[@]}" "./tests/fuzz/kerfmill_fuzz_$target" -max_total_time="$fuzz_each" \
+            -timeout="$fuzz_input_timeout" -rss_limit_mb=4096 \
+            -artifact_prefix="artifacts/$target-" -print_final_stats=1 "corpus/$target" "seeds/$target" || rc=$?
+        if [ "$rc" -eq 0 ]; then
+            fuzz_results+=("passed     kerfmill_fuzz_$target")
+        else
+            fuzz_results+=("FAILED $rc  kerfmill_fuzz_$target")
+        fi
+    done
+    echo "-- Fuzz targets"
+    printf '  %s\n' "${fuzz_results[@]}"
+    local result
+    for result in "${fuzz_results[@]}"; do
+        [[ $result == passed* ]] || return 1
     done
 }
 

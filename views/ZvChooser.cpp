@@ -1,5 +1,5 @@
 #include "views/ZvChooser.h"
-#include "core/ChildProcessRunner.h"
+#include "platform/ChildProcessRunner.h"
 #include "views/ZvChooserDialog.h"
 #include "views/ZvNativeChooser.h"
 

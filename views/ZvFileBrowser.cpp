@@ -1,5 +1,5 @@
 #include "views/ZvFileBrowser.h"
-#include "core/BoundedFileReader.h"
+#include "platform/BoundedFileReader.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "lookandfeel/ZvScale.h"

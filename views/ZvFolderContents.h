@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ZvFolderReader.h"
+#include "platform/ZvFolderReader.h"
 #include <juce_events/juce_events.h>
 #include <functional>
 #include <vector>

@@ -110,15 +110,36 @@ juce::File ZvNativeChooser::parseAnswer (const juce::MemoryBlock& answer, Mode r
     return fitsMode (file, requestMode) ? file : juce::File();
 }
 
+ZvNativeChooser::Verdict ZvNativeChooser::judge (const ChildProcessRunner::Ending& ending)
+{
+    if (ending.outputTooLong)
+        return Verdict::failed;
+
+    if (ending.kind != ChildProcessRunner::Ending::Kind::unknown)
+        return ending.exitedWith (0) ? Verdict::answered
+             : ending.exitedWith (cancelledStatus) ? Verdict::cancelled
+             : Verdict::failed;
+
+    // The status is lost: the output alone tells. The programs print their answer as one line
+    // and nothing when the user cancels.
+    const auto& output = ending.output;
+    if (output.isEmpty())
+        return Verdict::cancelled;
+
+    const auto endsLine = output[output.getSize() - 1] == '\n';
+    return ending.outputClosed && endsLine ? Verdict::answered : Verdict::failed;
+}
+
 void ZvNativeChooser::programEnded (const ChildProcessRunner::Ending& ending)
 {
-    if (ending.exitedWith (cancelledStatus))
+    const auto verdict = judge (ending);
+    if (verdict == Verdict::cancelled)
     {
         finish (Kind::cancelled);
         return;
     }
 
-    const auto file = ending.exitedWith (0) && ! ending.outputTooLong ? parseAnswer (ending.output, mode) : juce::File();
+    const auto file = verdict == Verdict::answered ? parseAnswer (ending.output, mode) : juce::File();
     finish (file != juce::File() ? Kind::answered : Kind::failed, file);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChildProcessRunner.h"
+#include "platform/ChildProcessRunner.h"
 #include "views/ZvChooser.h"
 
 /** A chooser shown by the system's dialog program (zenity or kdialog), run through the
@@ -14,7 +14,12 @@
     to open a file, a name in an existing folder that is no folder to save. Anything else (a
     program that cannot start, fails, dies by a signal or answers with nothing usable) counts as
     failed, and the chooser offers its own dialog instead. Destroying the chooser ends the
-    program and whatever it started. */
+    program and whatever it started.
+
+    A host that ignores SIGCHLD, or collects its children itself, leaves the exit status
+    unknown; the output then tells on its own. A program that printed nothing has cancelled,
+    and one whose output was read to its end holding a complete line (ending in a line break)
+    has answered with that line, as above. */
 class ZvNativeChooser : public ZvChooser::Session
 {
 public:
@@ -33,7 +38,17 @@ public:
     /** The exit status zenity and kdialog end with when the user cancels. */
     static constexpr int cancelledStatus = 1;
 
+
 private:
+    /** What a program's ending means for the chooser; the answer's file is parsed apart. */
+    enum class Verdict
+    {
+        answered, // the output holds the answer
+        cancelled,
+        failed
+    };
+
+    static Verdict judge (const ChildProcessRunner::Ending& ending);
     void programEnded (const ChildProcessRunner::Ending& ending);
     void finish (ZvChooser::SessionResult::Kind kind, const juce::File& file = {});
 

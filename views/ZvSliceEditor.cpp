@@ -1,6 +1,6 @@
 #include "views/ZvSliceEditor.h"
-#include "core/BoundedFileReader.h"
 #include "engine/AudioFileLoader.h"
+#include "platform/BoundedFileReader.h"
 
 namespace
 {
@@ -222,14 +222,19 @@ void ZvSliceEditor::valueChanged (juce::Value&)
 
 void ZvSliceEditor::openFileChooser()
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Select a Wave file to play...", juce::File(),
-                                                       "*.wav; *.aiff; *.aif; *.mp3; *.flac; *.ogg");
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [safeThis = juce::Component::SafePointer<ZvSliceEditor> (this)] (const juce::FileChooser& chooser)
-                              {
-                                  if (safeThis != nullptr && chooser.getResult() != juce::File())
-                                      safeThis->loadAudioFile (chooser.getResult());
-                              });
+    // Through the plug-in's own chooser, as every other: its dialog program runs through the
+    // ChildProcessRunner, and it answers only while this editor exists.
+    ZvChooser::Request request;
+    request.title = "Select a Wave file to play...";
+    request.mode = ZvChooser::Mode::openFile;
+    request.filePatterns = "*.wav; *.aiff; *.aif; *.mp3; *.flac; *.ogg";
+    request.centreAround = this;
+
+    fileChooser.launch (request, [safeThis = juce::Component::SafePointer<ZvSliceEditor> (this)] (const juce::File& chosen)
+                        {
+                            if (safeThis != nullptr && chosen != juce::File())
+                                safeThis->loadAudioFile (chosen);
+                        });
 }
 
 //==============================================================================

@@ -9,6 +9,7 @@
 #include "lookandfeel/ZvCLAF_ZoomFactorLabel.h"
 #include "views/AutoSliceCtrlPanel.h"
 #include "views/ZoomContainer.h"
+#include "views/ZvChooser.h"
 #include "views/ZvEditableLabel.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -109,7 +110,7 @@ private:
     // Never given bounds: kept for what they do to the editor's state, not for the user.
     juce::Label infoLabel;
     juce::TextButton openButton { "Open..." }, playButton { "Play" }, stopButton { "Stop" };
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    ZvChooser fileChooser;
     std::unique_ptr<juce::AudioFormatReaderSource> readerSource;
     juce::AudioTransportSource transportSource;
 

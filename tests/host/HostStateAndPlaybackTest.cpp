@@ -117,6 +117,59 @@ TEST (HostSideState, StateCallsFromAHostThreadReadBackWhatWasSet)
     EXPECT_TRUE (wrongAnswers.isEmpty()) << wrongAnswers.joinIntoString ("; ");
 }
 
+// With the window open, the plug-in's messages run on the host's own message thread, and this
+// host (the framework's hosting) holds that thread's lock around a state call made from a worker
+// thread. A save from a worker after the host changed a parameter holds the change, and comes
+// back at once: nothing in it waits for the message thread the host holds.
+TEST (HostSideState, AWorkerSavesTheLatestChangeWithTheWindowOpen)
+{
+    constexpr int directionParameter = 80;       // "SEQ Dir", 0..5
+    constexpr float changedDirection = 0.8f;     // normalised: direction 4
+    constexpr double saveBoundMs = 500.0;        // far below the second a wait would take
+
+    getSettingsFile().deleteFile();
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto initial = savePluginState (*plugin);
+    ASSERT_NE (initial, nullptr);
+    juce::XmlElement loaded (*initial);
+    loaded.setAttribute ("presetName", "Loaded");
+    loaded.setAttribute ("seq_dir", 1.0);
+    const auto block = makeHostBlock (loaded);
+    plugin->setStateInformation (block.getData(), (int) block.getSize());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    {
+        HostWindow window (*editor);
+        pumpFor (300);
+
+        // The host changes a parameter after its last state call, then saves from a worker.
+        plugin->getParameters()[directionParameter]->setValueNotifyingHost (changedDirection);
+
+        juce::MemoryBlock saved;
+        double saveMs = 0.0;
+        callFromHostThread ([&]
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            plugin->getStateInformation (saved);
+            saveMs = juce::Time::getMillisecondCounterHiRes() - start;
+        });
+
+        const auto state = extractPluginState (saved);
+        ASSERT_NE (state, nullptr);
+        EXPECT_TRUE (state->getStringAttribute ("presetName").startsWith ("Loaded"));
+        EXPECT_DOUBLE_EQ (state->getDoubleAttribute ("seq_dir"), 4.0);
+        ASSERT_NE (state->getChildElement (0), nullptr);
+        EXPECT_EQ (state->getChildElement (0)->getIntAttribute ("seq_dir"), 4);
+        EXPECT_LT (saveMs, saveBoundMs);
+    }
+
+    editor.reset();
+    plugin.reset();
+}
+
 TEST (HostSidePlayback, SlicesPlayInTimeWithTheHostTransport)
 {
     constexpr double rate = 48000.0;

@@ -11,9 +11,15 @@ namespace kerfmill::test
         std::string bytes;
     };
 
-    /** Texts that the bounded XML reader must refuse without reading outside them: not UTF-8,
-        cut short, nested too deep, carrying a document type. The reader's tests assert it; the
-        XML fuzz target starts from them (FuzzSeeds). */
+    /** 57 bytes on which the framework's XML parser loops for good (a comment and a CDATA
+        section among text, which it skips as white space and then rolls back to read): found by
+        the XML fuzz target, minimised. Refused as host state, preset entry and pasted text. */
+    inline const std::string frameworkParserHang = "<a><a><!-->a<a>`]]><![CDATA[-->=<?\?>><L<]]></a></a>FS</a>";
+
+    /** Texts that the bounded XML reader must refuse without reading outside them or hanging:
+        not UTF-8, cut short, nested too deep, carrying a document type, comments, sections,
+        instructions or text. The reader's tests assert it; the XML and pasted-text fuzz targets
+        start from them (FuzzSeeds). */
     inline std::vector<BrokenXmlCase> brokenXmlCases()
     {
         constexpr int tooDeep = 65; // one more than the reader allows
@@ -37,6 +43,7 @@ namespace kerfmill::test
             { "closes more than it opens", "</KERFMILLFREE>" },
             { "nested too deep", deep },
             { "processing instruction inside an element", "<KERFMILLFREE><?pi?>text</KERFMILLFREE>" },
+            { "comment and section among text, which hang the framework's parser", frameworkParserHang },
             { "document type with entities",
               "<?xml version=\"1.0\"?><!DOCTYPE KERFMILLFREE [<!ENTITY a \"aaaaaaaaaa\">"
               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><KERFMILLFREE presetName=\"&b;\"/>" },

@@ -167,6 +167,56 @@ namespace kerfmill::test
         return open;
     }
 
+    juce::String listOpenDescriptors (int processId)
+    {
+        juce::StringArray listed;
+        for (const auto& [number, target] : getOpenDescriptors (processId))
+            listed.add (juce::String (number) + " " + (target.startsWith ("pipe:") ? juce::String ("pipe") : target));
+        return listed.joinIntoString (", ");
+    }
+
+    std::set<int> getZombieChildren()
+    {
+        std::set<int> zombies;
+        std::error_code error;
+
+        for (const auto& entry : std::filesystem::directory_iterator ("/proc", error))
+        {
+            const auto name = entry.path().filename().string();
+            if (name.find_first_not_of ("0123456789") != std::string::npos)
+                continue;
+
+            // "pid (name) state parent ...": the name may hold blanks and parentheses.
+            std::ifstream stat (entry.path() / "stat");
+            std::string line;
+            std::getline (stat, line);
+            const auto nameEnd = line.rfind (") ");
+            if (nameEnd == std::string::npos)
+                continue;
+
+            char state = 0;
+            int parent = 0;
+            std::istringstream (line.substr (nameEnd + 2)) >> state >> parent;
+            if (state == 'Z' && parent == (int) ::getpid())
+                zombies.insert (std::stoi (name));
+        }
+
+        return zombies;
+    }
+
+    ScopedIgnoredChildSignal::ScopedIgnoredChildSignal()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset (&ignore.sa_mask);
+        EXPECT_EQ (::sigaction (SIGCHLD, &ignore, &previous), 0);
+    }
+
+    ScopedIgnoredChildSignal::~ScopedIgnoredChildSignal()
+    {
+        ::sigaction (SIGCHLD, &previous, nullptr);
+    }
+
     bool waitUntilEnded (int processId, int timeoutMs)
     {
         const auto ended = [processId]

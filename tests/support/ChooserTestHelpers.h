@@ -1,7 +1,9 @@
 #pragma once
 
 #include "views/ZvChooserDialog.h"
+#include <csignal>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,27 @@ namespace kerfmill::test
     /** The descriptors that process `processId` holds open, each with what it names, such as
         "/dev/null" or "pipe:[1234]". */
     std::map<int, juce::String> getOpenDescriptors (int processId);
+
+    /** The same as one line, "0 /dev/null, 1 pipe, 2 /dev/null": pipes without their numbers. */
+    juce::String listOpenDescriptors (int processId);
+
+    /** The processes this one started that have ended and wait for it to collect them. */
+    std::set<int> getZombieChildren();
+
+    /** While it lives, SIGCHLD is ignored in this process, as some hosts run: the system then
+        collects every child as it ends, and nobody can read its exit status. The disposition
+        before comes back when it goes. */
+    class ScopedIgnoredChildSignal
+    {
+    public:
+        ScopedIgnoredChildSignal();
+        ~ScopedIgnoredChildSignal();
+
+    private:
+        struct sigaction previous {};
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedIgnoredChildSignal)
+    };
 
     /** True once process `processId` has ended, pumping the message loop meanwhile: gone
         entirely when it is a child of this process (collected, no zombie), gone or waiting for

@@ -3,11 +3,13 @@
 #include "core/PluginProcessor.h"
 #include "core/ZvPluginMenuItems.h"
 #include "editor/PluginEditor.h"
+#include "platform/ChildProcessRunner.h"
 #include "support/ChooserTestHelpers.h"
 #include "support/EditorTestHelpers.h"
 #include "support/HangWatchdog.h"
 #include "support/TestHelpers.h"
 #include "views/ZvNativeChooser.h"
+#include "views/ZvSliceEditor.h"
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -166,6 +168,48 @@ TEST_F (Choosers, EveryChooserRunsTheSystemsDialogProgramWhenThereIsOne)
     EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), desktop);
 }
 
+// Every chooser's dialog program, the slice editor's "Open..." included, gets standard input and
+// error on /dev/null, its output on a pipe, and no other descriptor of the host, even ones that
+// the host holds open without close-on-exec; once it ends it is collected, and nothing it was
+// started through is left as a zombie.
+TEST_F (Choosers, EveryChoosersProgramGetsOnlyTheStandardDescriptorsAndLeavesNoZombie)
+{
+    ScopedDialogPath path;
+    const auto pidFile = path.getFolder().getChildFile ("pid");
+    // The shell goes: what sleep holds open is what the program was given.
+    path.addScript ("zenity", "echo $$ > '" + pidFile.getFullPathName() + "'\nexec /bin/sleep 100000\n");
+    const InheritableDescriptors hostsOwn;
+    const auto zombiesBefore = getZombieChildren();
+
+    std::vector<std::pair<juce::String, std::function<void()>>> openers;
+    for (const auto& c : makeCases())
+        openers.emplace_back (c.name, c.open);
+    openers.emplace_back ("Open... of the slice editor",
+                          [this] { clickButton (*findChildButton (*editor->getSliceEditor(), "Open...")); });
+
+    for (const auto& [name, open] : openers)
+    {
+        SCOPED_TRACE (name);
+        pidFile.deleteFile();
+        open();
+
+        const auto program = waitForProcessId (pidFile);
+        ASSERT_GT (program, 0);
+        ASSERT_TRUE (waitUntilSleeping (program));
+        EXPECT_EQ (listOpenDescriptors (program), "0 /dev/null, 1 pipe, 2 /dev/null");
+
+        // The program fails: our own dialog takes over, and is cancelled.
+        ::kill (program, SIGKILL);
+        EXPECT_TRUE (waitUntilEnded (program)) << "left as a zombie";
+        auto* dialog = waitForChooserDialog();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_TRUE (dialog->escapeKeyPressed());
+        EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<ZvChooserDialog>() == nullptr; }));
+    }
+
+    EXPECT_EQ (getZombieChildren(), zombiesBefore);
+}
+
 //==============================================================================
 namespace
 {
@@ -194,7 +238,7 @@ namespace
         {
             juce::PopupMenu menu;
             auto folder = processor->presetLocation.toString();
-            auto current = processor->currentPresetPath;
+            juce::String current = processor->currentPresetPath;
             editor->presetPaths.clear();
             editor->addFilesToMenu (&menu, folder, current);
             return editor->presetPaths;
@@ -421,6 +465,39 @@ namespace
         Then then;
         juce::File expected = {};
     };
+
+    /** Runs a chooser in `folder` over a zenity that prints what `c` says, and checks what the
+        chooser makes of it. */
+    void expectChooserTakes (const ProgramCase& c, ScopedDialogPath& path, const juce::File& folder)
+    {
+        SCOPED_TRACE (c.name);
+        path.addProgramThatPrints ("zenity", c.printed, c.ending);
+
+        ZvChooser chooser;
+        bool answered = false;
+        juce::File answer;
+        chooser.launch ({ "T", c.mode, folder }, [&] (const juce::File& f) { answered = true; answer = f; });
+
+        if (c.then == Then::offersOwnDialog)
+        {
+            auto* dialog = waitForChooserDialog();
+            ASSERT_NE (dialog, nullptr);
+            EXPECT_FALSE (answered);
+            EXPECT_EQ (dialog->getFolder(), folder);
+            EXPECT_TRUE (dialog->escapeKeyPressed());
+            ASSERT_TRUE (pumpUntil ([&] { return answered; }));
+            EXPECT_EQ (answer, juce::File());
+        }
+        else
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return answered; }));
+            EXPECT_EQ (answer, c.expected);
+            EXPECT_EQ (findOnDesktop<ZvChooserDialog>(), nullptr);
+        }
+
+        EXPECT_FALSE (chooser.isOpen());
+        EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<ZvChooserDialog>() == nullptr; }));
+    }
 }
 
 // Only a program that exited normally with status 0 answers, with one line holding an absolute
@@ -463,35 +540,7 @@ TEST (NativeChooser, AnswersOnlyForAProgramThatEndedWellAndOffersOurOwnDialogOth
     };
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        path.addProgramThatPrints ("zenity", c.printed, c.ending);
-
-        ZvChooser chooser;
-        bool answered = false;
-        juce::File answer;
-        chooser.launch ({ "T", c.mode, folder }, [&] (const juce::File& f) { answered = true; answer = f; });
-
-        if (c.then == Then::offersOwnDialog)
-        {
-            auto* dialog = waitForChooserDialog();
-            ASSERT_NE (dialog, nullptr);
-            EXPECT_FALSE (answered);
-            EXPECT_EQ (dialog->getFolder(), folder);
-            EXPECT_TRUE (dialog->escapeKeyPressed());
-            ASSERT_TRUE (pumpUntil ([&] { return answered; }));
-            EXPECT_EQ (answer, juce::File());
-        }
-        else
-        {
-            ASSERT_TRUE (pumpUntil ([&] { return answered; }));
-            EXPECT_EQ (answer, c.expected);
-            EXPECT_EQ (findOnDesktop<ZvChooserDialog>(), nullptr);
-        }
-
-        EXPECT_FALSE (chooser.isOpen());
-        EXPECT_TRUE (pumpUntil ([] { return findOnDesktop<ZvChooserDialog>() == nullptr; }));
-    }
+        expectChooserTakes (c, path, folder);
 
     // A program that cannot run at all (its interpreter is missing) gets the same.
     path.addExecutable ("zenity", "#!/nonexistent/interpreter\n");
@@ -501,6 +550,63 @@ TEST (NativeChooser, AnswersOnlyForAProgramThatEndedWellAndOffersOurOwnDialogOth
     auto* dialog = waitForChooserDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_FALSE (answered);
+}
+
+// A host that ignores SIGCHLD (or collects its children itself) leaves the program's exit status
+// unknown: the output tells. A complete line on an output read to its end is the answer, no
+// output the cancel; neither opens our own dialog. Before, both counted as a failed program.
+TEST (NativeChooser, AnswersAndCancelsAreKeptWhenTheHostCollectsItsChildren)
+{
+    ScopedDialogPath path;
+    const auto folder = makeTempFolder ("collected");
+    const auto base = folder.getFullPathName().toStdString() + "/";
+    ASSERT_TRUE (folder.getChildFile ("Kit").createDirectory());
+    const ScopedIgnoredChildSignal hostCollectsItsChildren;
+
+    const ProgramCase cases[] = {
+        { "a path", Mode::saveFile, base + "kick\n", "exit 0", Then::answers, folder.getChildFile ("kick") },
+        { "a folder", Mode::openFolder, base + "Kit\n", "exit 0", Then::answers, folder.getChildFile ("Kit") },
+        { "cancelled", Mode::saveFile, "", "exit 1", Then::cancels },
+        // Without its line end the answer may have been cut short.
+        { "a path without a line end", Mode::saveFile, base + "kick", "exit 0", Then::offersOwnDialog },
+        { "a relative name", Mode::saveFile, "kick\n", "exit 0", Then::offersOwnDialog },
+    };
+
+    for (const auto& c : cases)
+        expectChooserTakes (c, path, folder);
+}
+
+// A program collected by the host is no longer the runner's: its id, and its process group's,
+// may be another process's by then, so stopping the runner sends nothing. Here the group lives on
+// in the program's child, which a signal to the group would end.
+TEST (ChildProcessRunner, StopSendsNothingOnceTheHostHasCollectedTheProgram)
+{
+    ScopedDialogPath path;
+    const auto childFile = path.getFolder().getChildFile ("child");
+    path.addScript ("leader", "/bin/sleep 100000 &\necho $! > '" + childFile.getFullPathName() + "'\n");
+    const ScopedIgnoredChildSignal hostCollectsItsChildren;
+
+    // The message loop does not run: the runner's timer must not see the program end first.
+    const auto waitFor = [] (const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 500 && ! done(); ++i)
+            juce::Thread::sleep (10);
+        return done();
+    };
+
+    ChildProcessRunner runner;
+    ASSERT_TRUE (runner.start ({ path.getFolder().getChildFile ("leader").getFullPathName() }, {},
+                               [] (const ChildProcessRunner::Ending&) {}));
+    const auto leader = runner.getProcessId();
+    int child = 0;
+    ASSERT_TRUE (waitFor ([&] { return (child = childFile.loadFileAsString().trim().getIntValue()) > 0; }));
+    ASSERT_TRUE (waitFor ([&] { return ::kill (leader, 0) != 0 && errno == ESRCH; })) << "the system collected it";
+    EXPECT_EQ (::getpgid (child), leader);
+
+    runner.stop();
+    EXPECT_FALSE (waitUntilEnded (child, 200)) << "stop signalled a process group it no longer owns";
+    ::kill (child, SIGKILL);
+    EXPECT_TRUE (waitUntilEnded (child));
 }
 
 // kdialog serves a KDE session and a system without zenity, with its own arguments.
@@ -573,35 +679,6 @@ TEST (NativeChooser, ClosingEndsTheProgramAndWhatItStartedWithoutAnAnswer)
         pumpFor (200);
         EXPECT_FALSE (answered);
     }
-}
-
-// The dialog program gets standard input and error on /dev/null, its output on a pipe, and no
-// other descriptor of the host, even ones that the host holds open without close-on-exec.
-TEST (NativeChooser, TheProgramGetsNoDescriptorOfTheHost)
-{
-    ScopedDialogPath path;
-    const auto pidFile = path.getFolder().getChildFile ("pid");
-    // The shell goes: what sleep holds open is what the program was given.
-    path.addScript ("zenity", "echo $$ > '" + pidFile.getFullPathName() + "'\nexec /bin/sleep 100000\n");
-    const InheritableDescriptors hostsOwn;
-
-    ZvChooser chooser;
-    chooser.launch ({ "T", Mode::openFile, path.getFolder() }, [] (const juce::File&) {});
-    const auto program = waitForProcessId (pidFile);
-    ASSERT_GT (program, 0);
-    ASSERT_TRUE (waitUntilSleeping (program));
-
-    const auto open = getOpenDescriptors (program);
-    juce::StringArray listed;
-    for (const auto& [number, target] : open)
-        listed.add (juce::String (number) + " " + target);
-    EXPECT_EQ (open.size(), 3u) << listed.joinIntoString (", ");
-    EXPECT_EQ (open.count (0) ? open.at (0) : "", "/dev/null");
-    EXPECT_TRUE (open.count (1) && open.at (1).startsWith ("pipe:")) << listed.joinIntoString (", ");
-    EXPECT_EQ (open.count (2) ? open.at (2) : "", "/dev/null");
-
-    chooser.close();
-    EXPECT_TRUE (waitUntilEnded (program));
 }
 
 // A program that leaves a child holding its output open does not hold up the window: its answer

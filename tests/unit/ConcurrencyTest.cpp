@@ -2,10 +2,12 @@
 #include "core/PluginProcessor.h"
 #include "editor/Kerfmill_FooterPanelMain.h"
 #include "editor/PluginEditor.h"
-#include "support/ExclusionProbe.h"
+#include "support/MessageThreadProbe.h"
 #include "support/ScriptedPlayHead.h"
 #include "views/ZvSliceEditor.h"
 #include "support/TestHelpers.h"
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -258,57 +260,165 @@ TEST_F (Concurrency, MessageThreadEditsStateWhileTheAudioThreadPlays)
     EXPECT_NEAR (store.snapshots[0].grooveAmount.load(), (double) store.snapshots[0].state["groove_amt"], 1.0e-6);
 }
 
-// A host restores and saves the state from a thread of its own (its UI thread) while the
-// framework's message thread runs the plug-in's timers, takes edits and undoes them, and the
-// window opens and closes; the audio thread plays meanwhile. What the message thread owns (the
-// slice model watched here, the snapshot trees, the undo histories, the sample requests) is
-// touched only with its exclusion, and every state the host reads back is the one it just set.
-TEST_F (Concurrency, HostThreadRestoresAndSavesWhileTheMessageThreadWorks)
+namespace
 {
-    constexpr int hostRounds = 30;
-    constexpr int maxMessageRounds = 20000;     // bounds the message thread whatever the timing
+    /** When each load (a host's set, a preset the message thread loads) started and completed,
+        on one clock, by the preset name the load carries; and which host set completed last. */
+    class LoadLedger
+    {
+    public:
+        enum class Kind { hostSet, preset };
 
-    // Two states the host switches between, told apart by their preset names.
-    auto stateA = makeOtherState();
-    auto stateB = std::make_unique<juce::XmlElement> (processor.getXmlStateForSaveingPreset());
-    stateA->setAttribute ("presetName", "Host A");
-    stateB->setAttribute ("presetName", "Host B");
-    juce::MemoryBlock blocks[2];
-    juce::AudioProcessor::copyXmlToBinary (*stateA, blocks[0]);
-    juce::AudioProcessor::copyXmlToBinary (*stateB, blocks[1]);
+        void started (const juce::String& name, Kind kind)
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            loads[name] = { kind, ++clock, 0 };
+        }
 
-    ExclusionProbe slices (processor.sliceData.slicePoints);
+        void completed (const juce::String& name)
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            auto& load = loads[name];
+            load.end = ++clock;
+            if (load.kind == Kind::hostSet)
+                lastSet = load;
+        }
+
+        /** The last host set completed so far. */
+        struct Load
+        {
+            Kind kind = Kind::hostSet;
+            int start = 0, end = 0; // end 0: still under way
+        };
+
+        Load getLastSet() const
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            return lastSet;
+        }
+
+        /** Why a get that began after `lastSetBefore` completed must not answer `name`, or an
+            empty string when it may: the name of a host set completed no earlier than that
+            set, or of a preset still loading or completed after that set began. Edits mark a
+            name with "*". */
+        juce::String judge (const juce::String& answeredName, const Load& lastSetBefore) const
+        {
+            const auto name = answeredName.upToFirstOccurrenceOf ("*", false, false);
+            const std::lock_guard<std::mutex> sl (lock);
+            const auto found = loads.find (name);
+            if (found == loads.end())
+                return "a state nobody set: \"" + answeredName + "\"";
+
+            const auto& load = found->second;
+            if (load.kind == Kind::hostSet && load.end < lastSetBefore.end)
+                return "\"" + answeredName + "\", older than the last completed set";
+            if (load.kind == Kind::preset && load.end != 0 && load.end < lastSetBefore.start)
+                return "preset \"" + answeredName + "\", loaded before the last completed set began";
+            return {};
+        }
+
+    private:
+        mutable std::mutex lock;
+        std::map<juce::String, Load> loads;
+        Load lastSet;
+        int clock = 0;
+    };
+}
+
+// Two host threads set and read back the state, each call under a lock of the host's own (as a
+// host built on the framework holds its message lock around state calls), while the message
+// thread edits steps and slices, undoes, loads presets, runs the plug-in's timers, opens and
+// closes the window, is held busy for seconds and blocks on that same lock; the audio thread
+// plays meanwhile. No call waits for the message thread: each returns far within a second, and
+// every get answers a state that was set or loaded, never one older than the last completed
+// set, never an empty one. Only the message thread touches its objects (the slice model is
+// watched here).
+TEST_F (Concurrency, TwoHostThreadsSetAndGetWhileTheMessageThreadWorksOrIsHeld)
+{
+    constexpr int hostRounds = 40;
+    constexpr int numHostThreads = 2;
+    constexpr int maxMessageRounds = 20000;      // bounds the message thread whatever the timing
+    constexpr int busyRounds[] = { 15, 120 };    // the message thread is held busy at these rounds
+    constexpr int busyMs = 1500;
+    constexpr double callBoundMs = 500.0;        // far below a second, far above a call's cost
+
+    auto templateState = makeOtherState();
+    LoadLedger ledger;
+
+    const auto makeBlock = [&] (const juce::String& name, int variant)
+    {
+        juce::XmlElement state (*templateState);
+        state.setAttribute ("presetName", name);
+        state.setAttribute ("slice2", 0.2 + 0.01 * (variant % 20));
+        state.setAttribute (processor.stateParamIds[ParamIndex::seqDir], (double) (variant % 6));
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        return block;
+    };
+
+    MessageThreadProbe slices (processor.sliceData.slicePoints);
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocksDone { 0 };
     bool outputFinite = true;
     auto audio = startPlaying (stop, blocksDone, outputFinite);
 
-    std::atomic<int> roundsDone { 0 };
-    juce::StringArray wrongAnswers; // host thread until joined
-    std::thread host ([&]
+    std::mutex hostLock; // the host's own lock around its state calls
+    std::atomic<int> hostThreadsDone { 0 };
+    std::vector<juce::StringArray> faults ((size_t) numHostThreads);     // each host thread's own
+    std::vector<double> slowestCallMs ((size_t) numHostThreads, 0.0);
+
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < numHostThreads; ++t)
     {
-        for (int round = 0; round < hostRounds; ++round)
+        hosts.emplace_back ([&, t]
         {
-            const auto& block = blocks[round % 2];
-            processor.setStateInformation (block.getData(), (int) block.getSize());
+            auto& found = faults[(size_t) t];
+            auto& slowest = slowestCallMs[(size_t) t];
+            const auto timed = [&] (const std::function<void()>& call)
+            {
+                const std::lock_guard<std::mutex> sl (hostLock);
+                const auto start = juce::Time::getMillisecondCounterHiRes();
+                call();
+                slowest = juce::jmax (slowest, juce::Time::getMillisecondCounterHiRes() - start);
+            };
 
-            juce::MemoryBlock saved;
-            processor.getStateInformation (saved);
-            const auto answer = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-            const juce::String expected (round % 2 == 0 ? "Host A" : "Host B");
-            // An edit on the message thread between the two calls marks the name as modified.
-            if (answer == nullptr || ! answer->getStringAttribute ("presetName").startsWith (expected))
-                wrongAnswers.add (juce::String (round) + ": " + (answer != nullptr ? answer->getStringAttribute ("presetName") : "no state"));
+            for (int round = 0; round < hostRounds; ++round)
+            {
+                const auto name = "Host " + juce::String (t) + " " + juce::String (round);
+                const auto block = makeBlock (name, round + t);
 
-            roundsDone.fetch_add (1, std::memory_order_release);
-        }
-    });
+                // Recorded under the host's lock, which orders the two threads' calls.
+                timed ([&]
+                {
+                    ledger.started (name, LoadLedger::Kind::hostSet);
+                    processor.setStateInformation (block.getData(), (int) block.getSize());
+                    ledger.completed (name);
+                });
+
+                juce::MemoryBlock saved;
+                LoadLedger::Load lastSet;
+                timed ([&]
+                {
+                    lastSet = ledger.getLastSet();
+                    processor.getStateInformation (saved);
+                });
+
+                const auto answer = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+                if (answer == nullptr)
+                    found.add (name + ": an empty state");
+                else if (const auto fault = ledger.judge (answer->getStringAttribute ("presetName"), lastSet); fault.isNotEmpty())
+                    found.add (name + ": " + fault);
+            }
+
+            hostThreadsDone.fetch_add (1, std::memory_order_release);
+        });
+    }
 
     std::unique_ptr<KerfmillAudioProcessorEditor> editor;
     auto& points = processor.sliceData.slicePoints;
     int round = 0;
-    for (; roundsDone.load (std::memory_order_acquire) < hostRounds && round < maxMessageRounds; ++round)
+    for (; hostThreadsDone.load (std::memory_order_acquire) < numHostThreads && round < maxMessageRounds; ++round)
     {
         const auto step = round % ParamIndex::numSteps;
         processor.setValueToValueTree (ParamIndex::sliceStep + step, (float) (round % numSlices));
@@ -322,6 +432,26 @@ TEST_F (Concurrency, HostThreadRestoresAndSavesWhileTheMessageThreadWorks)
             processor.undoManager.undo();
             processor.sliceData.sliceUndoManager.undo();
         }
+
+        if (round % 7 == 3)
+        {
+            // A preset the user loads in the window.
+            const auto name = "Preset " + juce::String (round);
+            auto preset = std::make_unique<juce::XmlElement> (*templateState);
+            preset->setAttribute ("presetName", name);
+            ledger.started (name, LoadLedger::Kind::preset);
+            processor.loadStateFromXML (preset.get());
+            ledger.completed (name);
+        }
+
+        if (round % 5 == 1)
+        {
+            // The host holds the message thread while its own thread calls.
+            const std::lock_guard<std::mutex> sl (hostLock);
+        }
+
+        if (std::find (std::begin (busyRounds), std::end (busyRounds), round) != std::end (busyRounds))
+            std::this_thread::sleep_for (std::chrono::milliseconds (busyMs));
 
         if (round % 25 == 0)
         {
@@ -340,15 +470,20 @@ TEST_F (Concurrency, HostThreadRestoresAndSavesWhileTheMessageThreadWorks)
         pumpFor (roundPumpMs);
     }
 
-    host.join();
+    for (auto& host : hosts)
+        host.join();
     stop.store (true, std::memory_order_release);
     audio.join();
     editor.reset();
 
-    EXPECT_EQ (roundsDone.load(), hostRounds) << "the message thread gave up after " << round << " rounds";
-    EXPECT_TRUE (wrongAnswers.isEmpty()) << wrongAnswers.joinIntoString ("; ");
+    EXPECT_EQ (hostThreadsDone.load(), numHostThreads) << "the message thread gave up after " << round << " rounds";
+    for (int t = 0; t < numHostThreads; ++t)
+    {
+        EXPECT_TRUE (faults[(size_t) t].isEmpty()) << "host thread " << t << ": " << faults[(size_t) t].joinIntoString ("; ");
+        EXPECT_LT (slowestCallMs[(size_t) t], callBoundMs) << "host thread " << t << " waited";
+    }
     EXPECT_GT (slices.getChanges(), 0);
-    EXPECT_EQ (slices.getChangesWithoutExclusion(), 0) << "the slice model was changed off the message thread without its exclusion";
+    EXPECT_EQ (slices.getChangesOffTheMessageThread(), 0) << "the slice model was changed off the message thread";
     EXPECT_TRUE (outputFinite);
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "core/ZvPluginMenuItems.h"
+#include "core/ZvPresetArchiveBuilder.h"
 #include "editor/PluginEditor.h"
+#include "platform/CrashSafeFileWriter.h"
+#include "support/ChooserTestHelpers.h"
 #include "support/EditorTestHelpers.h"
 #include "support/TestHelpers.h"
 
@@ -74,7 +77,7 @@ namespace
             processor->setValueToValueTree (ParamIndex::sliceStep, before);
 
             const auto file = folder.getChildFile (name + ".zip");
-            EXPECT_TRUE (ZvPresetArchive::writeFile (file, ZvPresetArchive::build (state, name + ".zvpreset",
+            EXPECT_TRUE (CrashSafeFileWriter::writeFile (file, ZvPresetArchiveBuilder::build (state, name + ".zvpreset",
                                                                                    juce::Time::getCurrentTime())).wasOk());
             return file;
         }
@@ -324,6 +327,48 @@ TEST_F (EditorMenu, OpenPresetFolderOpensOnlyAnExistingFolder)
     EXPECT_EQ (boxes[0].options.getMessage(), "Preset folder not found");
     EXPECT_EQ (boxes[0].options.getIconType(), juce::MessageBoxIconType::NoIcon);
     EXPECT_EQ (boxes[0].options.getButtonText (0), "ok");
+}
+
+// "Visit Zarvello", "Go to Manual Page" and "Bug Report" hand their address to the desktop's
+// xdg-open as its one argument, with no shell between: the browser gets standard input, output
+// and error on /dev/null and no other descriptor of the host, and once it ends it is collected.
+// Before, each click went through the framework's "/bin/sh -c", which handed the browser the
+// host's descriptors and stayed behind as a zombie.
+TEST_F (EditorMenu, WebLinksStartTheBrowserWithOnlyTheStandardDescriptorsAndLeaveNoZombie)
+{
+    ScopedDialogPath path;
+    const auto pidFile = path.getFolder().getChildFile ("pid");
+    const auto argumentsFile = path.getFolder().getChildFile ("arguments");
+    // Shell built-ins only, and the shell goes: what sleep holds open is what the browser got.
+    path.addScript ("xdg-open", ": > '" + argumentsFile.getFullPathName() + "'\n"
+                                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + argumentsFile.getFullPathName() + "'; done\n"
+                                "echo $$ > '" + pidFile.getFullPathName() + "'\n"
+                                "exec /bin/sleep 100000\n");
+    const InheritableDescriptors hostsOwn;
+    const auto zombiesBefore = getZombieChildren();
+
+    for (const auto& [item, page] : { std::pair (Ids::visitHomePage, editor->homePage),
+                                      std::pair (Ids::manualPage, editor->manualPage),
+                                      std::pair (Ids::bugReport, editor->bugReportPage) })
+    {
+        SCOPED_TRACE (page.toString (true));
+        ASSERT_TRUE (page.toString (true).startsWith ("https://"));
+        pidFile.deleteFile();
+        editor->menuItemSelected (item);
+
+        const auto browser = waitForProcessId (pidFile);
+        ASSERT_GT (browser, 0);
+        ASSERT_TRUE (waitUntilSleeping (browser));
+        EXPECT_EQ (path.getArguments(), juce::StringArray (page.toString (true)));
+        EXPECT_EQ (listOpenDescriptors (browser), "0 /dev/null, 1 /dev/null, 2 /dev/null");
+
+        ::kill (browser, SIGKILL);
+        EXPECT_TRUE (waitUntilEnded (browser)) << "left as a zombie";
+    }
+
+    // Whatever a click started on the way to the browser has ended by now, and is collected.
+    pumpFor (500);
+    EXPECT_EQ (getZombieChildren(), zombiesBefore);
 }
 
 TEST_F (EditorMenu, WindowItemsSizeTheWindowAndSwitchItsOptions)

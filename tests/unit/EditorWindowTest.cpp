@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "core/ZvPluginMenuItems.h"
-#include "editor/OpenGLAvailability.h"
+#include "platform/OpenGLAvailability.h"
 #include "editor/PluginEditor.h"
 #include "host/OwnDisplay.h"
 #include "support/EditorTestHelpers.h"

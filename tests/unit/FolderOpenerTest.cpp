@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "core/ZvFolderOpener.h"
+#include "platform/ZvFolderOpener.h"
 #include "support/ChooserTestHelpers.h"
 #include "support/TestHelpers.h"
 #include <csignal>
@@ -102,10 +102,7 @@ TEST (FolderOpener, TheFileBrowserGetsNoDescriptorOfTheHostAndOutlivesTheOpener)
         ASSERT_GT (program, 0);
         ASSERT_TRUE (waitUntilSleeping (program));
 
-        juce::StringArray listed;
-        for (const auto& [number, target] : getOpenDescriptors (program))
-            listed.add (juce::String (number) + " " + target);
-        EXPECT_EQ (listed.joinIntoString (", "), "0 /dev/null, 1 /dev/null, 2 /dev/null");
+        EXPECT_EQ (listOpenDescriptors (program), "0 /dev/null, 1 /dev/null, 2 /dev/null");
     }
 
     pumpFor (200);

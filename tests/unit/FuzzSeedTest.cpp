@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "core/PluginStateXml.h"
 #include "core/ZvPresetArchive.h"
+#include "core/ZvPresetArchiveBuilder.h"
 #include "core/ZvStateClipboard.h"
 #include "support/BrokenXmlCases.h"
 #include "support/HostileSnapshots.h"
+#include "support/ZipCrafting.h"
 
 // Writes the seed corpora of the fuzz targets into $KERFMILL_FUZZ_SEED_DIR/<target> (skipped
 // when the variable is not set), so each fuzzer starts from well-formed input and from the
@@ -65,6 +68,20 @@ TEST (FuzzSeeds, WritesStateBlocks)
     hostile.setAttribute ("ptrn_snap", 1);
     juce::AudioProcessor::copyXmlToBinary (hostile, block);
     ASSERT_TRUE (folder.getChildFile ("hostile.bin").replaceWithData (block.getData(), block.getSize()));
+
+    // The text that loops the framework's parser, in a block and behind an odd first byte.
+    const auto& loop = kerfmill::test::frameworkParserHang;
+    juce::MemoryBlock loopBlock;
+    {
+        juce::MemoryOutputStream out (loopBlock, false);
+        out.writeInt ((int) PluginStateXml::hostBlockMagicNumber);
+        out.writeInt ((int) loop.size());
+        out.write (loop.data(), loop.size());
+        out.writeByte (0);
+    }
+    ASSERT_TRUE (folder.getChildFile ("parser-loop.bin").replaceWithData (loopBlock.getData(), loopBlock.getSize()));
+    const auto framedLoop = "\x01" + loop;
+    ASSERT_TRUE (folder.getChildFile ("parser-loop-text.bin").replaceWithData (framedLoop.data(), framedLoop.size()));
 }
 
 TEST (FuzzSeeds, WritesXmlTexts)
@@ -121,9 +138,9 @@ TEST (FuzzSeeds, WritesPresetArchives)
     };
     const auto time = juce::Time (2024, 0, 1, 12, 0);
 
-    write ("fresh.zip", ZvPresetArchive::build (processor.getXmlStateForSaveingPreset(), "fresh.zvpreset", time));
+    write ("fresh.zip", ZvPresetArchiveBuilder::build (processor.getXmlStateForSaveingPreset(), "fresh.zvpreset", time));
     edit (processor);
-    write ("edited.zip", ZvPresetArchive::build (processor.getXmlStateForSaveingPreset(), "edited.zvpreset", time));
+    write ("edited.zip", ZvPresetArchiveBuilder::build (processor.getXmlStateForSaveingPreset(), "edited.zvpreset", time));
 
     const auto text = processor.getXmlStateForSaveingPreset().toString();
     juce::MemoryBlock entry (text.toRawUTF8(), text.getNumBytesAsUTF8());
@@ -135,6 +152,64 @@ TEST (FuzzSeeds, WritesPresetArchives)
         builder.writeToStream (out, nullptr);
     }
     write ("stored.zip", stored);
+
+    // Archives other programs write, and archives built to read two ways or to lie, so the
+    // fuzzer starts from each rule of the ZIP reader.
+    using namespace kerfmill::test;
+    const auto state = text.toStdString();
+    auto trailingByte = stored;
+    trailingByte.append ("x", 1);
+    write ("named-a-xml.zip", zipOf ({ { "a.xml", bytesOf (state) } }));
+    write ("zipped-in-the-finder.zip", zippedInTheFinder ("b.zvpreset", bytesOf (state)));
+    write ("one-byte-after-the-end.zip", trailingByte);
+    write ("end-record-in-the-comment.zip", archiveReadingTwoWays (bytesOf (state)));
+    write ("end-record-in-the-data.zip", archiveWithAnEndRecordInItsData (bytesOf (state)));
+
+    for (const auto& [name, lie] : std::vector<std::pair<const char*, std::function<void (ZipCrafter::Entry&)>>> {
+             { "bad-crc.zip", [] (ZipCrafter::Entry& e) { e.crc ^= 1; } },
+             { "inflates-past-its-size.zip", [] (ZipCrafter::Entry& e) { e.inflatedBytes /= 2; } },
+             { "data-cut-short.zip", [] (ZipCrafter::Entry& e) { e.compressedBytes /= 2; } } })
+    {
+        ZipCrafter zip;
+        auto entry = zip.addEntry ("p.zvpreset", bytesOf (state), ZipCrafter::deflated, true);
+        lie (entry);
+        zip.finish ({ entry });
+        write (name, zip.getArchive());
+    }
+
+    // Archives of other kinds whose directory lets them through and whose first bytes refuse
+    // them, stored and deflated, and entries whose first bytes the look cannot see far enough
+    // into: a name and a declaration longer than it reads.
+    const auto storedEntry = [] (const std::string& name, const std::string& content)
+    {
+        ZipCrafter zip;
+        zip.finish ({ zip.addEntry (name, bytesOf (content), ZipCrafter::stored) });
+        return zip.getArchive();
+    };
+    write ("other-kind-stored.zip", storedEntry ("notes.txt", "kick drum, 120 bpm\n"));
+    write ("other-kind-deflated.zip", zipOf ({ { "index.html", bytesOf ("<html><body><p>text</p></body></html>") } }));
+    write ("byte-order-mark.zip", storedEntry ("p.zvpreset", "\xef\xbb\xbf" + state));
+    write ("lower-case-tag.zip", storedEntry ("p.zvpreset", "<kerfmillfree presetName=\"p\"/>"));
+    write ("long-name.zip", storedEntry (std::string (5000, 'n'), state));
+    const auto body = state.substr (state.find ("<KERFMILLFREE"));
+    write ("long-declaration.zip",
+           storedEntry ("p.zvpreset", "<?xml version=\"1.0\"" + std::string (300, ' ') + "?>" + body));
+
+    // The state text alone, as an entry's text: the target also judges its input so.
+    write ("text-with-declaration.xml", bytesOf (state));
+    write ("text-without-declaration.xml", bytesOf (body));
+
+    // An entry holding the text that loops the framework's parser.
+    const auto& loop = kerfmill::test::frameworkParserHang;
+    juce::MemoryBlock loopEntry (loop.data(), loop.size());
+    juce::ZipFile::Builder loopBuilder;
+    loopBuilder.addEntry (new juce::MemoryInputStream (loopEntry, false), ZvPresetArchiveBuilder::compressionLevel, "loop.zvpreset", time);
+    juce::MemoryBlock loopArchive;
+    {
+        juce::MemoryOutputStream out (loopArchive, false);
+        loopBuilder.writeToStream (out, nullptr);
+    }
+    write ("parser-loop.zip", loopArchive);
 }
 
 TEST (FuzzSeeds, WritesPastedTexts)
@@ -144,7 +219,7 @@ TEST (FuzzSeeds, WritesPastedTexts)
         GTEST_SKIP() << "KERFMILL_FUZZ_SEED_DIR not set";
 
     // What "Copy to Clipboard" puts there, fresh and edited, and the broken texts the reader's
-    // tests know.
+    // tests know (the text that loops the framework's parser among them).
     KerfmillAudioProcessor processor;
     ASSERT_TRUE (folder.getChildFile ("fresh.txt").replaceWithText (ZvStateClipboard::getStateText (processor)));
     edit (processor);

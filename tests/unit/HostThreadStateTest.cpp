@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
-#include "support/ExclusionProbe.h"
+#include "editor/PluginEditor.h"
+#include "support/MessageThreadProbe.h"
 #include "support/TestHelpers.h"
 #include <cmath>
 #include <thread>
@@ -9,31 +10,46 @@ using namespace kerfmill::test;
 
 namespace
 {
-    // Short enough that a test whose message thread is held up does not wait long for it.
-    constexpr int shortWaitMs = 50;
     constexpr int stepWithSlice = 2;
     constexpr float sliceOfThatStep = 7.0f;
     constexpr int numSetSlices = 5;
 
-    /** A host block with the processor's state under another preset name, with five equal slices
-        and another slice on one step. */
-    juce::MemoryBlock makeHostState (KerfmillAudioProcessor& processor, const juce::String& presetName)
+    /** A host block with the processor's state under another preset name, with five equal slices,
+        another slice on one step (in the parameters and in the current snapshot, snapshot 0),
+        mono off and direction `direction`. */
+    juce::MemoryBlock makeHostState (KerfmillAudioProcessor& processor, const juce::String& presetName,
+                                     float direction = 1.0f)
     {
         auto state = processor.getXmlStateForSaveingPreset();
         state.setAttribute ("presetName", presetName);
+        state.setAttribute ("monomode", 0.0);
         for (int n = 1; n <= SliceData::maxSlices; ++n)
             state.setAttribute (SliceData::sliceId (n),
                                 n <= numSetSlices ? (double) (n - 1) / numSetSlices : SliceData::emptySlot);
-        state.setAttribute (processor.stateParamIds[ParamIndex::sliceStep + stepWithSlice], (double) sliceOfThatStep);
+
+        const auto sliceId = processor.stateParamIds[ParamIndex::sliceStep + stepWithSlice];
+        const auto directionId = processor.stateParamIds[ParamIndex::seqDir];
+        state.setAttribute (sliceId, (double) sliceOfThatStep);
+        state.setAttribute (directionId, (double) direction);
+        if (auto* current = state.getChildElement (0))
+        {
+            current->setAttribute (sliceId, (int) sliceOfThatStep);
+            current->setAttribute (directionId, (int) direction);
+        }
 
         juce::MemoryBlock block;
         juce::AudioProcessor::copyXmlToBinary (state, block);
         return block;
     }
 
+    std::unique_ptr<juce::XmlElement> stateIn (const juce::MemoryBlock& block)
+    {
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    }
+
     juce::String presetNameIn (const juce::MemoryBlock& block)
     {
-        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        const auto state = stateIn (block);
         return state != nullptr ? state->getStringAttribute ("presetName") : juce::String ("no state");
     }
 
@@ -41,81 +57,202 @@ namespace
     {
         return processor.getValueTreeState().getRawParameterValue (processor.stateParamIds[index])->load();
     }
-}
 
-// A host sets a state from its own thread and reads it back at once. While the message thread
-// runs, both calls take its exclusion. While it is held up (here: waiting for the host's thread,
-// as a message thread calling into the host may), the set is left for the message thread to
-// load, and the get answers with it meanwhile. Either way the model changes only with the
-// message thread's exclusion, and the state set is the one that plays.
-TEST (HostThreadState, StateSetFromAHostThreadIsTheStateReadBack)
-{
-    struct Case
+    void setOnHostThread (KerfmillAudioProcessor& processor, int index, float plain)
     {
-        const char* what;
-        bool messageThreadRuns;
-    };
-
-    for (const auto& c : { Case { "message thread running", true }, Case { "message thread held up", false } })
-    {
-        KerfmillAudioProcessor processor;
-        if (! c.messageThreadRuns)
-            processor.setHostCallWaitMs (shortWaitMs);
-
-        ExclusionProbe slices (processor.sliceData.slicePoints);
-        const auto set = makeHostState (processor, "Round trip");
-
-        juce::MemoryBlock readBack;
-        const auto roundTrip = [&]
-        {
-            processor.setStateInformation (set.getData(), (int) set.getSize());
-            processor.getStateInformation (readBack);
-        };
-
-        if (c.messageThreadRuns)
-            callFromHostThread (roundTrip);
-        else
-            std::thread (roundTrip).join();
-
-        EXPECT_EQ (presetNameIn (readBack), "Round trip") << c.what;
-
-        EXPECT_TRUE (pumpUntil ([&] { return processor.currentPresetName.toString() == "Round trip"; })) << c.what;
-        EXPECT_NEAR (processor.sliceData.readPoints().starts[numSetSlices - 1],
-                     (double) (numSetSlices - 1) / numSetSlices, 1.0e-9)
-            << c.what;
-        EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::sliceStep + stepWithSlice), sliceOfThatStep) << c.what;
-
-        EXPECT_GT (slices.getChanges(), 0) << c.what;
-        EXPECT_EQ (slices.getChangesWithoutExclusion(), 0)
-            << c.what << ": the slice model changed without the message thread's exclusion";
+        auto* parameter = processor.getParameterByIndex (index);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
     }
+
+    /** Runs `call` on a thread of the host's own while this thread, the message thread, waits
+        for it: nothing of the message thread's runs meanwhile, as when the host holds it. */
+    void whileTheMessageThreadIsHeld (const std::function<void()>& call)
+    {
+        std::thread (call).join();
+    }
+
+    /** Counts the parameter changes the processor reports to its host. */
+    struct ReportedChanges : juce::AudioProcessorListener
+    {
+        explicit ReportedChanges (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+        ~ReportedChanges() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { count.fetch_add (1); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        juce::AudioProcessor& processor;
+        std::atomic<int> count { 0 };
+    };
 }
 
-// A state left waiting is older than any state loaded after it: a later load supersedes it, and
-// a get that cannot have the exclusion answers with the newer state.
-TEST (HostThreadState, StateLeftWaitingGivesWayToALaterLoad)
+// A host sets a state from its own thread and reads it back at once, while the message thread
+// is held. The set is played before it returns (parameters, the engine's snapshot, slices and
+// mono switch) and the get answers it; the message thread's own objects follow at its next turn,
+// and only the message thread touches them.
+TEST (HostThreadState, ASetPlaysBeforeItReturnsAndTheMessageThreadFollows)
 {
     KerfmillAudioProcessor processor;
-    processor.setHostCallWaitMs (shortWaitMs);
-    const auto waiting = makeHostState (processor, "Left waiting");
-    const auto later = makeHostState (processor, "Set later");
+    MessageThreadProbe slices (processor.sliceData.slicePoints);
+    const auto set = makeHostState (processor, "Round trip");
 
-    std::thread ([&] { processor.setStateInformation (waiting.getData(), (int) waiting.getSize()); }).join();
-    processor.setStateInformation (later.getData(), (int) later.getSize());
+    juce::MemoryBlock readBack;
+    whileTheMessageThreadIsHeld ([&]
+    {
+        processor.setStateInformation (set.getData(), (int) set.getSize());
+        processor.getStateInformation (readBack);
+    });
 
-    // Long enough for the message thread's 20 ms service to load a state still waiting.
-    pumpFor (10 * KerfmillAudioProcessor::audioThreadRequestIntervalMs);
-    EXPECT_EQ (processor.currentPresetName.toString(), "Set later");
+    EXPECT_EQ (presetNameIn (readBack), "Round trip");
+    EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::sliceStep + stepWithSlice), sliceOfThatStep);
+
+    const auto& store = processor.engine->getPatternStore();
+    EXPECT_EQ (store.snapshots[0].sliceStep[(size_t) stepWithSlice].load(), (int) sliceOfThatStep);
+    EXPECT_DOUBLE_EQ (store.slicePositions[numSetSlices - 1].load(), (double) (numSetSlices - 1) / numSetSlices);
+    EXPECT_FALSE (processor.engine->getSequencer().isMonoMode.load());
+
+    EXPECT_TRUE (pumpUntil ([&] { return processor.currentPresetName.toString() == "Round trip"; }));
+    EXPECT_NEAR (processor.sliceData.readPoints().starts[numSetSlices - 1], (double) (numSetSlices - 1) / numSetSlices, 1.0e-9);
+    EXPECT_EQ ((int) store.snapshots[0].state.getProperty (processor.stateParamIds[ParamIndex::sliceStep + stepWithSlice]),
+               (int) sliceOfThatStep);
+
+    EXPECT_GT (slices.getChanges(), 0);
+    EXPECT_EQ (slices.getChangesOffTheMessageThread(), 0) << "the slice model was changed off the message thread";
+}
+
+// A host changes a parameter right after a set returns, before the message thread has taken the
+// set: the change is in the next get, in the parameter and in the snapshot that plays, and the
+// message thread taking the set later keeps it.
+TEST (HostThreadState, AHostChangeAfterASetOutlivesTheMessageThreadTakingIt)
+{
+    constexpr float setDirection = 1.0f, laterDirection = 4.0f;
+    KerfmillAudioProcessor processor;
+    const auto set = makeHostState (processor, "Set", setDirection);
+    const auto directionId = processor.stateParamIds[ParamIndex::seqDir];
 
     juce::MemoryBlock answer;
-    std::thread ([&] { processor.getStateInformation (answer); }).join();
-    EXPECT_EQ (presetNameIn (answer), "Set later");
+    whileTheMessageThreadIsHeld ([&]
+    {
+        processor.setStateInformation (set.getData(), (int) set.getSize());
+        setOnHostThread (processor, ParamIndex::seqDir, laterDirection);
+        processor.getStateInformation (answer);
+    });
+
+    const auto state = stateIn (answer);
+    ASSERT_NE (state, nullptr);
+    EXPECT_DOUBLE_EQ (state->getDoubleAttribute (directionId), laterDirection);
+    ASSERT_NE (state->getChildElement (0), nullptr);
+    EXPECT_EQ (state->getChildElement (0)->getIntAttribute (directionId), (int) laterDirection);
+
+    ASSERT_TRUE (pumpUntil ([&] { return processor.currentPresetName.toString() == "Set"; }));
+    pumpFor (3 * KerfmillAudioProcessor::audioThreadRequestIntervalMs);
+
+    EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::seqDir), laterDirection);
+    const auto& current = processor.engine->getPatternStore().snapshots[0];
+    EXPECT_EQ (current.seqDir.load(), (int) laterDirection);
+    EXPECT_EQ ((int) current.state.getProperty (directionId), (int) laterDirection);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    EXPECT_EQ (stateIn (saved)->getChildElement (0)->getIntAttribute (directionId), (int) laterDirection);
+}
+
+// Two sets in a row while the message thread is held: the second is what a get answers, what
+// plays, and what the message thread takes; the first is never taken after it.
+TEST (HostThreadState, TwoSetsInARowLeaveTheSecond)
+{
+    KerfmillAudioProcessor processor;
+    const auto first = makeHostState (processor, "First", 2.0f);
+    const auto second = makeHostState (processor, "Second", 3.0f);
+
+    juce::MemoryBlock answer;
+    whileTheMessageThreadIsHeld ([&]
+    {
+        processor.setStateInformation (first.getData(), (int) first.getSize());
+        processor.setStateInformation (second.getData(), (int) second.getSize());
+        processor.getStateInformation (answer);
+    });
+
+    EXPECT_EQ (presetNameIn (answer), "Second");
+    EXPECT_FLOAT_EQ (plainValue (processor, ParamIndex::seqDir), 3.0f);
+
+    juce::StringArray namesShown;
+    pumpUntil ([&]
+    {
+        namesShown.addIfNotAlreadyThere (processor.currentPresetName.toString());
+        return processor.currentPresetName.toString() == "Second";
+    });
+    pumpFor (3 * KerfmillAudioProcessor::audioThreadRequestIntervalMs);
+
+    EXPECT_EQ (processor.currentPresetName.toString(), "Second");
+    EXPECT_FALSE (namesShown.contains ("First"));
+    EXPECT_EQ (processor.engine->getPatternStore().snapshots[0].seqDir.load(), 3);
+}
+
+// With the window open, a set from a host's thread reaches the window at the message thread's
+// next turn, and nothing of it reaches the host afterwards as an edit: the parameters changed
+// during the set, which the host's wrapper mutes, and never again.
+TEST (HostThreadState, TheWindowShowsASetWithoutReportingEditsToTheHost)
+{
+    KerfmillAudioProcessor processor;
+    KerfmillAudioProcessorEditor editor (processor, processor.meterLeft, processor.meterRight);
+    const auto set = makeHostState (processor, "Shown", 5.0f);
+    pumpFor (50);
+
+    ReportedChanges reported (processor);
+    whileTheMessageThreadIsHeld ([&] { processor.setStateInformation (set.getData(), (int) set.getSize()); });
+    const auto reportedDuringTheSet = reported.count.load();
+    EXPECT_GT (reportedDuringTheSet, 0);
+
+    EXPECT_TRUE (pumpUntil ([&] { return editor.getMenuPanel().presetButton.getButtonText() == "Shown"; }));
+    pumpFor (10 * KerfmillAudioProcessor::audioThreadRequestIntervalMs);
+    EXPECT_EQ (reported.count.load(), reportedDuringTheSet) << "the message thread reported parameter changes after the set";
+}
+
+// While the message thread is held, a get answers every change made before it: the message
+// thread's edits (name, slice, mono switch, a step) and a host's change on its own thread, in
+// the parameters and in the snapshot that plays.
+TEST (HostThreadState, AGetAnswersEveryChangeMadeBeforeIt)
+{
+    KerfmillAudioProcessor processor;
+    const auto levelId = processor.stateParamIds[ParamIndex::volStep + 3];
+    const auto directionId = processor.stateParamIds[ParamIndex::seqDir];
+
+    processor.currentPresetName = "Edited";
+    processor.currentPresetPath = "/presets/Edited.zip";
+    processor.sliceData.slicePoints.setProperty (SliceData::sliceId (1), 0.125, nullptr);
+    processor.getValueTreeState().state.getChildWithName (ZvParamBase::uiStateType).setProperty (ZvParamBase::monoModeId, 0.0, nullptr);
+    processor.setValueToValueTree (ParamIndex::volStep + 3, 0.5f);
+
+    juce::MemoryBlock answer;
+    whileTheMessageThreadIsHeld ([&]
+    {
+        setOnHostThread (processor, ParamIndex::seqDir, 2.0f);
+        processor.getStateInformation (answer);
+    });
+
+    const auto state = stateIn (answer);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("presetName"), "Edited");
+    EXPECT_EQ (state->getStringAttribute ("lastPresetFolder"), "/presets/Edited.zip");
+    EXPECT_DOUBLE_EQ (state->getDoubleAttribute ("slice1"), 0.125);
+    EXPECT_DOUBLE_EQ (state->getDoubleAttribute ("monomode", -1.0), 0.0);
+    EXPECT_DOUBLE_EQ (state->getDoubleAttribute (levelId), 0.5);
+    EXPECT_DOUBLE_EQ (state->getDoubleAttribute (directionId), 2.0);
+
+    const auto* current = state->getChildElement (0);
+    ASSERT_NE (current, nullptr);
+    EXPECT_DOUBLE_EQ (current->getDoubleAttribute (levelId), 0.5);
+    EXPECT_EQ (current->getIntAttribute (directionId), 2);
+
+    // The message thread's own save, once it runs, says the same.
+    pumpFor (3 * KerfmillAudioProcessor::audioThreadRequestIntervalMs);
+    const auto saved = processor.getXmlStateForSaveingPreset();
+    EXPECT_TRUE (saved.isEquivalentTo (state.get(), false));
 }
 
 // Hosts prepare from a thread of their own as well, and a new rate reloads the sample and the
-// preview, whose files the message thread sets when the user picks them. Preparing takes the
-// message thread's exclusion, so no pick is read half-written, and the sample picked last plays
-// at the rate prepared last.
+// preview, whose files the message thread sets when the user picks them. No pick is read
+// half-written, and the sample picked last plays at the rate prepared last.
 TEST (HostThreadState, PreparingFromAHostThreadWhileSamplesArePicked)
 {
     constexpr int minPicks = 50, maxPreparePairs = 5000;

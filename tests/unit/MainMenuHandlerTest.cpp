@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include "core/ZvMainMenuHandler.h"
 #include "core/ZvPresetArchive.h"
+#include "core/ZvPresetArchiveBuilder.h"
 #include "core/ZvPresetFolderScan.h"
 #include "support/EditorTestHelpers.h"
 #include "support/HangWatchdog.h"
 #include "support/TestHelpers.h"
+#include "support/ZipCrafting.h"
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +51,7 @@ namespace
         {
             juce::XmlElement state ("KERFMILLFREE");
             state.setAttribute ("presetName", "p");
-            return ZvPresetArchive::build (state, "p.zvpreset", juce::Time (2024, 0, 1, 12, 0));
+            return ZvPresetArchiveBuilder::build (state, "p.zvpreset", juce::Time (2024, 0, 1, 12, 0));
         }();
         return bytes;
     }
@@ -111,38 +114,30 @@ namespace
         ::close (fd);
     }
 
-    /** A ZIP archive holding `entries` (name, content), as any archiver might write one. */
-    juce::MemoryBlock zipOf (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries)
+    /** Where the last directory record of `archive` starts. */
+    size_t lastDirectoryRecord (const juce::MemoryBlock& archive)
     {
-        juce::ZipFile::Builder builder;
-        for (const auto& [name, content] : entries)
-            builder.addEntry (new juce::MemoryInputStream (content, true), 1, name, juce::Time (2024, 0, 1, 12, 0));
-
-        juce::MemoryBlock archive;
-        juce::MemoryOutputStream out (archive, false);
-        builder.writeToStream (out, nullptr);
-        out.flush();
-        return archive;
+        constexpr juce::uint32 directoryRecordSignature = 0x02014b50;
+        const auto* data = static_cast<const juce::uint8*> (archive.getData());
+        for (size_t i = archive.getSize() - 4; i-- > 0;)
+            if (juce::ByteOrder::littleEndianInt (data + i) == directoryRecordSignature)
+                return i;
+        return 0;
     }
 
-    juce::MemoryBlock textBytes (const char* text) { return { text, std::strlen (text) }; }
+    constexpr size_t directoryCrcField = 16;
 
-    /** Sets the one directory record's declared inflated size. */
-    juce::MemoryBlock declaringEntryBytes (juce::MemoryBlock archive, juce::uint32 entryBytes)
+    /** A preset whose directory declares an entry of `entryBytes`, which its data does not
+        inflate to: only loading it whole finds that out. Its local header carries no sizes, as
+        the macOS Finder writes it, so that only the data can give the lie away. */
+    juce::MemoryBlock presetDeclaringEntryBytes (juce::uint32 entryBytes)
     {
-        constexpr juce::uint32 centralHeaderSignature = 0x02014b50;
-        constexpr size_t uncompressedSizeOffset = 24;
-        auto* data = static_cast<juce::uint8*> (archive.getData());
-        for (size_t i = archive.getSize() - 4; i-- > 0;)
-        {
-            if (juce::ByteOrder::littleEndianInt (data + i) == centralHeaderSignature)
-            {
-                for (size_t b = 0; b < 4; ++b)
-                    data[i + uncompressedSizeOffset + b] = (juce::uint8) (entryBytes >> (8 * b));
-                break;
-            }
-        }
-        return archive;
+        ZipCrafter zip;
+        auto entry = zip.addEntry ("p.zvpreset", bytesOf ("<KERFMILLFREE presetName=\"p\"/>"), ZipCrafter::deflated,
+                                   true);
+        entry.inflatedBytes = entryBytes;
+        zip.finish ({ entry });
+        return zip.getArchive();
     }
 
     /** Dates `folders` an hour back, as folders that nobody touched for a while: the arrows may
@@ -202,12 +197,41 @@ TEST (PresetLists, SubFoldersFirstThenTopLevelWithIdsInMenuOrder)
                                   p.getChildFile ("Kit/Deep/one.zip").getFullPathName(), p.getChildFile ("A.zip").getFullPathName(),
                                   p.getChildFile ("b.zip").getFullPathName()));
 
-    // The tick ignores letter case; names keep their inner dots and any case of the extension.
+    // The current preset is ticked; names keep their inner dots and any case of the extension.
     touch (p.getChildFile ("my.kick.zip"));
     touch (p.getChildFile ("LOUD.ZIP"));
     touch (p.getChildFile ("Other/Kit/three.zip"));
-    EXPECT_EQ (list (handler, p, p.getChildFile ("Kit/TWO.zip").getFullPathName()).joinIntoString ("\n"),
+    EXPECT_EQ (list (handler, p, p.getChildFile ("Kit/two.zip").getFullPathName()).joinIntoString ("\n"),
                "[Kit]\n  .hid #1\n  two #2 ticked\n[Deep]\n  one #3\n[Other]\n[Kit]\n  three #4\nA #5\nb #6\nLOUD #7\nmy.kick #8");
+}
+
+// Names compare exactly, as the file system compares them: of two presets whose names differ
+// only in letter case the current one is ticked, and a path that differs from every listed one
+// in letter case ticks none. Such names stand in one order, upper case first, whatever order the
+// file system hands them out in.
+TEST (PresetLists, TickFollowsTheExactNameAmongNamesThatDifferOnlyInCase)
+{
+    RecordingHandler handler;
+    const auto p = makeTempFolder ("Letter case");
+    for (const auto* name : { "keeper.zip", "Keeper.zip", "kit/one.zip", "Kit/one.zip" })
+        touch (p.getChildFile (name));
+
+    struct Case
+    {
+        const char* current;
+        const char* menu;
+    };
+
+    const Case cases[] = {
+        { "Keeper.zip", "[Kit]\n  one #1\n[kit]\n  one #2\nKeeper #3 ticked\nkeeper #4" },
+        { "keeper.zip", "[Kit]\n  one #1\n[kit]\n  one #2\nKeeper #3\nkeeper #4 ticked" },
+        { "kit/one.zip", "[Kit]\n  one #1\n[kit]\n  one #2 ticked\nKeeper #3\nkeeper #4" },
+        { "KEEPER.zip", "[Kit]\n  one #1\n[kit]\n  one #2\nKeeper #3\nkeeper #4" },
+        { "KIT/one.zip", "[Kit]\n  one #1\n[kit]\n  one #2\nKeeper #3\nkeeper #4" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (list (handler, p, p.getChildFile (c.current).getFullPathName()).joinIntoString ("\n"), juce::String (c.menu)) << c.current;
 }
 
 TEST (PresetLists, FoldersThatAreNoFoldersListNothing)
@@ -475,39 +499,180 @@ TEST (PresetLists, ArrowsStepOverPresetsThatDoNotLoadAndStopAfterOneRound)
     }
 }
 
-TEST (PresetLists, ArrowsHandOnlyArchivesWhoseDirectoryReadsAsAPresetToTheLoader)
+// The menu loads any listed file that reads as a preset; the arrows judge each file by its end
+// and the first bytes of its entry first, so that a folder of other archives costs a press
+// little. Both go by the one ZIP reader and the one reader of state text: the arrows step to
+// exactly the files the menu loads, whatever the archive's entries are called or hold besides,
+// and hand to the loader only the files whose directory may hold a preset and whose entry may
+// begin one.
+TEST (PresetLists, ArrowsLoadExactlyWhatTheMenuLoads)
 {
-    // Ids in name order: 1 a, 2..6 the foreign archives, 7 c.
+    // Ids in name order: a, the "b" archives, c.
     const auto folder = makeTempFolder ("downloads");
+    const auto a = touch (folder.getChildFile ("a.zip"));
+    touch (folder.getChildFile ("c.zip"));
+
+    const auto state = bytesOf ("<KERFMILLFREE presetName=\"p\"/>");
+    auto trailingByte = presetArchive();
+    trailingByte.append ("x", 1);
+    ZipCrafter damaged;
+    auto entry = damaged.addEntry ("p.zvpreset", state, ZipCrafter::deflated, true);
+    entry.crc ^= 1;
+    damaged.finish ({ entry });
+    // An entry of 16 MiB of zeros deflates to a few kilobytes: inflating one is what froze the
+    // window. One byte more than a preset may hold, and its directory gives it away.
+    juce::MemoryBlock zeros (ZvPresetArchive::maxEntryBytes + 1, true);
+
+    writeQuickly (folder.getChildFile ("b1 named a.xml.zip"), zipOf ({ { "a.xml", state } }));
+    writeQuickly (folder.getChildFile ("b2 zipped in the Finder.zip"), zippedInTheFinder ("b.zvpreset", state));
+    writeQuickly (folder.getChildFile ("b3 one byte after.zip"), trailingByte);
+    writeQuickly (folder.getChildFile ("b4 reads two ways.zip"), archiveReadingTwoWays (state));
+    writeQuickly (folder.getChildFile ("b5 bad CRC.zip"), damaged.getArchive());
+    writeQuickly (folder.getChildFile ("b6 video.zip"), zipOf ({ { "video.bin", zeros } }));
+    writeQuickly (folder.getChildFile ("b7 notes.zip"), bytesOf ("not an archive"));
+    writeQuickly (folder.getChildFile ("b8 empty.zip"), zipOf ({}));
+    writeQuickly (folder.getChildFile ("b9 photos.zip"), zipOf ({ { "1.jpg", bytesOf ("x") }, { "2.jpg", bytesOf ("y") } }));
+
+    // Entries whose first bytes tell, or cannot yet tell, whether they begin a preset's text.
+    const auto stored = [] (const std::string& text)
+    {
+        ZipCrafter zip;
+        zip.finish ({ zip.addEntry ("p.zvpreset", bytesOf (text), ZipCrafter::stored) });
+        return zip.getArchive();
+    };
+    auto headerDisagrees = presetArchive();
+    static_cast<char*> (headerDisagrees.getData())[lastDirectoryRecord (headerDisagrees) + directoryCrcField] ^= 1;
+
+    writeQuickly (folder.getChildFile ("b10 lower-case tag.zip"), stored ("<kerfmillfree presetName=\"p\"/>"));
+    writeQuickly (folder.getChildFile ("b11 long declaration.zip"),
+                  stored ("<?xml version=\"1.0\"" + std::string (1000, ' ') + "?><KERFMILLFREE presetName=\"p\"/>"));
+    writeQuickly (folder.getChildFile ("b12 byte-order mark.zip"),
+                  stored ("\xef\xbb\xbf<KERFMILLFREE presetName=\"p\"/>"));
+    writeQuickly (folder.getChildFile ("b13 tag beginning like the state tag.zip"),
+                  stored ("<KERFMILLFREEX presetName=\"p\"/>"));
+    writeQuickly (folder.getChildFile ("b14 state cut short.zip"), stored ("<KERFMILLFREE presetName=\"p\">"));
+    writeQuickly (folder.getChildFile ("b15 notes.zip"), stored ("kick drum, 120 bpm"));
+    writeQuickly (folder.getChildFile ("b16 local header disagrees.zip"), headerDisagrees);
+
+    RecordingHandler handler;
+    const auto readsAsPreset = [] (const juce::String& path)
+    {
+        return ZvPresetArchive::read (juce::File (path), "KERFMILLFREE").status == ZvPresetArchive::Status::ok;
+    };
+
+    // Press after press from a, round the folder and back to a.
+    std::set<juce::String> tried, loaded;
+    auto current = a;
+    for (int presses = 0; presses < 20; ++presses)
+    {
+        const auto result = press (handler, folder, current, true, [&] (int id)
+                                   {
+                                       tried.insert (juce::File (handler.presetPaths[id - 1]).getFileName());
+                                       return readsAsPreset (handler.presetPaths[id - 1]);
+                                   });
+        ASSERT_GT (result.loaded, 0);
+        current = juce::File (handler.presetPaths[result.loaded - 1]);
+        loaded.insert (current.getFileName());
+        if (current == a)
+            break;
+    }
+
+    std::set<juce::String> menuLoads, judgedPresets;
+    for (const auto& path : handler.presetPaths)
+    {
+        const juce::File file (path);
+        if (readsAsPreset (path))
+            menuLoads.insert (file.getFileName());
+        if (const auto directory = ZvPresetArchive::inspect (file);
+            directory.status == ZvPresetArchive::Status::ok
+            && ZvPresetArchive::look (file, directory, "KERFMILLFREE") == ZvPresetArchive::Status::ok)
+            judgedPresets.insert (file.getFileName());
+    }
+
+    const auto names = [] (const std::set<juce::String>& set)
+    {
+        juce::StringArray list;
+        for (const auto& name : set)
+            list.add (name);
+        return list.joinIntoString (", ");
+    };
+
+    EXPECT_EQ (names (loaded), "a.zip, b1 named a.xml.zip, b10 lower-case tag.zip, b11 long declaration.zip, "
+                               "b2 zipped in the Finder.zip, b3 one byte after.zip, c.zip");
+    EXPECT_EQ (names (loaded), names (menuLoads));
+    EXPECT_EQ (names (tried), names (judgedPresets));
+    // Of the files the directory lets through, only those the first bytes cannot tell from a
+    // preset are loaded whole.
+    EXPECT_EQ (names (tried), "a.zip, b1 named a.xml.zip, b10 lower-case tag.zip, b11 long declaration.zip, "
+                              "b14 state cut short.zip, b2 zipped in the Finder.zip, b3 one byte after.zip, "
+                              "b5 bad CRC.zip, c.zip");
+}
+
+// A ZIP file of another kind whose first entry fits a preset's size is told from a preset by the
+// first bytes of that entry, stored or deflated: the arrows step over a folder of large ones
+// without loading any of them whole, where each would have taken a press's whole load budget.
+TEST (PresetLists, ArrowsStepOverLargeArchivesOfOtherKindsWithoutLoadingThem)
+{
+    // Ids: 1 a, 2 .. 5 the "b" archives, 6 c.
+    const auto folder = makeTempFolder ("large");
     const auto a = touch (folder.getChildFile ("a.zip"));
     const auto c = touch (folder.getChildFile ("c.zip"));
 
-    // An entry of 16 MiB of zeros deflates to a few kilobytes: inflating it is what froze the
-    // window; its directory gives it away first.
-    juce::MemoryBlock zeros (ZvPresetArchive::maxEntryBytes);
-    writeQuickly (folder.getChildFile ("b1 video.zip"), zipOf ({ { "video.bin", zeros } }));
-    writeQuickly (folder.getChildFile ("b2 photos.zip"),
-                  zipOf ({ { "1.jpg", textBytes ("x") }, { "2.jpg", textBytes ("y") } }));
-    writeQuickly (folder.getChildFile ("b3 notes.zip"), textBytes ("not an archive"));
-    writeQuickly (folder.getChildFile ("b4 empty.zip"), zipOf ({}));
-    writeQuickly (folder.getChildFile ("b5 kit.zip"), zipOf ({ { "Kit/p.zvpreset", textBytes ("<KERFMILLFREE/>") } }));
-
-    for (const bool next : { true, false })
+    const auto repeated = [] (const std::string& start, const std::string& pattern, size_t numBytes)
     {
-        RecordingHandler handler;
-        const auto result = press (handler, folder, next ? a : c, next, [] (int) { return true; });
-        EXPECT_EQ (result.tried, juce::Array<int> ({ next ? 7 : 1 }));
-        EXPECT_EQ (result.loaded, next ? 7 : 1);
-    }
+        juce::MemoryOutputStream out;
+        out.write (start.data(), start.size());
+        while (out.getDataSize() + pattern.size() <= numBytes)
+            out.write (pattern.data(), pattern.size());
+        return out.getMemoryBlock();
+    };
+    const auto archiveOf = [] (const char* name, const juce::MemoryBlock& content, juce::uint16 method)
+    {
+        ZipCrafter zip;
+        zip.finish ({ zip.addEntry (name, content, method) });
+        return zip.getArchive();
+    };
+
+    const auto largest = ZvPresetArchive::maxEntryBytes;
+    writeQuickly (folder.getChildFile ("b1 video.zip"),
+                  archiveOf ("video.mp4", repeated (std::string ("\0\0\0\x18" "ftypmp42", 12), "\x11\x22", largest),
+                             ZipCrafter::stored));
+    writeQuickly (folder.getChildFile ("b2 log.zip"),
+                  archiveOf ("log.txt", repeated ({}, "12:00:01 frame dropped\n", largest), ZipCrafter::deflated));
+    writeQuickly (folder.getChildFile ("b3 page.zip"),
+                  archiveOf ("index.html", repeated ("<html><body>", "<p>text</p>", largest / 16),
+                             ZipCrafter::deflated));
+    writeQuickly (folder.getChildFile ("b4 archive in an archive.zip"),
+                  archiveOf ("inner.zip", presetArchive(), ZipCrafter::stored));
+
+    // Their directories let them through: only their first bytes tell.
+    for (const auto& other : folder.findChildFiles (juce::File::findFiles, false, "b*.zip"))
+        ASSERT_EQ (ZvPresetArchive::inspect (other).status, ZvPresetArchive::Status::ok) << other.getFileName();
+
+    RecordingHandler handler;
+    const auto loads = [&] (int id)
+    {
+        return ZvPresetArchive::read (juce::File (handler.presetPaths[id - 1]), "KERFMILLFREE").status
+            == ZvPresetArchive::Status::ok;
+    };
+
+    const auto forward = press (handler, folder, a, true, loads);
+    EXPECT_EQ (forward.tried, juce::Array<int> ({ 6 }));
+    EXPECT_EQ (forward.loaded, 6);
+
+    const auto back = press (handler, folder, c, false, loads);
+    EXPECT_EQ (back.tried, juce::Array<int> ({ 1 }));
+    EXPECT_EQ (back.loaded, 1);
 }
 
 TEST (PresetLists, ArrowsDoNotTryAFailedFileAgainUntilItChanges)
 {
-    // Ids: 1 a, 2 b (reads as a preset by its directory, but its entry is no state), 3 c.
+    // Ids: 1 a, 2 b (reads as a preset by its directory and the start of its entry, but its
+    // state is cut short), 3 c.
     const auto folder = makeTempFolder ("failing");
     const auto a = touch (folder.getChildFile ("a.zip"));
     const auto b = folder.getChildFile ("b.zip");
-    writeQuickly (b, zipOf ({ { "b.zvpreset", textBytes ("kick drum, 120 bpm") } }));
+    writeQuickly (b, zipOf ({ { "b.zvpreset", bytesOf ("<KERFMILLFREE presetName=\"b\">") } }));
     touch (folder.getChildFile ("c.zip"));
     settle ({ folder });
 
@@ -601,13 +766,15 @@ TEST (PresetLists, OneArrowPressStaysWithinItsBounds)
     const auto folder = makeTempFolder ("bounded");
     const auto a = touch (folder.getChildFile ("a.zip"));
     touch (folder.getChildFile ("c.zip"));
-    const auto tiny = zipOf ({ { "readme.txt", textBytes ("hello") } });
+    // Archives of other kinds, as a downloads folder holds them: each one's directory lets it
+    // through, the first bytes of its entry refuse it. Judging both counts once.
+    const auto tiny = zipOf ({ { "readme.txt", bytesOf ("hello") } });
     constexpr int numForeign = ZvMainMenuHandler::maxInspectionsPerPress + 1;
     for (int i = 0; i < numForeign; ++i)
         writeQuickly (folder.getChildFile ("b" + juce::String (i).paddedLeft ('0', 5) + ".zip"), tiny);
 
     // More foreign archives than one press judges: that press loads nothing and keeps its place;
-    // the next one goes on from what the first found.
+    // the next one goes on from what the first found, the refusals remembered.
     RecordingHandler handler;
     const auto always = [] (int) { return true; };
     const auto first = press (handler, folder, a, true, always);
@@ -617,14 +784,15 @@ TEST (PresetLists, OneArrowPressStaysWithinItsBounds)
     EXPECT_EQ (press (handler, folder, a, true, always).tried, juce::Array<int> ({ numForeign + 2 }));
 
     // Entries whose directories declare the largest size a preset may have, which none of them
-    // holds: one press starts as many loads as its byte budget allows, the first always.
+    // holds, and whose first bytes begin a preset's text: one press starts as many loads as its
+    // byte budget allows, the first always.
     static_assert (2 * ZvPresetArchive::maxEntryBytes < ZvMainMenuHandler::maxLoadBytesPerPress
                    && 3 * ZvPresetArchive::maxEntryBytes > ZvMainMenuHandler::maxLoadBytesPerPress);
     const auto heavy = makeTempFolder ("heavy");
     const auto h = touch (heavy.getChildFile ("a.zip"));
     for (const auto* name : { "d1.zip", "d2.zip", "d3.zip" })
         writeQuickly (heavy.getChildFile (name),
-                      declaringEntryBytes (presetArchive(), (juce::uint32) ZvPresetArchive::maxEntryBytes));
+                      presetDeclaringEntryBytes ((juce::uint32) ZvPresetArchive::maxEntryBytes));
     touch (heavy.getChildFile ("e.zip"));
 
     RecordingHandler heavyHandler;

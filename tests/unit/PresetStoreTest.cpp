@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "core/ZvPresetArchiveBuilder.h"
 #include "core/ZvPresetStore.h"
+#include "platform/CrashSafeFileWriter.h"
 #include "support/TestHelpers.h"
 #include <csignal>
 #include <map>
@@ -82,7 +84,7 @@ namespace
             state.setAttribute ("presetName", "old");
             const auto file = folder.getChildFile (name);
             file.getParentDirectory().createDirectory();
-            ZvPresetArchive::writeFile (file, ZvPresetArchive::build (state, "old.zvpreset", juce::Time (2024, 0, 1, 12, 0)));
+            CrashSafeFileWriter::writeFile (file, ZvPresetArchiveBuilder::build (state, "old.zvpreset", juce::Time (2024, 0, 1, 12, 0)));
             p.setValueToValueTree (ParamIndex::sliceStep, (float) SliceValue::none);
         };
     }
@@ -172,7 +174,7 @@ TEST_P (PresetFiles, SaveSaveAsAndLoadFollowTheirRules)
 
     const auto before = listFiles (folder);
     const auto nameBefore = processor.currentPresetName.toString();
-    const auto pathBefore = processor.currentPresetPath;
+    const juce::String pathBefore = processor.currentPresetPath;
     const auto stateBefore = processor.getXmlStateForSaveingPreset().toString();
 
     EXPECT_EQ (c.act (folder, store), c.outcome);
@@ -372,7 +374,7 @@ TEST_P (FailedWrites, KeepTheOldFileAndThePresetAsItWas)
     processor.setValueToValueTree (ParamIndex::seqDir, 4.0f);
     processor.currentPresetName = "kick*";
     processor.lastSaveAsFolder = "/somewhere/else";
-    const auto path = processor.currentPresetPath;
+    const juce::String path = processor.currentPresetPath;
 
     ZvPresetStore::SaveResult result;
     {

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "editor/QueuedWindowEventPump.h"
+#include "platform/QueuedWindowEventPump.h"
 #include "support/TestHelpers.h"
 // Reaches the framework's X window system classes to leave events where a renderer's thread
 // leaves them: read off the connection into Xlib's queue. Last, since Xlib's macros would

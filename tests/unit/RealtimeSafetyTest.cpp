@@ -257,10 +257,16 @@ TEST_F (RealtimeSafety, InstallingANewSampleAndPlayingAPreviewAllocateNothing)
 
 TEST_F (RealtimeSafety, BlocksGoOnWithoutWaitingWhileASampleLoadIsPending)
 {
-    // The new sample's decode lasts until the gate opens: meanwhile every block returns and plays
-    // the sample loaded before.
+    // A new sample is asked for between blocks, again and again, and every decode lasts until
+    // the gate opens: meanwhile every block returns and plays the sample loaded before. A path
+    // that waited for a pending load, even only as long as an offline render may, would wait
+    // for each request in turn, far past the audio thread's time limit.
+    constexpr int numRequests = 8;
+    static_assert (numRequests * Kerfmill_MainEngine::offlineLoadWaitMs > 2 * audioThreadTimeoutMs);
     processor.formatManager.registerFormat (new GatedAudioFormat (loadGate), false);
-    processor.loadingNewSample (GatedAudioFormat::makeFile (folder, "slow"));
+    juce::Array<juce::File> slowFiles;
+    for (int r = 0; r < numRequests; ++r)
+        slowFiles.add (GatedAudioFormat::makeFile (folder, "slow" + juce::String (r)));
 
     std::size_t allocations = 0;
     float peak = 0.0f;
@@ -268,14 +274,20 @@ TEST_F (RealtimeSafety, BlocksGoOnWithoutWaitingWhileASampleLoadIsPending)
     {
         warmUp (warmUpBlocks);
 
-        for (int b = 0; b < countedBlocks; ++b)
+        for (int r = 0; r < numRequests; ++r)
         {
+            // As the user picks one sample after another while the transport plays.
+            processor.loadingNewSample (slowFiles[r]);
+
+            for (int b = 0; b < countedBlocks / numRequests; ++b)
             {
-                ScopedAllocationCounter counter;
-                processBlock();
-                allocations += counter.getCount();
+                {
+                    ScopedAllocationCounter counter;
+                    processBlock();
+                    allocations += counter.getCount();
+                }
+                peak = juce::jmax (peak, storage.getMagnitude (0, 0, preparedBlockSize));
             }
-            peak = juce::jmax (peak, storage.getMagnitude (0, 0, preparedBlockSize));
         }
     });
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include "core/ZvPluginMenuItems.h"
+#include "editor/UndoStepScope.h"
 #include "unit/MainPanelTestRig.h"
 #include "views/Kerfmill_GridSeqMain.h"
+#include <thread>
 
 using namespace kerfmill::test;
 
@@ -243,6 +246,138 @@ TEST (SeqCtrlPanel, MonoSwitchComesBackFromSavedState)
 
     EXPECT_FALSE (rig.strip().monoButton.getToggleState());
     EXPECT_FALSE (rig.processor->engine->getSequencer().isMonoMode.load());
+}
+
+namespace
+{
+    /** The switch, the mono the engine plays and the stored `monomode` all say `on`, once the
+        window has followed (at the latest at the message thread's next turns). */
+    void expectMono (MainPanelTestRig& rig, bool on)
+    {
+        EXPECT_TRUE (pumpUntil ([&] { return rig.strip().monoButton.getToggleState() == on; }, 2000))
+            << "the switch does not show " << (on ? "on" : "off");
+        EXPECT_EQ (rig.processor->engine->getSequencer().isMonoMode.load(), on);
+        EXPECT_EQ (rig.uiState().getProperty ("monomode"), juce::var (on ? 1.0 : 0.0));
+    }
+
+    /** A way the processor's state is replaced while the window is open: `keep` keeps the state
+        as it is now and returns what brings it back. */
+    struct StateReplacement
+    {
+        const char* what;
+        std::function<std::function<void()> (MainPanelTestRig&)> keep;
+    };
+
+    /** Keeps the state as a host does; what it returns sets it again, the call made through
+        `callAs`. */
+    std::function<void()> keepForHost (MainPanelTestRig& rig, std::function<void (std::function<void()>)> callAs)
+    {
+        auto block = std::make_shared<juce::MemoryBlock>();
+        rig.processor->getStateInformation (*block);
+        return [&rig, block, callAs]
+        {
+            callAs ([&rig, block] { rig.processor->setStateInformation (block->getData(), (int) block->getSize()); });
+        };
+    }
+
+    const StateReplacement stateReplacements[] = {
+        { "preset chosen in the preset menu",
+          [] (MainPanelTestRig& rig) -> std::function<void()>
+          {
+              const auto folder = makeTempFolder ("mono-presets");
+              rig.editor->getPresetActions().saveAsFileChosen (folder.getChildFile ("kept"));
+              return [&rig, folder]
+              {
+                  juce::PopupMenu menu;
+                  auto folderText = folder.getFullPathName();
+                  juce::String current;
+                  rig.editor->presetPaths.clear();
+                  rig.editor->addFilesToMenu (&menu, folderText, current);
+                  rig.editor->menuItemSelected (1);
+              };
+          } },
+        { "paste",
+          [] (MainPanelTestRig& rig) -> std::function<void()>
+          {
+              rig.editor->menuItemSelected (ZvPluginMenuItems::copyToClipboard);
+              return [&rig] { rig.editor->menuItemSelected (ZvPluginMenuItems::pasteFromClipboard); };
+          } },
+        { "host restore",
+          [] (MainPanelTestRig& rig) { return keepForHost (rig, [] (std::function<void()> set) { set(); }); } },
+        { "host restore from a host thread",
+          [] (MainPanelTestRig& rig) { return keepForHost (rig, [] (std::function<void()> set) { callFromHostThread (set); }); } },
+        { "host restore from a host thread while the message thread is held up",
+          [] (MainPanelTestRig& rig)
+          {
+              // The message thread waits in the join: it takes the set at its next turn.
+              return keepForHost (rig, [] (std::function<void()> set) { std::thread (set).join(); });
+          } },
+        { "host restore, then an edit undone",
+          [] (MainPanelTestRig& rig)
+          {
+              return keepForHost (rig, [&rig] (std::function<void()> set)
+              {
+                  set();
+                  {
+                      const UndoStepScope step (*rig.processor);
+                      rig.processor->setValueToValueTree (ParamIndex::seqDir, 3.0f);
+                  }
+                  ASSERT_TRUE (rig.processor->undoManager.undo());
+              });
+          } },
+    };
+}
+
+// The state is replaced while the window shows the other mono: the switch follows the state,
+// and the next click toggles the mono that plays (and is stored) from there.
+TEST (SeqCtrlPanel, MonoSwitchFollowsEveryStateReplacementAndAClickThenTogglesWhatPlays)
+{
+    for (const auto& replacement : stateReplacements)
+    {
+        for (const bool keptOn : { true, false })
+        {
+            SCOPED_TRACE (juce::String (replacement.what) + (keptOn ? ", Mono on" : ", Mono off"));
+            MainPanelTestRig rig;
+            auto& mono = rig.strip().monoButton;
+
+            // A new processor plays Mono on.
+            if (! keptOn)
+                clickButton (mono);
+            expectMono (rig, keptOn);
+
+            const auto bringBack = replacement.keep (rig);
+            clickButton (mono);
+            expectMono (rig, ! keptOn);
+
+            bringBack();
+            expectMono (rig, keptOn);
+
+            clickButton (mono);
+            expectMono (rig, ! keptOn);
+        }
+    }
+}
+
+// Whatever the switch shows (the window follows a host's thread at the message thread's next
+// turn, and a click may come first), a click toggles the mono that plays.
+TEST (SeqCtrlPanel, MonoClickTogglesWhatPlaysWhateverTheSwitchShows)
+{
+    for (const bool playing : { true, false })
+    {
+        for (const bool shown : { true, false })
+        {
+            SCOPED_TRACE (juce::String ("playing ") + (playing ? "on" : "off") + ", shown " + (shown ? "on" : "off"));
+            MainPanelTestRig rig;
+            auto& mono = rig.strip().monoButton;
+
+            if (! playing)
+                clickButton (mono);
+            mono.setToggleState (shown, juce::dontSendNotification);
+
+            clickButton (mono);
+            expectMono (rig, ! playing);
+        }
+    }
 }
 
 //==============================================================================

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "core/BoundedFileReader.h"
+#include "platform/BoundedFileReader.h"
 #include "core/PluginProcessor.h"
 #include "core/PlatformPaths.h"
 #include "support/HangWatchdog.h"
@@ -103,6 +103,30 @@ TEST_F (SettingsTest, WritesOnlyWhenSomethingChanged)
     EXPECT_EQ (reread.getIntValue ("window_height"), 318);
     EXPECT_DOUBLE_EQ (reread.getDoubleValue ("window_scalefactor"), 8.0);
     EXPECT_EQ (reread.getValue ("lastSamplePath"), "/some/folder");
+}
+
+TEST_F (SettingsTest, EveryValueIsWrittenAsTextAndAValueStoredAsXmlCountsAsAbsent)
+{
+    // A value that reads as XML (none of ours does) comes back as it was written.
+    const juce::String folderLikeXml ("<a b='1'/>");
+    {
+        KerfmillAudioProcessor processor;
+        processor.lastSamplePath = folderLikeXml;
+        processor.updateAndSaveSettingFile();
+    }
+    {
+        KerfmillAudioProcessor reread;
+        EXPECT_EQ (reread.lastSamplePath.toString(), folderLikeXml);
+    }
+
+    // The framework's format may hold a value as an element of its own: that key is absent,
+    // the others are read.
+    ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                                 "  <VALUE name=\"lastSamplePath\"><folder path=\"/x\"/></VALUE>\n"
+                                                 "  <VALUE name=\"window_width\" val=\"900\"/>\n</PROPERTIES>\n"));
+    KerfmillAudioProcessor processor;
+    EXPECT_TRUE (processor.lastSamplePath.toString().isEmpty());
+    EXPECT_EQ (processor.windowWidth, 900);
 }
 
 TEST_F (SettingsTest, UnreadableFilesCountAsAbsentAndTheNextChangeReplacesThem)

@@ -119,15 +119,16 @@ TEST (SliceMarkers, HostileModelShowsMarkersAndNeverCorruptsTheEndPoint)
         Markers expected;
     };
 
-    // Values that are not finite count as missing, text reads as a number, -1 is an empty slot
-    // (the default end for the end point), and every other value is held to 0..1.
+    // Values that are not finite or too large for a float count as missing, text reads as a
+    // number, -1 is an empty slot (the default end for the end point), and every other value is
+    // held to 0..1.
     const std::vector<Case> cases {
         { "not finite", { { slice (1), notANumber }, { slice (2), infinity }, { slice (3), 0.4 }, { end(), notANumber } }, { { "1", 0.4 }, { "E", 1.0 } } },
         { "text", { { slice (1), "abc" }, { slice (2), "0.7" }, { end(), "0.9" } }, { { "1", 0.0 }, { "2", 0.7 }, { "E", 0.9 } } },
         { "outside 0..1", { { slice (1), 1.5 }, { slice (2), -3.0 }, { slice (3), 0.5 } }, { { "1", 0.0 }, { "2", 0.5 }, { "3", 1.0 }, { "E", 1.0 } } },
         { "the empty mark and just below 0", { { slice (1), -1.0 }, { slice (2), -0.0002 } }, { { "1", 0.0 }, { "E", 1.0 } } },
         { "empty end", { { slice (1), 0.5 }, { end(), -1.0 } }, { { "1", 0.5 }, { "E", 1.0 } } },
-        { "huge", { { slice (1), 1.0e300 }, { end(), 0.5 } }, { { "1", 0.5 }, { "E", 1.0 } } },
+        { "huge", { { slice (1), 1.0e300 }, { slice (2), 0.25 }, { end(), 0.5 } }, { { "1", 0.25 }, { "E", 0.5 } } },
         { "end at a slice point", { { slice (1), 0.5 }, { end(), 0.5 } }, { { "1", 0.5 }, { "E", 0.5 } } },
     };
 
@@ -364,8 +365,10 @@ TEST (SliceMarkers, WindowEngineAndStateReaderReadEveryStoredValueAlike)
         { "slice1", "0.25", 0.25 },   { "slice1", "-1", -1.0 },     { "slice1", "-0.0002", 0.0 },
         { "slice1", "-3", 0.0 },      { "slice1", "1.5", 1.0 },     { "slice1", "nan", -1.0 },
         { "slice1", "-inf", -1.0 },   { "slice1", "abc", 0.0 },     { "slice1", nullptr, -1.0 },
+        { "slice1", "1e300", -1.0 },  { "slice1", "-1e300", -1.0 }, // too large for a float: missing
         { "sliceEnd", "0.75", 0.75 }, { "sliceEnd", "-1", 1.0 },    { "sliceEnd", "-0.0002", 0.0 },
         { "sliceEnd", "7", 1.0 },     { "sliceEnd", "inf", 1.0 },   { "sliceEnd", nullptr, 1.0 },
+        { "sliceEnd", "1e300", 1.0 }, { "sliceEnd", "-1e300", 1.0 },
     };
 
     for (const auto& c : cases)

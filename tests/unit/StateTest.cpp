@@ -3,8 +3,11 @@
 #include "core/PluginProcessor.h"
 #include "core/PluginStateXml.h"
 #include "core/Utf8Text.h"
+#include "core/ZvPresetArchiveBuilder.h"
 #include "core/ZvPresetStore.h"
 #include "core/ZvStateClipboard.h"
+#include "platform/CrashSafeFileWriter.h"
+#include "support/BrokenXmlCases.h"
 #include "support/HangWatchdog.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
@@ -29,7 +32,34 @@ namespace
 
     std::unique_ptr<juce::XmlElement> parseState (const juce::String& text)
     {
-        return BoundedXmlReader::parse (text);
+        return PluginStateXml::parseText (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    /** A host-state block holding `text`, framed as the framework frames it. */
+    juce::MemoryBlock hostBlock (const std::string& text)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt ((int) PluginStateXml::hostBlockMagicNumber);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        out.flush();
+        return block;
+    }
+
+    /** A preset archive whose entry holds `text` as it stands. */
+    juce::MemoryBlock archiveHolding (const std::string& text)
+    {
+        juce::MemoryBlock entry (text.data(), text.size());
+        juce::ZipFile::Builder builder;
+        builder.addEntry (new juce::MemoryInputStream (entry, true), ZvPresetArchiveBuilder::compressionLevel, "p.zvpreset",
+                          juce::Time (2024, 0, 1, 12, 0));
+        juce::MemoryBlock archive;
+        juce::MemoryOutputStream out (archive, false);
+        builder.writeToStream (out, nullptr);
+        out.flush();
+        return archive;
     }
 
     /** Edits a processor away from its defaults in every kind of state it keeps. */
@@ -239,17 +269,7 @@ TEST (State, BrokenHostBlocksChangeNothing)
 
     // Text that is not valid UTF-8 is refused like any other broken block.
     const std::string goodText (static_cast<const char*> (good.getData()) + 8);
-    const auto framed = [] (const std::string& text)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt ((int) PluginStateXml::hostBlockMagicNumber);
-        out.writeInt ((int) text.size());
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        out.flush();
-        return block;
-    };
+    const auto framed = hostBlock;
     const auto withName = [&] (const std::string& name)
     {
         auto text = goodText;
@@ -485,11 +505,8 @@ TEST (State, PresetsWithHugeAttributeCountsOrNamesLoadSaveAndCopyAtTheirUsualSiz
         SCOPED_TRACE (c.name);
         const HangWatchdog watchdog (juce::String ("loading, saving and copying a preset with ") + c.name, 60000);
 
-        auto state = parseState (c.text);
-        ASSERT_NE (state, nullptr);
         const auto archive = folder.getChildFile (juce::String (c.name) + ".zip");
-        const auto bytes = ZvPresetArchive::build (*state, "huge.zvpreset", juce::Time::getCurrentTime());
-        ASSERT_TRUE (ZvPresetArchive::writeFile (archive, bytes).wasOk());
+        ASSERT_TRUE (CrashSafeFileWriter::writeFile (archive, archiveHolding (c.text.toStdString())).wasOk());
 
         KerfmillAudioProcessor processor;
         ZvPresetStore store (processor);
@@ -524,18 +541,18 @@ TEST (State, DeepNestingAndDocumentTypesAreRefused)
     juce::String deep;
     for (int i = 0; i < 100000; ++i)
         deep << "<a>";
-    EXPECT_EQ (BoundedXmlReader::parse (deep), nullptr);
+    EXPECT_EQ (parseState (deep), nullptr);
 
     const juce::String entities = "<?xml version=\"1.0\"?><!DOCTYPE KERFMILLFREE [<!ENTITY a \"aaaaaaaaaa\">"
                                   "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><KERFMILLFREE presetName=\"&b;\"/>";
-    EXPECT_EQ (BoundedXmlReader::parse (entities), nullptr);
+    EXPECT_EQ (parseState (entities), nullptr);
 
     juce::String nested = "<KERFMILLFREE presetName=\"x > y\">";
     for (int i = 0; i < 10; ++i)
-        nested << "<c/><d attr='<'>text</d>";
-    nested << "<!-- <e><f><g> --></KERFMILLFREE>";
-    EXPECT_NE (BoundedXmlReader::parse (nested), nullptr);
-    EXPECT_EQ (BoundedXmlReader::measureDepth (nested), 2);
+        nested << "<c/><d attr='<'>\r\n  <e/></d>";
+    nested << "</KERFMILLFREE>";
+    EXPECT_NE (parseState (nested), nullptr);
+    EXPECT_EQ (BoundedXmlReader::measureDepth (nested.toRawUTF8(), nested.getNumBytesAsUTF8()), 3);
 
     KerfmillAudioProcessor processor;
     juce::MemoryBlock block;
@@ -770,15 +787,14 @@ TEST (State, TextBetweenSnapshotChildrenIsNotASnapshot)
     for (int k = 0; k < StepData::numSnapshots; ++k)
         sourceStore.snapshots[(size_t) k].state.setProperty ("seq_dir", k % StepData::numDirections, nullptr);
 
-    // Text nodes before, between and after the snapshot elements, as an edited file may hold.
-    const auto text = source.getXmlStateForSaveingPreset().toString().replace ("<snapstate", "stray text <snapstate")
-                                                                    .replace ("</KERFMILLFREE>", "tail</KERFMILLFREE>");
-    const auto xml = parseState (text);
-    ASSERT_NE (xml, nullptr);
-    ASSERT_GT (xml->getNumChildElements(), 0);
+    // Text nodes before, between and after the snapshot elements: the reader of outside text
+    // refuses them, but an element may be handed to the loader with them.
+    auto xml = source.getXmlStateForSaveingPreset();
+    for (int k = StepData::numSnapshots; k >= 0; --k)
+        xml.insertChildElement (juce::XmlElement::createTextElement ("stray text"), k);
 
     KerfmillAudioProcessor target;
-    target.loadStateFromXML (xml.get());
+    target.loadStateFromXML (&xml);
     auto& store = target.engine->getPatternStore();
     for (int k = 0; k < StepData::numSnapshots; ++k)
     {
@@ -800,7 +816,7 @@ TEST (State, EveryWayOfReplacingTheStateStartsAFreshUndoHistory)
     const auto block = saveBlock (source);
     const auto text = ZvStateClipboard::getStateText (source);
     const auto archive = makeTempFolder ("undo-after-load").getChildFile ("loaded.zip");
-    ASSERT_TRUE (ZvPresetArchive::writeFile (archive, ZvPresetArchive::build (source.getXmlStateForSaveingPreset(),
+    ASSERT_TRUE (CrashSafeFileWriter::writeFile (archive, ZvPresetArchiveBuilder::build (source.getXmlStateForSaveingPreset(),
                                                                               "loaded.zvpreset", juce::Time::getCurrentTime())).wasOk());
 
     using Load = std::function<void (KerfmillAudioProcessor&)>;
@@ -830,4 +846,228 @@ TEST (State, EveryWayOfReplacingTheStateStartsAFreshUndoHistory)
         for (int i = 0; i < ParamIndex::numParams; ++i)
             EXPECT_FLOAT_EQ (plainValue (target, i), plainValue (source, i)) << target.stateParamIds[i];
     }
+}
+
+TEST (State, TextThatLoopsTheFrameworksParserIsRefusedAtOnceWhereverItComesFrom)
+{
+    KerfmillAudioProcessor processor;
+    makeDistinctive (processor);
+    const auto before = ZvStateClipboard::getStateText (processor);
+
+    const auto archive = makeTempFolder ("parser-loop").getChildFile ("loop.zip");
+    ASSERT_TRUE (CrashSafeFileWriter::writeFile (archive, archiveHolding (frameworkParserHang)).wasOk());
+    const auto block = hostBlock (frameworkParserHang);
+
+    using Load = std::function<void()>;
+    const std::pair<const char*, Load> loads[] = {
+        { "host restore", [&] { processor.setStateInformation (block.getData(), (int) block.getSize()); } },
+        { "preset", [&] { EXPECT_EQ (ZvPresetStore (processor).load (archive), ZvPresetArchive::Status::notAPreset); } },
+        { "paste", [&] { EXPECT_FALSE (ZvStateClipboard::pasteState (processor, juce::String (frameworkParserHang))); } },
+    };
+
+    for (const auto& [name, load] : loads)
+    {
+        SCOPED_TRACE (name);
+        {
+            const HangWatchdog watchdog (juce::String ("the text that loops the framework's parser, by ") + name, 60000);
+            load();
+        }
+        EXPECT_EQ (ZvStateClipboard::getStateText (processor), before);
+    }
+}
+
+namespace
+{
+    /** True when the framework's pool of names did not hold `name` until now. Asking files it
+        there, so ask once per name. */
+    bool isNewToThePoolOfNames (const std::string& name)
+    {
+        // Text of its own, which the pool takes over only when it holds no such name yet.
+        const juce::String probe (name.c_str());
+        return juce::StringPool::getGlobalPool().getPooledString (probe).getCharPointer() == probe.getCharPointer();
+    }
+}
+
+TEST (State, NamesTheStateFormatDoesNotKnowNeverReachTheFrameworksPoolOfNames)
+{
+    // Names of this run's own, so that none of them can be in the pool before.
+    const auto prefix = "zz" + juce::String::toHexString (juce::Random().nextInt64()).toStdString() + "_";
+    const auto name = [&prefix] (const char* what) { return prefix + what; };
+
+    std::string twentyFiveSnapshots;
+    for (int k = 0; k < StepData::numSnapshots; ++k)
+        twentyFiveSnapshots += "<snapstate seq_dir=\"3\"/>";
+    twentyFiveSnapshots += "<" + name ("extraTag") + " " + name ("extra") + "=\"1\"/>";
+
+    struct Case
+    {
+        const char* where;
+        std::string content;              // the root's attributes after the preset name, '>', children
+        std::vector<std::string> unknown; // the names it must drop
+    };
+
+    const Case cases[] = {
+        { "on the root", " " + name ("root") + "=\"1\"><snapstate seq_dir=\"3\"/>", { name ("root") } },
+        { "on a snapshot", "><snapstate seq_dir=\"3\" " + name ("snapshot") + "=\"1\"/>", { name ("snapshot") } },
+        { "as a snapshot's tag", "><" + name ("snapshotTag") + " seq_dir=\"3\"/>", { name ("snapshotTag") } },
+        { "nested below a snapshot",
+          "><snapstate seq_dir=\"3\">\r\n  <" + name ("nestedTag") + " " + name ("nested") + "=\"1\" seq_dir=\"4\"/></snapstate>",
+          { name ("nestedTag"), name ("nested") } },
+        { "with references in values",
+          " " + name ("rootValue") + "=\"&lt;&amp;&#x41;&#66;&quot;\"><snapstate seq_dir=\"3\" " + name ("snapshotValue") + "='&apos;&gt;'/>",
+          { name ("rootValue"), name ("snapshotValue") } },
+        { "as binary data on a snapshot", "><snapstate seq_dir=\"3\" base64:" + name ("binary") + "=\"AAAA\"/>",
+          { name ("binary"), "base64:" + name ("binary") } },
+        { "after the 24th snapshot", ">" + twentyFiveSnapshots, { name ("extraTag"), name ("extra") } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.where);
+        const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <KERFMILLFREE presetName=\"kept\"" + c.content + "</KERFMILLFREE>";
+        KerfmillAudioProcessor processor;
+        const auto block = hostBlock (text);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+        // What the format knows arrives; nothing else is kept, or named anywhere.
+        EXPECT_EQ (processor.currentPresetName.toString(), "kept");
+        EXPECT_EQ (processor.engine->getPatternStore().snapshots[0].seqDir.load(), 3);
+        EXPECT_FALSE (saveBlock (processor).toString().contains (prefix));
+        for (const auto& unknown : c.unknown)
+            EXPECT_TRUE (isNewToThePoolOfNames (unknown)) << unknown;
+    }
+
+    // The probe itself: a name the format knows is in the pool.
+    EXPECT_FALSE (isNewToThePoolOfNames ("presetName"));
+}
+
+namespace
+{
+    /** Older forms of the state, as earlier versions and the framework wrote them: a preset's
+        text (declaration, "\r\n" line ends, attributes wrapped on several lines, a lower-case
+        tag, fewer attributes, two snapshots) and a host state with fewer attributes. */
+    const char* const olderPresetText =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+        "<kerfmillfree pluginVersion=\"1.2\" presetName=\"Br&#252;che &amp; &quot;Co&quot; &lt;1&gt;&#9;2\"\r\n"
+        "              lastPresetFolder=\"\" outlock=\"1\" monomode=\"0.0\" samplepath=\"/home/u/Samples/Loop &#8364; 'one'.wav\"\r\n"
+        "              slice1=\"0.0\" slice2=\"0.25\" slice3=\"0.5\" sliceEnd=\"0.875\" grid_slicestep1=\"2.0\"\r\n"
+        "              grid_onoffstep1=\"1.0\" grid_volstep1=\"0.75\" seq_dir=\"3.0\" out_gain=\"4.5\"\r\n"
+        "              ptrn_snap=\"1.0\">\r\n"
+        "  <snapstate grid_slicestep1=\"2.0\" grid_onoffstep1=\"1.0\" grid_sdivstep1=\"3.0\"\r\n"
+        "             seq_dir=\"3.0\" seq_size=\"7.0\" acc_amt=\"0.5\"/>\r\n"
+        "  <snapstate grid_slicestep1=\"3.0\" grid_onoffstep1=\"1.0\" grid_sdivstep1=\"3.0\"\r\n"
+        "             seq_dir=\"2.0\" seq_size=\"7.0\" acc_amt=\"0.5\"/>\r\n"
+        "</kerfmillfree>\r\n";
+
+    const char* const olderHostStateText =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <KERFMILLFREE pluginVersion=\"1.0\" presetName=\"Init\" samplepath=\"\" "
+        "slice1=\"-1.0\" sliceEnd=\"1.0\" grid_slicestep1=\"35.0\" seq_size=\"15.0\" out_lev=\"1.0\"/>";
+
+    /** Every snapshot edited through the parameters, as the window edits them, and values no
+        control sets written into each snapshot's tree. */
+    void editEverySnapshot (KerfmillAudioProcessor& p)
+    {
+        for (int k = 0; k < StepData::numSnapshots; ++k)
+        {
+            p.setValueToValueTree (ParamIndex::patternSnap, (float) k);
+            for (int s = 0; s < ParamIndex::numSteps; ++s)
+            {
+                p.setValueToValueTree (ParamIndex::sliceStep + s, (float) ((k + s) % 32));
+                p.setValueToValueTree (ParamIndex::onOffStep + s, (float) ((k + s) % 3 != 0));
+                p.setValueToValueTree (ParamIndex::volStep + s, 0.05f * (float) ((k + s) % 40));
+            }
+            p.setValueToValueTree (ParamIndex::seqDir, (float) (k % StepData::numDirections));
+            p.setValueToValueTree (ParamIndex::seqSize, (float) (k % 16));
+        }
+
+        auto& store = p.engine->getPatternStore();
+        for (int k = 0; k < StepData::numSnapshots; ++k)
+        {
+            auto& tree = store.snapshots[(size_t) k].state;
+            tree.setProperty ("grid_sdivstep3", k % 8, nullptr);
+            tree.setProperty ("acc_amt", juce::String (0.125 * k), nullptr);
+            tree.setProperty ("ptrn_chn_stpsnap7", k, nullptr);
+        }
+    }
+}
+
+TEST (State, DocumentsThePluginWritesLoadAndSaveByteForByteAsBefore)
+{
+    KerfmillAudioProcessor fresh;
+
+    KerfmillAudioProcessor withSample;
+    makeDistinctive (withSample);
+    withSample.currentPresetName = juce::String (juce::CharPointer_UTF8 ("Kick \xc3\xa9t\xc3\xa9 & \"snare\" <1>\t'2'"));
+    withSample.currentSamplePath = juce::String (juce::CharPointer_UTF8 ("/home/u/Loops/\xe2\x82\xac \xf0\x9f\xa5\x81\r\nbreak.wav"));
+    for (int n = 1; n <= SliceData::maxSlices; ++n)
+        withSample.sliceData.slicePoints.setProperty (SliceData::sliceId (n), (n - 1) / 32.0 + 0.001, nullptr);
+
+    KerfmillAudioProcessor allSnapshots;
+    editEverySnapshot (allSnapshots);
+
+    struct Document
+    {
+        juce::String name;
+        juce::String text;
+    };
+    std::vector<Document> documents { { "older preset", olderPresetText }, { "older host state", olderHostStateText } };
+    for (const auto& [name, processor] : { std::pair<const char*, KerfmillAudioProcessor*> { "fresh", &fresh },
+                                           { "sample and 32 slices", &withSample }, { "24 snapshots edited", &allSnapshots } })
+    {
+        const auto block = saveBlock (*processor);
+        documents.push_back ({ juce::String (name) + " as host state", juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8) });
+        documents.push_back ({ juce::String (name) + " as preset or clipboard text", ZvStateClipboard::getStateText (*processor) });
+    }
+
+    for (const auto& document : documents)
+    {
+        SCOPED_TRACE (document.name.toStdString());
+
+        // Until now the framework's parser made the tree of such a text: ours is the same.
+        const auto loaded = parseState (document.text);
+        ASSERT_NE (loaded, nullptr);
+        const auto asBefore = juce::parseXML (document.text);
+        ASSERT_NE (asBefore, nullptr);
+        asBefore->setTagName (loaded->getTagName());
+        EXPECT_TRUE (loaded->isEquivalentTo (asBefore.get(), false));
+
+        // Restored by a host, it saves as the framework's tree saved; what the plug-in saved
+        // comes back byte for byte.
+        KerfmillAudioProcessor restored, restoredAsBefore;
+        const auto block = hostBlock (document.text.toStdString());
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        restoredAsBefore.loadStateFromXML (asBefore.get());
+        const auto saved = saveBlock (restored);
+        EXPECT_EQ (saved, saveBlock (restoredAsBefore));
+        if (document.name.endsWith ("as host state"))
+            EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8), document.text);
+    }
+}
+
+TEST (State, AReadStateHoldsEachNameOfTheFormatOncePerElementAndTwentyFourSnapshots)
+{
+    // Every name the format knows twice on the root and on each of 30 children.
+    KerfmillAudioProcessor processor;
+    const auto fresh = processor.getXmlStateForSaveingPreset();
+    std::string root, snapshot;
+    for (int i = 0; i < fresh.getNumAttributes(); ++i)
+        root += " " + fresh.getAttributeName (i).toStdString() + "=\"1\"";
+    for (const auto& id : juce::SharedResourcePointer<Kerfmill_ParamMaps>()->ids)
+        snapshot += " " + id.toStdString() + "=\"1\"";
+
+    std::string text = "<KERFMILLFREE" + root + root + ">";
+    for (int k = 0; k < 30; ++k)
+        text += "<snapstate" + snapshot + snapshot + "/>";
+    text += "</KERFMILLFREE>";
+
+    const auto xml = PluginStateXml::parseText (text.data(), text.size());
+    ASSERT_NE (xml, nullptr);
+    ASSERT_EQ (xml->getNumChildElements(), StepData::numSnapshots);
+    int numAttributes = xml->getNumAttributes();
+    for (const auto* child : xml->getChildIterator())
+        numAttributes += child->getNumAttributes();
+
+    // The root's 130 and 288 per snapshot.
+    EXPECT_EQ (numAttributes, PluginStateXml::getMaxAttributes());
+    EXPECT_EQ (PluginStateXml::getMaxAttributes(), 39 + ParamIndex::numParams + StepData::numSnapshots * Kerfmill_ParamMaps::Index::numIds);
 }

@@ -7,7 +7,7 @@
     the host dies of an X error. This asks the display first, the way the renderer will: on a
     connection of its own (the framework's connection, its event queue and the host's error
     handling are left alone), with the renderer's pixel format, a context made current on a tiny
-    unmapped window and every X error on that connection caught. Elsewhere the answer is yes.
+    unmapped window and every X error on that connection caught.
     Message thread, or a thread holding the message-manager lock (an editor being built). */
 class OpenGLAvailability
 {

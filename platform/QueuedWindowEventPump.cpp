@@ -2,17 +2,12 @@
 // asked for before its header is first read in this file.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "editor/QueuedWindowEventPump.h"
-
-#if JUCE_LINUX || JUCE_BSD
- #include <juce_events/native/juce_linux_EventLoopInternal.h>
-#endif
+#include "platform/QueuedWindowEventPump.h"
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 QueuedWindowEventPump::QueuedWindowEventPump()
 {
-   #if JUCE_LINUX || JUCE_BSD
     startTimer (checkIntervalMs);
-   #endif
 }
 
 QueuedWindowEventPump::~QueuedWindowEventPump()
@@ -22,7 +17,6 @@ QueuedWindowEventPump::~QueuedWindowEventPump()
 
 void QueuedWindowEventPump::timerCallback()
 {
-   #if JUCE_LINUX || JUCE_BSD
     JUCE_ASSERT_MESSAGE_THREAD
 
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
@@ -43,5 +37,4 @@ void QueuedWindowEventPump::timerCallback()
 
     // The callback registered for the connection takes every queued event, as when it is readable.
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
-   #endif
 }

@@ -28,4 +28,9 @@ public:
         holds at most `maxFileBytes`; `fileBytes` receives its size. */
     static Outcome readTail (const juce::File& file, juce::int64 maxFileBytes, size_t maxTailBytes,
                              juce::MemoryBlock& tail, juce::int64& fileBytes);
+
+    /** Reads at most `maxRangeBytes` bytes of `file` from `position` on into `range` (fewer
+        where the file ends, none from past its end) when the file holds at most `maxFileBytes`. */
+    static Outcome readRange (const juce::File& file, juce::int64 maxFileBytes, juce::int64 position,
+                              size_t maxRangeBytes, juce::MemoryBlock& range);
 };

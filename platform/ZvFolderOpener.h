@@ -1,17 +1,14 @@
 #pragma once
 
-#include "core/ChildProcessRunner.h"
+#include "platform/DesktopLauncher.h"
 #include <functional>
 
 /** Shows a folder in the system's file browser: starts `xdg-open` with the folder's absolute
-    path as its one argument (an argument list, no shell, so no character of the path can
-    change what runs), and only for a folder that exists.
+    path as its one argument, and only for a folder that exists.
 
     The launcher can be replaced, so tests see the arguments without opening anything. The
-    default launcher finds the program on the PATH and starts it through the ChildProcessRunner,
-    so no descriptor of the host reaches the file browser, which may stay open for long. The
-    browser outlives the opener and the plug-in; each program started is collected once it
-    ends, so none is left behind as a zombie.
+    default launcher is a DesktopLauncher: the browser gets no descriptor of the host, outlives
+    the opener and the plug-in, and is collected once it ends.
 
     Message thread. */
 class ZvFolderOpener
@@ -29,7 +26,7 @@ public:
         launchFailed
     };
 
-    static constexpr const char* fileBrowserCommand = "xdg-open";
+    static constexpr const char* fileBrowserCommand = DesktopLauncher::openCommand;
 
     /** An opener that starts the system's file browser. */
     ZvFolderOpener();
@@ -46,15 +43,9 @@ public:
         anything that is not an absolute path of an existing folder. */
     Outcome open (const juce::String& folderPath);
 
-    /** Processes started by the default launcher that have not been seen to end yet. */
-    int getNumRunningProcesses() const noexcept { return (int) running.size(); }
-
 private:
-    bool startProcess (const juce::StringArray& arguments);
-    void processEnded (const ChildProcessRunner* runner);
-
+    DesktopLauncher desktop;
     Launcher launcher;
-    std::vector<std::unique_ptr<ChildProcessRunner>> running;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvFolderOpener)
 };

@@ -10,8 +10,7 @@
     swaps buffers, or a query on the message thread between callbacks) can read pending events off
     the socket into Xlib's queue; the connection then no longer looks readable, and a click's
     release waited there until the next event arrived, often the next mouse move. This timer looks
-    at that queue and, when it holds events, runs the same callback a readable connection would.
-    Elsewhere it does nothing. */
+    at that queue and, when it holds events, runs the same callback a readable connection would. */
 class QueuedWindowEventPump : private juce::Timer
 {
 public:

@@ -1,11 +1,6 @@
-#include "core/ZvFileStamp.h"
-
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <sys/stat.h>
- #include <time.h>
-#endif
-
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#include "platform/ZvFileStamp.h"
+#include <sys/stat.h>
+#include <time.h>
 
 namespace
 {
@@ -35,40 +30,10 @@ ZvFileStamp ZvFileStamp::take (const juce::File& file)
     stamp.inode = (juce::uint64) info.st_ino;
     stamp.mode = (juce::uint32) info.st_mode;
     stamp.size = (juce::int64) info.st_size;
-   #if JUCE_MAC
-    stamp.modifiedNs = nanosecondsOf (info.st_mtimespec);
-    stamp.changedNs = nanosecondsOf (info.st_ctimespec);
-   #else
     stamp.modifiedNs = nanosecondsOf (info.st_mtim);
     stamp.changedNs = nanosecondsOf (info.st_ctim);
-   #endif
     return stamp;
 }
-
-#else
-
-namespace
-{
-    constexpr juce::int64 nsPerMs = 1000000;
-}
-
-ZvFileStamp ZvFileStamp::take (const juce::File& file)
-{
-    ZvFileStamp stamp;
-    stamp.takenNs = juce::Time::currentTimeMillis() * nsPerMs;
-
-    if (! file.exists())
-        return stamp;
-
-    stamp.found = true;
-    stamp.mode = file.isDirectory() ? 1 : 0;
-    stamp.size = file.getSize();
-    stamp.modifiedNs = file.getLastModificationTime().toMilliseconds() * nsPerMs;
-    stamp.changedNs = stamp.modifiedNs;
-    return stamp;
-}
-
-#endif
 
 bool ZvFileStamp::isSettled() const noexcept
 {

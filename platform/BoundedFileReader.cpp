@@ -1,13 +1,8 @@
-#include "core/BoundedFileReader.h"
-
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <cerrno>
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
-#endif
-
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#include "platform/BoundedFileReader.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -157,65 +152,31 @@ BoundedFileReader::Outcome BoundedFileReader::readTail (const juce::File& file, 
     return Outcome::ok;
 }
 
-#else
-
-bool BoundedFileReader::isRegularFile (const juce::File& file)
+BoundedFileReader::Outcome BoundedFileReader::readRange (const juce::File& file, juce::int64 maxFileBytes,
+                                                         juce::int64 position, size_t maxRangeBytes,
+                                                         juce::MemoryBlock& range)
 {
-    return file.existsAsFile();
-}
+    range.reset();
 
-BoundedFileReader::Outcome BoundedFileReader::readWhole (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes)
-{
-    bytes.reset();
-
-    if (! file.existsAsFile())
+    const OpenRegularFile in (file);
+    if (! in.isOpen() || position < 0)
         return Outcome::cannotRead;
 
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return Outcome::cannotRead;
-
-    if (in.getTotalLength() > (juce::int64) maxBytes)
+    if (in.getSize() > maxFileBytes)
         return Outcome::tooLarge;
 
-    in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1);
-    if (bytes.getSize() > maxBytes)
+    const auto numBytes = (size_t) juce::jlimit ((juce::int64) 0, (juce::int64) maxRangeBytes, in.getSize() - position);
+    range.setSize (numBytes);
+
+    // The range ends early where the file does, also when it was cut short since its size was
+    // asked: the caller gets what the file holds.
+    const auto numRead = in.readAt (position, range.getData(), numBytes);
+    if (numRead < 0)
     {
-        bytes.reset();
-        return Outcome::tooLarge;
-    }
-
-    return Outcome::ok;
-}
-
-BoundedFileReader::Outcome BoundedFileReader::readTail (const juce::File& file, juce::int64 maxFileBytes,
-                                                        size_t maxTailBytes, juce::MemoryBlock& tail,
-                                                        juce::int64& fileBytes)
-{
-    tail.reset();
-    fileBytes = 0;
-
-    if (! file.existsAsFile())
-        return Outcome::cannotRead;
-
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return Outcome::cannotRead;
-
-    fileBytes = in.getTotalLength();
-    if (fileBytes > maxFileBytes)
-        return Outcome::tooLarge;
-
-    const auto numBytes = (size_t) juce::jmin ((juce::int64) maxTailBytes, fileBytes);
-    tail.setSize (numBytes);
-    if (! in.setPosition (fileBytes - (juce::int64) numBytes)
-        || in.read (tail.getData(), (int) numBytes) != (int) numBytes)
-    {
-        tail.reset();
+        range.reset();
         return Outcome::cannotRead;
     }
 
+    range.setSize ((size_t) numRead);
     return Outcome::ok;
 }
-
-#endif

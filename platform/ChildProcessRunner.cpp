@@ -1,28 +1,23 @@
-#include "core/ChildProcessRunner.h"
+#include "platform/ChildProcessRunner.h"
 
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <cerrno>
- #include <csignal>
- #include <fcntl.h>
- #include <spawn.h>
- #include <sys/wait.h>
- #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
-#endif
 
 // glibc 2.34 can close every descriptor above the standard ones in the new process, whether or
-// not the host marked it close-on-exec. Without that, the host's descriptors cannot be kept from
-// the program, and no program is started.
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
- #define KERFMILL_CAN_SPAWN_CLEANLY 1
-#else
- #define KERFMILL_CAN_SPAWN_CLEANLY 0
+// not the host marked it close-on-exec; without that, the host's descriptors would reach the
+// program.
+#if ! (defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34)))
+ #error "posix_spawn_file_actions_addclosefrom_np (glibc 2.34) is needed to keep the host's descriptors from a program"
 #endif
 
 namespace
 {
-#if KERFMILL_CAN_SPAWN_CLEANLY
     constexpr int firstNonStandardDescriptor = STDERR_FILENO + 1;
     constexpr const char* nullDevice = "/dev/null";
     constexpr int collectIntervalMs = 100;
@@ -165,7 +160,6 @@ namespace
 
         JUCE_DECLARE_NON_COPYABLE (SpawnSetup)
     };
-#endif
 }
 
 ChildProcessRunner::ChildProcessRunner() = default;
@@ -177,7 +171,6 @@ ChildProcessRunner::~ChildProcessRunner()
 
 juce::File ChildProcessRunner::findProgram (const juce::String& name)
 {
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
     const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
 
     for (const auto& folder : juce::StringArray::fromTokens (path, ":", {}))
@@ -190,9 +183,6 @@ juce::File ChildProcessRunner::findProgram (const juce::String& name)
         if (candidate.existsAsFile() && access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
             return candidate;
     }
-#else
-    juce::ignoreUnused (name);
-#endif
 
     return {};
 }
@@ -204,7 +194,6 @@ bool ChildProcessRunner::start (const juce::StringArray& arguments, Options newO
     if (arguments.isEmpty() || ! juce::File::isAbsolutePath (arguments[0]))
         return false;
 
-#if KERFMILL_CAN_SPAWN_CLEANLY
     // Everything the new process reads is built here: between its start and the program's,
     // the new process may not allocate (another thread of the host may hold the allocator's
     // lock).
@@ -241,12 +230,9 @@ bool ChildProcessRunner::start (const juce::StringArray& arguments, Options newO
     onEnded = std::move (newOnEnded);
     output.reset();
     outputTooLong = false;
+    outputEnded = false;
     startTimer (pollIntervalMs);
     return true;
-#else
-    juce::ignoreUnused (newOptions, newOnEnded);
-    return false;
-#endif
 }
 
 void ChildProcessRunner::stop()
@@ -258,12 +244,19 @@ void ChildProcessRunner::stop()
     if (processId <= 0)
         return;
 
-#if KERFMILL_CAN_SPAWN_CLEANLY
     const auto id = (pid_t) processId;
+    processId = 0;
 
-    // The program is not collected yet, so its id (and its group's) cannot have been given to
-    // another process: the signal reaches only the program and what it started in its group,
-    // and the program itself should it have left the group.
+    // Collected elsewhere (the host ignores SIGCHLD, or collects its children itself): its id
+    // may be another process's by now. Nothing is sent, and there is nothing left to collect.
+    if (! isUncollected (id))
+        return;
+
+    // Not collected yet, so its id (and its group's) cannot have been given to another
+    // process: the signal reaches only the program and what it started in its group, and the
+    // program itself should it have left the group. Only where the host collects the program
+    // on its own can it end and be collected between the check and the signal, microseconds
+    // apart, and the system gives an id out again only after going round all the others.
     if (! options.outliveRunner)
     {
         ::kill (-id, SIGKILL);
@@ -274,18 +267,22 @@ void ChildProcessRunner::stop()
     if (waitpid (id, nullptr, WNOHANG) == 0)
         if (auto* collector = OrphanCollector::getInstance())
             collector->adopt (id);
-#endif
+}
 
-    processId = 0;
+bool ChildProcessRunner::isUncollected (int id)
+{
+    // Either way the id is still the program's. WNOWAIT leaves an ended program as it is.
+    siginfo_t info {};
+    return waitid (P_PID, (id_t) id, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
 }
 
 void ChildProcessRunner::timerCallback()
 {
-#if KERFMILL_CAN_SPAWN_CLEANLY
     readOutput();
 
     // WNOWAIT leaves an ended program uncollected: until the waitpid below, its id cannot be
-    // given to another process, so the group it leads can be signalled safely.
+    // given to another process, so the group it leads can be signalled safely (but for a host
+    // that collects the program itself in between, as stop() says).
     siginfo_t info {};
     const auto asked = waitid (P_PID, (id_t) processId, &info, WEXITED | WNOHANG | WNOWAIT);
     if (asked == 0 && info.si_pid == 0)
@@ -293,15 +290,15 @@ void ChildProcessRunner::timerCallback()
 
     stopTimer();
 
+    // Whatever the program wrote before it ended is in the pipe now; a child of it that still
+    // holds the pipe open is not waited for.
+    readOutput();
+
     Ending ending;
     if (asked == 0)
     {
         ending.kind = info.si_code == CLD_EXITED ? Ending::Kind::exited : Ending::Kind::signalled;
         ending.status = info.si_status;
-
-        // Whatever the program wrote before it ended is in the pipe now; a child of it that
-        // still holds the pipe open is not waited for.
-        readOutput();
 
         if (! options.outliveRunner)
             ::kill (-(pid_t) processId, SIGKILL);
@@ -309,6 +306,10 @@ void ChildProcessRunner::timerCallback()
         waitpid ((pid_t) processId, nullptr, WNOHANG);
     }
 
+    // Otherwise it has ended, but the host collected it first (it ignores SIGCHLD, or collects
+    // its children itself): the status is lost, and the id may be another process's already,
+    // so nothing is signalled.
+    ending.outputClosed = outputEnded;
     closeOutput();
     processId = 0;
 
@@ -320,12 +321,10 @@ void ChildProcessRunner::timerCallback()
     // Last: the callback may destroy this runner.
     if (auto callback = std::move (onEnded))
         callback (ending);
-#endif
 }
 
 void ChildProcessRunner::readOutput()
 {
-#if KERFMILL_CAN_SPAWN_CLEANLY
     char buffer[readChunkBytes];
 
     while (outputPipe >= 0)
@@ -351,11 +350,11 @@ void ChildProcessRunner::readOutput()
             continue;
 
         // 0: every writer has closed it. EAGAIN: nothing more for now.
+        outputEnded = numRead == 0;
         if (numRead == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
             closeOutput();
         return;
     }
-#endif
 }
 
 void ChildProcessRunner::closeOutput()

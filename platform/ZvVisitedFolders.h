@@ -4,10 +4,10 @@
 #include <set>
 
 /** The folders a walk has entered, known by what makes a folder the same folder whatever path
-    reaches it: its device and inode where the system has them, else its path with symbolic
-    links resolved. A walk that enters only the folders this lets through reads each folder
-    once, however many links lead to it (a diamond of links would otherwise be walked once per
-    path, a number that doubles with every level), and never goes round a cycle of links.
+    reaches it: its device and inode. A walk that enters only the folders this lets through
+    reads each folder once, however many links lead to it (a diamond of links would otherwise be
+    walked once per path, a number that doubles with every level), and never goes round a cycle
+    of links.
 
     One walk, one thread. */
 class ZvVisitedFolders
@@ -21,7 +21,6 @@ public:
 
 private:
     std::set<std::pair<juce::uint64, juce::uint64>> devicesAndInodes;
-    std::set<juce::String> resolvedPaths;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvVisitedFolders)
 };

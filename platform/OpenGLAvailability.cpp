@@ -2,12 +2,11 @@
 // asked for before its header is first read in this file.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "editor/OpenGLAvailability.h"
+#include "platform/OpenGLAvailability.h"
 
-#if JUCE_LINUX || JUCE_BSD
- #include <GL/glx.h>
- #include <map>
- #include <string>
+#include <GL/glx.h>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -177,12 +176,3 @@ bool OpenGLAvailability::canRenderOnThisDisplay()
     answers.emplace (name, answer);
     return answer;
 }
-
-#else
-
-bool OpenGLAvailability::canRenderOnThisDisplay()
-{
-    return true;
-}
-
-#endif

@@ -1,12 +1,10 @@
-#include "core/ZvFolderReader.h"
+#include "platform/ZvFolderReader.h"
 #include "core/Utf8Text.h"
 #include <cstring>
 
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <dirent.h>
- #include <fcntl.h>
- #include <sys/stat.h>
-#endif
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 ZvFolderReader::~ZvFolderReader() = default;
 
@@ -22,18 +20,12 @@ bool ZvFolderReader::countEntry() noexcept
     return true;
 }
 
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-
 namespace
 {
     juce::Time modificationTimeOf (const struct stat& info)
     {
         constexpr juce::int64 msPerSecond = 1000, nsPerMs = 1000000;
-       #if JUCE_MAC
-        const auto& time = info.st_mtimespec;
-       #else
         const auto& time = info.st_mtim;
-       #endif
         return juce::Time ((juce::int64) time.tv_sec * msPerSecond + (juce::int64) time.tv_nsec / nsPerMs);
     }
 }
@@ -123,52 +115,3 @@ bool ZvFolderReader::next (Entry& result)
     native->close();
     return false;
 }
-
-#else
-
-// Elsewhere names come from the system as UTF-16 and the framework's iterator is safe to use.
-struct ZvFolderReader::Native
-{
-    Native (const juce::File& folder, bool keepHidden)
-        : iterator (folder, false, "*",
-                    juce::File::findFilesAndDirectories | (keepHidden ? 0 : juce::File::ignoreHiddenFiles))
-    {
-    }
-
-    juce::RangedDirectoryIterator iterator;
-};
-
-ZvFolderReader::ZvFolderReader (const juce::File& folder, HiddenNames hidden, Details details, int maxEntriesToRead)
-    : native (std::make_unique<Native> (folder, hidden == HiddenNames::keep)),
-      keepHidden (hidden == HiddenNames::keep),
-      kindOnly (details == Details::kindOnly),
-      maxEntries (juce::jmax (0, maxEntriesToRead))
-{
-}
-
-bool ZvFolderReader::next (Entry& result)
-{
-    for (auto& it = native->iterator; it != juce::RangedDirectoryIterator(); ++it)
-    {
-        if (! countEntry())
-            return false;
-
-        const auto& entry = *it;
-
-        if (! entry.isDirectory() && ! entry.getFile().existsAsFile())
-            continue;
-
-        result.file = entry.getFile();
-        result.name = result.file.getFileName();
-        result.isDirectory = entry.isDirectory();
-        result.isHidden = entry.isHidden();
-        result.size = entry.isDirectory() || kindOnly ? 0 : entry.getFileSize();
-        result.modified = kindOnly ? juce::Time() : entry.getModificationTime();
-        ++it;
-        return true;
-    }
-
-    return false;
-}
-
-#endif

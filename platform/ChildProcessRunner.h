@@ -19,7 +19,11 @@
     runner has gone.
 
     Unless it is started to outlive its runner, the program and everything it started in its
-    process group end when the runner stops it or goes, and once the program itself has ended. */
+    process group end when the runner stops it or goes, and once the program itself has ended,
+    for as long as the program is the runner's to collect. A host that ignores SIGCHLD, or
+    collects its children itself, takes that from it: once the program has ended there, its id
+    (and its group's) may already be another process's, so nothing is signalled any more, and
+    the ending is reported from the output alone. */
 class ChildProcessRunner : private juce::Timer
 {
 public:
@@ -40,7 +44,7 @@ public:
         {
             exited,    // `status` is its exit status
             signalled, // a signal (`status`) ended it
-            unknown    // another part of the host collected it first: its status is lost
+            unknown    // it ended, but the host collected it first: its status is lost
         };
 
         Kind kind = Kind::unknown;
@@ -50,6 +54,9 @@ public:
         /** It wrote more than maximumOutputBytes: `output` holds none of it, and the pipe was
             closed on it. */
         bool outputTooLong = false;
+        /** Its output was read to the end: every writer had closed it, so `output` is all it
+            wrote. */
+        bool outputClosed = false;
 
         /** True when it exited normally with `exitStatus`. */
         bool exitedWith (int exitStatus) const noexcept { return kind == Kind::exited && status == exitStatus; }
@@ -64,12 +71,12 @@ public:
 
     /** Starts `arguments` (the program's absolute path first). A program this runner still
         runs is stopped first. False when it could not start (no such program, not executable,
-        no resources, or a platform where the host's descriptors cannot be kept from it):
-        `onEnded` is then never called. */
+        no resources): `onEnded` is then never called. */
     bool start (const juce::StringArray& arguments, Options options, Callback onEnded);
 
     /** Ends the running program and its process group (unless it was started to outlive the
-        runner, when it is left to run) without calling back. */
+        runner, when it is left to run) without calling back. Sends nothing once the program
+        has been collected elsewhere. */
     void stop();
 
     /** True from a successful start until the program's end was reported or it was stopped. */
@@ -89,6 +96,8 @@ private:
     void timerCallback() override;
     void readOutput();
     void closeOutput();
+    /** True while program `id` runs, or has ended and waits to be collected. */
+    static bool isUncollected (int id);
 
     static constexpr int pollIntervalMs = 50;
 
@@ -97,7 +106,7 @@ private:
     Options options;
     Callback onEnded;
     juce::MemoryBlock output;
-    bool outputTooLong = false;
+    bool outputTooLong = false, outputEnded = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChildProcessRunner)
 };
