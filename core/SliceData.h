@@ -97,9 +97,9 @@ private:
     void setPoints (const Starts& starts, std::optional<double> end);
 
     // Held while the points are written, and while they are read together with the count:
-    // a replacement from the host's thread and the window's write-back never interleave, and
-    // a reader sees one whole state. The tree's listeners (the engine's mirror) only store
-    // atomics meanwhile.
+    // a replacement and the window's write-back never interleave, and a reader sees one whole
+    // state. The tree's listeners only store atomics (the engine's mirror) or read the points
+    // again (the processor's state image; the lock is recursive) meanwhile.
     juce::CriticalSection writeLock;
     std::atomic<juce::uint32> replacementCount { 0 };
     juce::Array<Listener*> listeners;   // message thread
