@@ -41,12 +41,13 @@ void HostStateImage::replace (std::unique_ptr<Load> load)
     // The copies are made before the lock is taken.
     Snapshots loaded;
     std::array<bool, StepData::numSnapshots> carried {};
-    for (const auto& [index, tree] : load->snapshotTrees)
+    for (const auto& carriedTree : load->snapshotTrees)
     {
+        const auto index = carriedTree.index;
         if (! juce::isPositiveAndBelow (index, StepData::numSnapshots))
             continue;
 
-        loaded[(size_t) index] = makeSnapshot (tree, load->treesHoldWritesUpTo);
+        loaded[(size_t) index] = makeSnapshot (carriedTree.tree, carriedTree.holdsWritesUpTo);
         carried[(size_t) index] = true;
     }
 

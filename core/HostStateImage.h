@@ -68,10 +68,17 @@ public:
         Rest rest;
         bool hasSamplePath = false; // without one, the state keeps the sample that plays
         int sampleTicket = 0;       // the engine's ticket for the load's sample, 0 for none
-        // The trees of the snapshots the state carried, made on the loading thread and touched by
-        // no other thread until the message thread takes them.
-        std::vector<std::pair<int, juce::ValueTree>> snapshotTrees;
-        juce::uint64 treesHoldWritesUpTo = 0;
+        /** The tree of a snapshot the state carried, made on the loading thread and touched by
+            no other thread until the message thread takes it, with the newest journal write it
+            holds or replaces (StepData::loadSnapshotFields). */
+        struct SnapshotTree
+        {
+            int index = 0;
+            juce::ValueTree tree;
+            juce::uint64 holdsWritesUpTo = 0;
+        };
+
+        std::vector<SnapshotTree> snapshotTrees;
     };
 
     /** `takeLoadOnMessageThread` runs on the message thread after a load was left waiting; it

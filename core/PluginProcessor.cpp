@@ -668,18 +668,18 @@ void KerfmillAudioProcessor::applyState (const juce::XmlElement& xml)
     if (initialLoad)
         isOutputLocked = stored.outputLocked;
 
+    // The parameter writes above went into the current snapshot's journal; a snapshot the state
+    // carries replaces them, and only writes made after its fields were filled land on it.
     auto load = std::make_unique<HostStateImage::Load>();
     int k = 0;
     for (const auto* child : PluginStateXml::getSnapshotElements (xml, StepData::numSnapshots))
     {
-        auto tree = PluginStateXml::readSnapshot (*child);
-        store.loadSnapshotFields (k, tree);
-        load->snapshotTrees.emplace_back (k++, std::move (tree));
+        HostStateImage::Load::SnapshotTree carried;
+        carried.index = k++;
+        carried.tree = PluginStateXml::readSnapshot (*child);
+        carried.holdsWritesUpTo = store.loadSnapshotFields (carried.index, carried.tree);
+        load->snapshotTrees.push_back (std::move (carried));
     }
-
-    // The parameter writes above went into the current snapshot's journal; a snapshot the state
-    // carries replaces them, and only writes made after this point land on it.
-    load->treesHoldWritesUpTo = store.collectTreeWrites();
 
     isInitialLoad = false;
     isLoadingState = false;
@@ -726,8 +726,8 @@ void KerfmillAudioProcessor::takeLoadedState()
         sliceData.replacePoints (load->rest.slicePoints);
 
         auto& store = engine->getPatternStore();
-        for (const auto& [index, tree] : load->snapshotTrees)
-            store.adoptSnapshotTree (index, tree, load->treesHoldWritesUpTo);
+        for (const auto& carried : load->snapshotTrees)
+            store.adoptSnapshotTree (carried.index, carried.tree, carried.holdsWritesUpTo);
 
         startFreshUndoHistory();
 

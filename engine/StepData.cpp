@@ -171,9 +171,10 @@ void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
     // Writes made before the load belong to the old tree, not to the loaded one.
     applyPendingTreeWrites();
 
+    const auto holds = loadSnapshotFields (snapshot, tree);
     snapshots[(size_t) snapshot].state = tree;
-    treeHolds[(size_t) snapshot] = journal.latest();
-    loadSnapshotFields (snapshot, tree);
+    treeHolds[(size_t) snapshot] = holds;
+    applyPendingTreeWrites();
     notifyReplaced (snapshot);
 }
 
@@ -214,11 +215,43 @@ void StepData::copySnapshot (int from, int to)
     notifyReplaced (to);
 }
 
-void StepData::loadSnapshotFields (int snapshot, const juce::ValueTree& tree)
+juce::uint64 StepData::loadSnapshotFields (int snapshot, juce::ValueTree& tree)
 {
+    // Writes journalled so far are older than the loaded tree: it replaces them.
+    auto holds = journal.collect();
     if (snapshot < 0 || snapshot >= numSnapshots)
-        return;
+        return holds;
 
+    fillFields (snapshot, tree);
+
+    // A write whose field was stored before the fields above and whose tree write was
+    // journalled after the collect would play one value and save another: it is newer than
+    // the load, so the tree takes it and the fields are filled again. Writers journal right
+    // after they store, so this settles at once; the bound only keeps a flood of automation
+    // from holding the load.
+    constexpr int maxRefills = 4;
+    for (int refill = 0; refill < maxRefills; ++refill)
+    {
+        const auto latest = journal.collect();
+        const auto raced = journal.writesSince (snapshot, holds);
+        holds = latest;
+        if (raced.empty())
+            break;
+
+        for (const auto& entry : raced)
+        {
+            tree.setProperty (paramMaps->getIdentifier (entry.write.mapIndex), treeValueOf (entry.write), nullptr);
+            holds = juce::jmax (holds, entry.sequence);
+        }
+
+        fillFields (snapshot, tree);
+    }
+
+    return holds;
+}
+
+void StepData::fillFields (int snapshot, const juce::ValueTree& tree)
+{
     auto& data = snapshots[(size_t) snapshot];
     const auto& ids = getSnapshotIds();
     auto readInt = [&tree] (const juce::Identifier& id) { return textToInt (propertyText (tree, id)); };

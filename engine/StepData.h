@@ -105,9 +105,16 @@ public:
     void loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree);
 
     /** Fills the fields of `snapshot` from `tree` as loadSnapStateFromValueTree does, without
-        touching the snapshot's own tree, so the audio thread plays `tree` from its next block.
+        touching the snapshot's own tree, so the audio thread plays `tree` from its next block,
+        and returns the sequence number of the newest journal write that `tree` now holds or
+        replaces: writes made after it are newer than the tree.
+
+        A parameter change on another thread (host automation) stores a field and then journals
+        its tree write; one that lands while the fields load is taken into `tree` too, and the
+        fields are loaded again, so that what plays and what the tree holds agree.
+
         Any thread but the audio thread; `tree` must be one no other thread touches. */
-    void loadSnapshotFields (int snapshot, const juce::ValueTree& tree);
+    juce::uint64 loadSnapshotFields (int snapshot, juce::ValueTree& tree);
 
     /** Message thread: makes `tree` the state of `snapshot` without touching its fields, which
         a host's thread has filled from the same tree (loadSnapshotFields). Writes collected up
@@ -147,10 +154,6 @@ public:
     {
         return journal.writesSince (snapshot, since);
     }
-
-    /** Collects the journal and returns the newest sequence number. Any thread but the audio
-        thread. */
-    juce::uint64 collectTreeWrites() { return journal.collect(); }
 
     /** A journal write as the tree stores it (an int, a bool or a double). */
     static juce::var treeValueOf (const SnapshotTreeJournal::Write& write);
@@ -193,6 +196,8 @@ public:
 
 private:
     void applyTreeWrite (const SnapshotTreeWriteQueue::Write& write);
+    /** Stores the fields of `snapshot` as `tree` gives them. */
+    void fillFields (int snapshot, const juce::ValueTree& tree);
     void notifyReplaced (int snapshot);
 
     struct DrainTimer : private juce::Timer

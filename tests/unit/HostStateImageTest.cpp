@@ -23,8 +23,7 @@ namespace
         load->hasSamplePath = samplePath.isNotEmpty();
         juce::ValueTree tree ("snapstate");
         tree.setProperty ("grid_slicestep1", stepValue, nullptr);
-        load->snapshotTrees.emplace_back (snapshot, tree);
-        load->treesHoldWritesUpTo = 7;
+        load->snapshotTrees.push_back ({ snapshot, tree, 7 });
         return load;
     }
 
