@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include "core/PluginProcessor.h"
 #include "core/PluginStateXml.h"
+#include "support/HostStateBlocks.h"
 #include <string>
 #include <vector>
 
@@ -95,14 +96,7 @@ namespace
         for (auto at = text.find (snapshotTag); at != std::string::npos; at = text.find (snapshotTag, at + 1))
             text.insert (at + snapshotTag.size(), extras (text.find (snapshotTag, at + 1) == std::string::npos ? extraLeft : extraPerElement));
 
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt ((int) PluginStateXml::hostBlockMagicNumber);
-        out.writeInt ((int) text.size());
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        out.flush();
-        return block;
+        return kerfmill::test::hostBlockHolding (text);
     }
 }
 

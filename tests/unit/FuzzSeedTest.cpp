@@ -6,6 +6,7 @@
 #include "core/ZvStateClipboard.h"
 #include "support/BrokenXmlCases.h"
 #include "support/HostileSnapshots.h"
+#include "support/HostStateBlocks.h"
 #include "support/ZipCrafting.h"
 
 // Writes the seed corpora of the fuzz targets into $KERFMILL_FUZZ_SEED_DIR/<target> (skipped
@@ -71,14 +72,7 @@ TEST (FuzzSeeds, WritesStateBlocks)
 
     // The text that loops the framework's parser, in a block and behind an odd first byte.
     const auto& loop = kerfmill::test::frameworkParserHang;
-    juce::MemoryBlock loopBlock;
-    {
-        juce::MemoryOutputStream out (loopBlock, false);
-        out.writeInt ((int) PluginStateXml::hostBlockMagicNumber);
-        out.writeInt ((int) loop.size());
-        out.write (loop.data(), loop.size());
-        out.writeByte (0);
-    }
+    const auto loopBlock = kerfmill::test::hostBlockHolding (loop);
     ASSERT_TRUE (folder.getChildFile ("parser-loop.bin").replaceWithData (loopBlock.getData(), loopBlock.getSize()));
     const auto framedLoop = "\x01" + loop;
     ASSERT_TRUE (folder.getChildFile ("parser-loop-text.bin").replaceWithData (framedLoop.data(), framedLoop.size()));
@@ -200,16 +194,7 @@ TEST (FuzzSeeds, WritesPresetArchives)
     write ("text-without-declaration.xml", bytesOf (body));
 
     // An entry holding the text that loops the framework's parser.
-    const auto& loop = kerfmill::test::frameworkParserHang;
-    juce::MemoryBlock loopEntry (loop.data(), loop.size());
-    juce::ZipFile::Builder loopBuilder;
-    loopBuilder.addEntry (new juce::MemoryInputStream (loopEntry, false), ZvPresetArchiveBuilder::compressionLevel, "loop.zvpreset", time);
-    juce::MemoryBlock loopArchive;
-    {
-        juce::MemoryOutputStream out (loopArchive, false);
-        loopBuilder.writeToStream (out, nullptr);
-    }
-    write ("parser-loop.zip", loopArchive);
+    write ("parser-loop.zip", zipOf ({ { "loop.zvpreset", bytesOf (kerfmill::test::frameworkParserHang) } }));
 }
 
 TEST (FuzzSeeds, WritesPastedTexts)

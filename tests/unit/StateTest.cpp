@@ -9,8 +9,10 @@
 #include "platform/CrashSafeFileWriter.h"
 #include "support/BrokenXmlCases.h"
 #include "support/HangWatchdog.h"
+#include "support/HostStateBlocks.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
+#include "support/ZipCrafting.h"
 #include <limits>
 #include <sys/stat.h>
 
@@ -35,31 +37,10 @@ namespace
         return PluginStateXml::parseText (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 
-    /** A host-state block holding `text`, framed as the framework frames it. */
-    juce::MemoryBlock hostBlock (const std::string& text)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt ((int) PluginStateXml::hostBlockMagicNumber);
-        out.writeInt ((int) text.size());
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        out.flush();
-        return block;
-    }
-
     /** A preset archive whose entry holds `text` as it stands. */
     juce::MemoryBlock archiveHolding (const std::string& text)
     {
-        juce::MemoryBlock entry (text.data(), text.size());
-        juce::ZipFile::Builder builder;
-        builder.addEntry (new juce::MemoryInputStream (entry, true), ZvPresetArchiveBuilder::compressionLevel, "p.zvpreset",
-                          juce::Time (2024, 0, 1, 12, 0));
-        juce::MemoryBlock archive;
-        juce::MemoryOutputStream out (archive, false);
-        builder.writeToStream (out, nullptr);
-        out.flush();
-        return archive;
+        return zipOf ({ { "p.zvpreset", bytesOf (text) } });
     }
 
     /** Edits a processor away from its defaults in every kind of state it keeps. */
@@ -269,7 +250,7 @@ TEST (State, BrokenHostBlocksChangeNothing)
 
     // Text that is not valid UTF-8 is refused like any other broken block.
     const std::string goodText (static_cast<const char*> (good.getData()) + 8);
-    const auto framed = hostBlock;
+    const auto framed = hostBlockHolding;
     const auto withName = [&] (const std::string& name)
     {
         auto text = goodText;
@@ -856,7 +837,7 @@ TEST (State, TextThatLoopsTheFrameworksParserIsRefusedAtOnceWhereverItComesFrom)
 
     const auto archive = makeTempFolder ("parser-loop").getChildFile ("loop.zip");
     ASSERT_TRUE (CrashSafeFileWriter::writeFile (archive, archiveHolding (frameworkParserHang)).wasOk());
-    const auto block = hostBlock (frameworkParserHang);
+    const auto block = hostBlockHolding (frameworkParserHang);
 
     using Load = std::function<void()>;
     const std::pair<const char*, Load> loads[] = {
@@ -926,7 +907,7 @@ TEST (State, NamesTheStateFormatDoesNotKnowNeverReachTheFrameworksPoolOfNames)
         SCOPED_TRACE (c.where);
         const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <KERFMILLFREE presetName=\"kept\"" + c.content + "</KERFMILLFREE>";
         KerfmillAudioProcessor processor;
-        const auto block = hostBlock (text);
+        const auto block = hostBlockHolding (text);
         processor.setStateInformation (block.getData(), (int) block.getSize());
 
         // What the format knows arrives; nothing else is kept, or named anywhere.
@@ -1034,7 +1015,7 @@ TEST (State, DocumentsThePluginWritesLoadAndSaveByteForByteAsBefore)
         // Restored by a host, it saves as the framework's tree saved; what the plug-in saved
         // comes back byte for byte.
         KerfmillAudioProcessor restored, restoredAsBefore;
-        const auto block = hostBlock (document.text.toStdString());
+        const auto block = hostBlockHolding (document.text.toStdString());
         restored.setStateInformation (block.getData(), (int) block.getSize());
         restoredAsBefore.loadStateFromXML (asBefore.get());
         const auto saved = saveBlock (restored);
