@@ -24,9 +24,7 @@ public:
     }
 
     operator const juce::String&() const noexcept { return text; }
-    const juce::String& get() const noexcept { return text; }
     bool isEmpty() const noexcept { return text.isEmpty(); }
-    bool isNotEmpty() const noexcept { return text.isNotEmpty(); }
 
     friend bool operator== (const ObservedText& a, const juce::String& b) noexcept { return a.text == b; }
     friend bool operator== (const ObservedText& a, const char* b) noexcept { return a.text == b; }

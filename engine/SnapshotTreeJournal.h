@@ -42,9 +42,6 @@ public:
         `since`, in the order they were collected. Collects first. */
     std::vector<Entry> writesSince (int snapshot, juce::uint64 since);
 
-    /** The sequence number of the newest write collected so far. Collects first. */
-    juce::uint64 latest() { return collect(); }
-
 private:
     juce::uint64 collectLocked();
 

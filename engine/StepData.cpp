@@ -211,7 +211,7 @@ void StepData::copySnapshot (int from, int to)
         target.copyFieldsFrom (source);
     }
 
-    treeHolds[(size_t) to] = journal.latest();
+    treeHolds[(size_t) to] = journal.collect();
     notifyReplaced (to);
 }
 
