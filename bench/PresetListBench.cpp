@@ -55,6 +55,14 @@ namespace
     {
         Handler() : ZvMainMenuHandler ("*.zip", juce::URL(), juce::URL(), juce::URL()) {}
     };
+
+    /** A preset as the program saves it: a fresh processor's whole state. */
+    juce::MemoryBlock freshPresetArchive()
+    {
+        KerfmillAudioProcessor processor;
+        return ZvPresetArchiveBuilder::build (processor.getXmlStateForSaveingPreset(), "Preset.zvpreset",
+                                              juce::Time::getCurrentTime());
+    }
 }
 
 /** What opening the preset menu does before the menu shows: the whole listing into a menu. */
@@ -295,9 +303,7 @@ namespace
         {
             folder = kerfmill::test::makeTempFolder ("downloads");
 
-            KerfmillAudioProcessor processor;
-            const auto preset = ZvPresetArchiveBuilder::build (processor.getXmlStateForSaveingPreset(), "Preset.zvpreset",
-                                                        juce::Time::getCurrentTime());
+            const auto preset = freshPresetArchive();
             presetBytes = (int) preset.getSize();
             for (int i = 0; i < crowdedPresets; ++i)
                 writeWhole (folder.getChildFile ("Preset " + juce::String (i).paddedLeft ('0', 5) + ".zip"), preset);
@@ -437,9 +443,7 @@ namespace
         {
             folder = kerfmill::test::makeTempFolder ("crafted");
 
-            KerfmillAudioProcessor processor;
-            const auto preset = ZvPresetArchiveBuilder::build (processor.getXmlStateForSaveingPreset(), "Preset.zvpreset",
-                                                        juce::Time::getCurrentTime());
+            const auto preset = freshPresetArchive();
             writeWhole (folder.getChildFile ("a.zip"), preset);
             writeWhole (folder.getChildFile ("z.zip"), preset);
 

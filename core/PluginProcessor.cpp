@@ -804,7 +804,8 @@ void KerfmillAudioProcessor::publishChangedSnapshots()
 KerfmillAudioProcessor::ImagePublisher::ImagePublisher (KerfmillAudioProcessor& p)
     : owner (p),
       uiState (p.parameterState->state.getChildWithName (uiStateType)),
-      slicePoints (p.sliceData.slicePoints)
+      slicePoints (p.sliceData.slicePoints),
+      monoModeProperty (monoModeId)
 {
     uiState.addListener (this);
     slicePoints.addListener (this);
@@ -829,7 +830,7 @@ KerfmillAudioProcessor::ImagePublisher::~ImagePublisher()
 void KerfmillAudioProcessor::ImagePublisher::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     // Of the editor's child only the mono switch is part of the state.
-    if (tree == slicePoints || (tree == uiState && property == juce::Identifier (monoModeId)))
+    if (tree == slicePoints || (tree == uiState && property == monoModeProperty))
         owner.publishRest();
 }
 

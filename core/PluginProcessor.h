@@ -285,6 +285,8 @@ private:
 
         KerfmillAudioProcessor& owner;
         juce::ValueTree uiState, slicePoints;
+        // Looked up once: every change of the editor's child passes through the listener.
+        const juce::Identifier monoModeProperty;
         std::vector<std::unique_ptr<SnapshotWatch>> snapshotWatches;
     };
 

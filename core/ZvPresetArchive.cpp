@@ -43,6 +43,11 @@ namespace
 ZvPresetArchive::Directory ZvPresetArchive::inspect (const juce::File& archive)
 {
     juce::MemoryBlock tail;
+    return inspectReading (archive, tail);
+}
+
+ZvPresetArchive::Directory ZvPresetArchive::inspectReading (const juce::File& archive, juce::MemoryBlock& tail)
+{
     juce::int64 fileBytes = 0;
     const auto outcome = BoundedFileReader::readTail (archive, (juce::int64) maxArchiveBytes, ZvZipReader::tailBytes,
                                                       tail, fileBytes);
@@ -69,7 +74,6 @@ ZvPresetArchive::Directory ZvPresetArchive::inspectTail (const void* tail, size_
     {
         result.archiveBytes = fileBytes;
         result.entryBytes = entry.inflatedBytes;
-        result.entryStart = entry.localHeaderStart;
         result.entry = entry;
     }
     return result;
@@ -78,32 +82,22 @@ ZvPresetArchive::Directory ZvPresetArchive::inspectTail (const void* tail, size_
 ZvPresetArchive::Directory ZvPresetArchive::judge (const juce::File& archive, const juce::String& stateTag)
 {
     juce::MemoryBlock tail;
-    juce::int64 fileBytes = 0;
-    const auto outcome = BoundedFileReader::readTail (archive, (juce::int64) maxArchiveBytes, ZvZipReader::tailBytes,
-                                                      tail, fileBytes);
-    if (outcome != BoundedFileReader::Outcome::ok)
-    {
-        Directory result;
-        result.status = statusOf (outcome);
-        return result;
-    }
-
-    auto directory = inspectTail (tail.getData(), tail.getSize(), fileBytes);
+    auto directory = inspectReading (archive, tail);
     if (directory.status != Status::ok)
         return directory;
 
     // What look would read from the file: the same bytes, from the local header on.
-    const auto tailStart = fileBytes - (juce::int64) tail.getSize();
-    if (directory.entryStart < tailStart)
+    const auto entryStart = directory.entry.localHeaderStart;
+    const auto tailStart = directory.archiveBytes - (juce::int64) tail.getSize();
+    if (entryStart < tailStart)
     {
         directory.status = look (archive, directory, stateTag);
         return directory;
     }
 
-    const auto offset = (size_t) (directory.entryStart - tailStart);
+    const auto offset = (size_t) (entryStart - tailStart);
     directory.status = lookAt (static_cast<const char*> (tail.getData()) + offset,
-                               juce::jmin (lookReadBytes, tail.getSize() - offset), directory.entryStart, directory,
-                               stateTag);
+                               juce::jmin (lookReadBytes, tail.getSize() - offset), entryStart, directory, stateTag);
     return directory;
 }
 
@@ -114,12 +108,13 @@ ZvPresetArchive::Status ZvPresetArchive::look (const juce::File& archive, const 
         return directory.status;
 
     juce::MemoryBlock bytes;
-    const auto outcome = BoundedFileReader::readRange (archive, (juce::int64) maxArchiveBytes, directory.entryStart,
+    const auto entryStart = directory.entry.localHeaderStart;
+    const auto outcome = BoundedFileReader::readRange (archive, (juce::int64) maxArchiveBytes, entryStart,
                                                        lookReadBytes, bytes);
     if (outcome != BoundedFileReader::Outcome::ok)
         return statusOf (outcome);
 
-    return lookAt (bytes.getData(), bytes.getSize(), directory.entryStart, directory, stateTag);
+    return lookAt (bytes.getData(), bytes.getSize(), entryStart, directory, stateTag);
 }
 
 ZvPresetArchive::Status ZvPresetArchive::lookAt (const void* bytes, size_t numBytes, juce::int64 position,

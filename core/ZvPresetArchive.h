@@ -47,8 +47,8 @@ public:
         Status status = Status::cannotRead;
         juce::int64 archiveBytes = 0; // the file's size: what reading it reads
         juce::int64 entryBytes = 0;   // the entry's declared size: the most reading inflates
-        juce::int64 entryStart = 0;   // where the entry's local header starts
-        ZvZipReader::Entry entry;     // all the directory says of the entry, for look
+        ZvZipReader::Entry entry;     // all the directory says of the entry (where its local
+                                      // header starts, for look)
     };
 
     /** Judges a file by its ZIP directory alone, reading at most ZvZipReader::tailBytes of it:
@@ -92,8 +92,8 @@ public:
     {
         Status status = Status::cannotRead;
         std::unique_ptr<juce::XmlElement> state; // set only when status is ok
-        juce::int64 entryStart = 0;              // the entry the directory names, as Directory
-        juce::int64 entryBytes = 0;              // has them, once the directory reads
+        juce::int64 entryStart = 0;              // where the entry the directory names starts and
+        juce::int64 entryBytes = 0;              // its declared size, once the directory reads
     };
 
     /** Reads a preset file. `stateTag` is the root tag a preset must have (any letter case). */
@@ -104,4 +104,8 @@ public:
 
     /** A short description of a status, for logs and test output. */
     static juce::String describe (Status status);
+
+private:
+    /** inspect's judgement, with the tail it read (empty when the file could not be read). */
+    static Directory inspectReading (const juce::File& archive, juce::MemoryBlock& tail);
 };

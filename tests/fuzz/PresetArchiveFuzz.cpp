@@ -27,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         const auto withinCaps = judged.archiveBytes == (juce::int64) size
                              && judged.entryBytes <= (juce::int64) ZvPresetArchive::maxEntryBytes;
-        if (! withinCaps || contents.entryStart != judged.entryStart || contents.entryBytes != judged.entryBytes)
+        if (! withinCaps || contents.entryStart != judged.entry.localHeaderStart || contents.entryBytes != judged.entryBytes)
             std::abort();
 
         // The look, given the bytes it reads of the file (from the entry's local header on), and
         // given the whole archive, where it may see further.
-        const auto start = (size_t) judged.entryStart;
+        const auto start = (size_t) judged.entry.localHeaderStart;
         const auto window = juce::jmin (ZvPresetArchive::lookReadBytes, size - start);
-        const auto looked = ZvPresetArchive::lookAt (data + start, window, judged.entryStart, judged, "KERFMILLFREE");
+        const auto looked = ZvPresetArchive::lookAt (data + start, window, judged.entry.localHeaderStart, judged, "KERFMILLFREE");
         const auto lookedAtAll = ZvPresetArchive::lookAt (data, size, 0, judged, "KERFMILLFREE");
         if (contents.status == ZvPresetArchive::Status::ok
             && (looked != ZvPresetArchive::Status::ok || lookedAtAll != ZvPresetArchive::Status::ok))

@@ -202,7 +202,7 @@ TEST_P (Archives, AreJudgedAndLoadedAsOne)
     {
         // The press's budget: the file read whole, and at most the declared size inflated.
         EXPECT_EQ (judged.archiveBytes, (juce::int64) bytes.getSize());
-        EXPECT_EQ (loaded.entryStart, judged.entryStart);
+        EXPECT_EQ (loaded.entryStart, judged.entry.localHeaderStart);
         EXPECT_EQ (loaded.entryBytes, judged.entryBytes);
     }
     else
