@@ -574,9 +574,15 @@ void Kerfmill_TrigSeq::parameterChanged (const juce::String& id, float value)
     auto& first = store.snapshots[0];
     const auto step = (size_t) stepOfMapIndex (m);
 
-    auto writeTree = [this, m] (int snapshot, TreeKind kind, double treeValue)
+    // Read before any field is stored: a fill of the snapshot after this read may overwrite the
+    // field stored below, and the generation journalled with the write tells the message thread
+    // to fill the fields again from the tree (StepData).
+    const auto currentGeneration = store.getFillGeneration (snap);
+    const auto firstGeneration = store.getFillGeneration (0);
+
+    auto writeTree = [this, m, snap, currentGeneration, firstGeneration] (int snapshot, TreeKind kind, double treeValue)
     {
-        store.writeSnapshotTree (snapshot, m, kind, treeValue);
+        store.writeSnapshotTree (snapshot, m, kind, treeValue, snapshot == snap ? currentGeneration : firstGeneration);
     };
 
     if (m < MapIndex::grooveAmount)

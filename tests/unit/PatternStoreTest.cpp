@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
 #include "engine/StepData.h"
 #include "support/TestHelpers.h"
 #include <thread>
@@ -145,11 +146,11 @@ TEST (PatternStore, TreeWritesFromAnotherThreadWaitForTheMessageThreadAndKeepThe
     {
         for (int i = 0; i < writes; ++i)
         {
-            store.writeSnapshotTree (2, sliceIndex, SnapshotTreeWriteQueue::Kind::intValue, i % 32);
-            store.writeSnapshotTree (2, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, i / (double) writes);
+            store.writeSnapshotTree (2, sliceIndex, SnapshotTreeWriteQueue::Kind::intValue, i % 32, store.getFillGeneration (2));
+            store.writeSnapshotTree (2, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, i / (double) writes, store.getFillGeneration (2));
         }
 
-        store.writeSnapshotTree (4, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, 1.5);
+        store.writeSnapshotTree (4, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, 1.5, store.getFillGeneration (4));
     });
     writer.join();
 
@@ -166,10 +167,10 @@ TEST (PatternStore, TreeWritesFromAnotherThreadWaitForTheMessageThreadAndKeepThe
 TEST (PatternStore, MessageThreadWriteLandsAfterQueuedOlderOnes)
 {
     StepData store;
-    std::thread writer ([&] { store.writeSnapshotTree (0, 0, SnapshotTreeWriteQueue::Kind::intValue, 7); });
+    std::thread writer ([&] { store.writeSnapshotTree (0, 0, SnapshotTreeWriteQueue::Kind::intValue, 7, store.getFillGeneration (0)); });
     writer.join();
 
-    store.writeSnapshotTree (0, 0, SnapshotTreeWriteQueue::Kind::intValue, 9);
+    store.writeSnapshotTree (0, 0, SnapshotTreeWriteQueue::Kind::intValue, 9, store.getFillGeneration (0));
     EXPECT_EQ ((int) store.snapshots[0].state["grid_slicestep1"], 9);
 
     store.applyPendingTreeWrites();
@@ -180,7 +181,7 @@ TEST (PatternStore, PendingWritesReachTheOldTreeBeforeALoadReplacesIt)
 {
     StepData store;
     auto oldTree = store.snapshots[1].state;
-    std::thread writer ([&] { store.writeSnapshotTree (1, 0, SnapshotTreeWriteQueue::Kind::intValue, 3); });
+    std::thread writer ([&] { store.writeSnapshotTree (1, 0, SnapshotTreeWriteQueue::Kind::intValue, 3, store.getFillGeneration (1)); });
     writer.join();
 
     juce::ValueTree loaded ("snapstate");
@@ -192,12 +193,17 @@ TEST (PatternStore, PendingWritesReachTheOldTreeBeforeALoadReplacesIt)
     EXPECT_EQ (store.snapshots[1].sliceStep[0].load (relaxed), 12);
 }
 
-TEST (PatternStore, ApplyingWritesTakesPlaceOnTheTimerToo)
+TEST (PatternStore, TheProcessorsTimerAppliesWritesMadeOffTheMessageThread)
 {
-    StepData store;
-    std::thread writer ([&] { store.writeSnapshotTree (6, 16, SnapshotTreeWriteQueue::Kind::boolValue, 0.0); });
-    writer.join();
+    KerfmillAudioProcessor processor;
+    auto* onOff = processor.getParameterByIndex (ParamIndex::onOffStep);
+    ASSERT_NE (onOff, nullptr);
 
-    EXPECT_TRUE (kerfmill::test::pumpUntil ([&] { return store.snapshots[6].state["grid_onoffstep1"].isBool(); }, 2000));
-    EXPECT_FALSE ((bool) store.snapshots[6].state["grid_onoffstep1"]);
+    // Host automation: another thread, so the tree write waits in the journal.
+    std::thread host ([&] { onOff->setValueNotifyingHost (0.0f); });
+    host.join();
+
+    auto& store = processor.engine->getPatternStore();
+    EXPECT_TRUE (kerfmill::test::pumpUntil ([&] { return ! (bool) store.snapshots[0].state["grid_onoffstep1"]; }, 2000));
+    EXPECT_FALSE (store.snapshots[0].onOffStep[0].load (relaxed));
 }
