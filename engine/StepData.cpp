@@ -199,21 +199,35 @@ void StepData::copySnapshot (int from, int to)
     if (! juce::isPositiveAndBelow (from, numSnapshots) || ! juce::isPositiveAndBelow (to, numSnapshots))
         return;
 
-    // The copy holds every write made so far to the source; those made to the target so far
-    // belong to the tree it replaces, and those made from here on land on the copy.
+    // The copy holds every write collected so far to the source; those collected so far to the
+    // target belong to the tree it replaces.
     applyPendingTreeWrites();
-    const auto holds = journal.collect();
-
-    // The audio thread reads the atomic fields meanwhile; a block that sees part old and part
-    // new values is harmless.
-    auto& source = snapshots[(size_t) from];
+    const auto copiedUpTo = treeHolds[(size_t) from];
     auto& target = snapshots[(size_t) to];
-    target.state = source.state.createCopy();
-    target.copyFieldsFrom (source);
-    advanceFillGeneration (to);
 
-    treeHolds[(size_t) to] = holds;
+    {
+        const juce::ScopedLock sl (storeLock);
+        target.state = snapshots[(size_t) from].state.createCopy();
+        target.copyFieldsFrom (snapshots[(size_t) from]);
+        advanceFillGeneration (to);
+    }
+
+    // Writes to the target from here on land on the copy. A write to the source may have stored
+    // its field before the fields were copied and journalled its tree write after: the copy's
+    // tree takes the source's later writes too, and plays what it then holds.
     applyPendingTreeWrites();
+    const auto sourceWrites = journal.writesSince (from, copiedUpTo);
+    if (! sourceWrites.empty())
+    {
+        for (auto entry : sourceWrites)
+        {
+            entry.write.snapshot = to;
+            applyTreeWrite (entry.write);
+        }
+
+        fillFields (to, target.state);
+    }
+
     notifyReplaced (to);
 }
 
@@ -232,6 +246,9 @@ juce::uint64 StepData::loadSnapshotFields (int snapshot, juce::ValueTree& tree)
 
 void StepData::fillFields (int snapshot, const juce::ValueTree& tree)
 {
+    // Fills of one snapshot (a host's load, the message thread's copy or refill) never
+    // interleave; parameter writers do not take the lock (the fill generation covers them).
+    const juce::ScopedLock sl (storeLock);
     auto& data = snapshots[(size_t) snapshot];
     const auto& ids = getSnapshotIds();
     auto readInt = [&tree] (const juce::Identifier& id) { return textToInt (propertyText (tree, id)); };

@@ -28,7 +28,8 @@
     the generation before it stores its field and journals it with the write, and the message
     thread, applying a write whose generation is not the current one, fills the snapshot's
     fields again from its tree (which advances the generation, so a write this refill may have
-    overwritten is caught the same way). Writers never wait and no lock orders them. */
+    overwritten is caught the same way). Writers never wait and take no lock; fills are ordered
+    among themselves by `storeLock`. */
 class StepData
 {
 public:
@@ -207,6 +208,11 @@ public:
     std::array<std::atomic<int>, numNotes> noteSlices;
     // Snapshot of the last note-on or snapshot selection; read by the voices.
     std::atomic<int> playingSnapshot { 0 };
+
+    // Orders the fills of snapshot fields (a load on a host's thread; a copy or a refill on the
+    // message thread) among themselves, so two never interleave. The audio thread and parameter
+    // writers never take it.
+    juce::CriticalSection storeLock;
 
 private:
     void applyTreeWrite (const SnapshotTreeWriteQueue::Write& write);

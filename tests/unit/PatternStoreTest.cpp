@@ -207,3 +207,46 @@ TEST (PatternStore, TheProcessorsTimerAppliesWritesMadeOffTheMessageThread)
     EXPECT_TRUE (kerfmill::test::pumpUntil ([&] { return ! (bool) store.snapshots[0].state["grid_onoffstep1"]; }, 2000));
     EXPECT_FALSE (store.snapshots[0].onOffStep[0].load (relaxed));
 }
+
+// A parameter write stores its field and then journals its tree write; a load that fills the
+// fields between the two overwrites the field while the write is newer than the loaded tree.
+// Once the message thread adopts the tree, it holds the write and the field plays it again.
+TEST (PatternStore, AWriteOverwrittenByALoadsFillPlaysOnceTheTreeIsAdopted)
+{
+    StepData store;
+    constexpr int snapshot = 1, volIndex = 128; // grid_volstep1
+    constexpr double written = 1.75;
+
+    const auto generation = store.getFillGeneration (snapshot);
+    store.snapshots[snapshot].volStep[0].store (written, relaxed);
+
+    juce::ValueTree loaded ("snapstate");
+    loaded.setProperty ("grid_volstep1", 0.5, nullptr);
+    const auto holds = store.loadSnapshotFields (snapshot, loaded);
+    EXPECT_DOUBLE_EQ (store.snapshots[snapshot].volStep[0].load (relaxed), 0.5);
+
+    std::thread ([&] { store.writeSnapshotTree (snapshot, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, written, generation); }).join();
+    store.adoptSnapshotTree (snapshot, loaded, holds);
+
+    EXPECT_DOUBLE_EQ ((double) store.snapshots[snapshot].state["grid_volstep1"], written);
+    EXPECT_DOUBLE_EQ (store.snapshots[snapshot].volStep[0].load (relaxed), written);
+}
+
+// The same race against a snapshot copy: a write to the target whose field the copied fields
+// overwrote lands on the copy's tree, and the copy plays what its tree then holds.
+TEST (PatternStore, AWriteOverwrittenByASnapshotCopyPlaysWhatTheCopysTreeHolds)
+{
+    StepData store;
+    constexpr int from = 2, to = 3, volIndex = 128; // grid_volstep1
+
+    const auto generation = store.getFillGeneration (to);
+    store.snapshots[to].volStep[0].store (0.25, relaxed);
+    store.copySnapshot (from, to);
+    EXPECT_DOUBLE_EQ (store.snapshots[to].volStep[0].load (relaxed), 1.0);
+
+    std::thread ([&] { store.writeSnapshotTree (to, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, 0.25, generation); }).join();
+    store.applyPendingTreeWrites();
+
+    EXPECT_DOUBLE_EQ ((double) store.snapshots[to].state["grid_volstep1"], 0.25);
+    EXPECT_DOUBLE_EQ (store.snapshots[to].volStep[0].load (relaxed), 0.25);
+}

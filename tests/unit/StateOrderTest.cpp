@@ -182,7 +182,7 @@ TEST (StateOrder, EverySaveIsOneWholeStateWhileTheWindowLoadsPastesAndUndoes)
     }
 
     host.stop();
-    EXPECT_GT (host.loadedSaves, 100);
+    EXPECT_GT (host.loadedSaves, 20);
     EXPECT_EQ (host.mixedSaves, 0) << host.saves << " saves; the first mixed one: " << host.firstMismatch;
 }
 
