@@ -1,10 +1,10 @@
-// Feeds arbitrary bytes to the bounded XML reader alone, the way host state, preset entries and
-// pasted text reach it (with the state format's names), checks that the tree holds only what the
-// format knows, and walks it the way the state loader does; and checks that no start of a text
-// it reads is refused by the rule that judges a text by its first bytes. Without a processor
-// behind it this runs orders of magnitude faster than the host-state target.
+// Feeds arbitrary bytes to the XML reader (expat and the callbacks that build the tree) alone, the
+// way host state, preset entries and pasted text reach it (with the state format's names), checks
+// that the tree holds only what the format knows, and walks it the way the state loader does; and
+// checks that no start of a text it reads is refused by the rule that judges a text by its first
+// bytes. Without a processor behind it this runs orders of magnitude faster than the host-state
+// target.
 
-#include "core/BoundedXmlReader.h"
 #include "core/NumberText.h"
 #include "core/PluginStateXml.h"
 #include "engine/Kerfmill_ParamMaps.h"
@@ -17,6 +17,11 @@ namespace
     // milliseconds under the sanitizers, a compact one in microseconds, and the reader's own
     // logic is the same for both. The seeds hold compact states (FuzzSeeds.WritesXmlTexts).
     constexpr size_t maxInputBytes = 2048;
+
+    // Every start of an accepted text up to this length is judged, and the whole text: the
+    // preset arrows judge at most 256 bytes, and judging every start of a 2 KB text would
+    // spend the run on parsing its starts.
+    constexpr size_t maxJudgedStartBytes = 512;
 
     /** True when the tree has the state's shape: the state tag, at most 24 snapshots of the
         snapshot tag without children, and each element's names known to the format, once. */
@@ -61,16 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // libFuzzer hands over exactly `size` bytes: a read past them is caught by the sanitizer.
     const auto* text = reinterpret_cast<const char*> (data);
-    BoundedXmlReader::measureDepth (text, size);
 
     // The snapshot ids the loader keeps, held for the whole run as a processor holds them.
     static const juce::SharedResourcePointer<Kerfmill_ParamMaps> snapshotIds;
 
     if (auto xml = PluginStateXml::parseText (text, size))
     {
-        for (size_t n = 0; n <= size; ++n)
+        for (size_t n = 0; n <= juce::jmin (size, maxJudgedStartBytes); ++n)
             if (! PluginStateXml::mayBeginText (text, n))
                 std::abort();
+
+        if (! PluginStateXml::mayBeginText (text, size))
+            std::abort();
 
         if (! holdsOnlyWhatTheFormatKnows (*xml, *snapshotIds))
             std::abort();
