@@ -14,7 +14,11 @@ namespace
     class SettingsTest : public ::testing::Test
     {
     protected:
-        void SetUp() override { TearDown(); }
+        void SetUp() override
+        {
+            TearDown();
+            settingsFile().getParentDirectory().createDirectory();
+        }
         void TearDown() override
         {
             settingsFile().deleteFile();
