@@ -598,13 +598,13 @@ TEST (PresetLists, ArrowsLoadExactlyWhatTheMenuLoads)
     };
 
     EXPECT_EQ (names (loaded), "a.zip, b1 named a.xml.zip, b10 lower-case tag.zip, b11 long declaration.zip, "
-                               "b2 zipped in the Finder.zip, b3 one byte after.zip, c.zip");
+                               "b12 byte-order mark.zip, b2 zipped in the Finder.zip, b3 one byte after.zip, c.zip");
     EXPECT_EQ (names (loaded), names (menuLoads));
     EXPECT_EQ (names (tried), names (judgedPresets));
     // Of the files the directory lets through, only those the first bytes cannot tell from a
     // preset are loaded whole.
     EXPECT_EQ (names (tried), "a.zip, b1 named a.xml.zip, b10 lower-case tag.zip, b11 long declaration.zip, "
-                              "b14 state cut short.zip, b2 zipped in the Finder.zip, b3 one byte after.zip, "
+                              "b12 byte-order mark.zip, b2 zipped in the Finder.zip, b3 one byte after.zip, "
                               "b5 bad CRC.zip, c.zip");
 }
 
@@ -668,11 +668,11 @@ TEST (PresetLists, ArrowsStepOverLargeArchivesOfOtherKindsWithoutLoadingThem)
 TEST (PresetLists, ArrowsDoNotTryAFailedFileAgainUntilItChanges)
 {
     // Ids: 1 a, 2 b (reads as a preset by its directory and the start of its entry, but its
-    // state is cut short), 3 c.
+    // state, longer than the look reads, is cut short), 3 c.
     const auto folder = makeTempFolder ("failing");
     const auto a = touch (folder.getChildFile ("a.zip"));
     const auto b = folder.getChildFile ("b.zip");
-    writeQuickly (b, zipOf ({ { "b.zvpreset", bytesOf ("<KERFMILLFREE presetName=\"b\">") } }));
+    writeQuickly (b, zipOf ({ { "b.zvpreset", bytesOf ("<KERFMILLFREE presetName=\"" + std::string (300, 'b') + "\">") } }));
     touch (folder.getChildFile ("c.zip"));
     settle ({ folder });
 
