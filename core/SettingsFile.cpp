@@ -1,5 +1,6 @@
 #include "core/SettingsFile.h"
 #include "core/BoundedXmlReader.h"
+#include "core/Utf8Text.h"
 #include "platform/BoundedFileReader.h"
 #include "platform/CrashSafeFileWriter.h"
 
@@ -47,8 +48,10 @@ namespace
 
         for (int i = 0; i < keys.size(); ++i)
         {
+            // A folder's path may hold a character XML cannot: written as U+FFFD, so the file
+            // reads back.
             juce::XmlElement value (valueTag);
-            value.setAttribute (nameAttribute, keys[i]);
+            value.setAttribute (nameAttribute, Utf8Text::replaceCharactersXmlCannotHold (keys[i]));
 
             const auto markup = markupValues.find (keys[i]);
             if (markup != markupValues.end() && markup->second == texts[i])
@@ -61,7 +64,7 @@ namespace
             {
                 // Always as text, also where the framework would store a value that reads as XML
                 // as an element: a value the plug-in sets is a path or a number.
-                value.setAttribute (valueAttribute, texts[i]);
+                value.setAttribute (valueAttribute, Utf8Text::replaceCharactersXmlCannotHold (texts[i]));
                 out << "  " << value.toString (singleLine) << juce::newLine;
             }
         }
