@@ -29,12 +29,7 @@ namespace
         state->setAttribute ("samplepath", sample.getFullPathName());
         for (int n = 1; n <= numSlices; ++n)
             state->setAttribute ("slice" + juce::String (n), (double) (n - 1) / numSlices);
-        std::vector<juce::XmlElement*> stepHolders { state.get() };
-        for (auto* snapshot : state->getChildIterator())
-            stepHolders.push_back (snapshot);
-        for (auto* element : stepHolders)
-            for (int n = 1; n <= numSlices; ++n)
-                element->setAttribute ("grid_slicestep" + juce::String (n), (double) (n - 1));
+        playSliceNOnStepN (*state, numSlices);
 
         // Rendered offline, so the sample is in place from the first block on and both runs are
         // the same wherever the loader thread is.
