@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 #include "core/PluginProcessor.h"
+#include "support/ScriptedPlayHead.h"
+#include "support/TestHelpers.h"
 #include <algorithm>
 #include <thread>
 
@@ -108,3 +110,96 @@ static void HostThreadSetWhileTheMessageThreadIsBusy (benchmark::State& state)
     reportMedianAndWorst (state, all);
 }
 BENCHMARK (HostThreadSetWhileTheMessageThreadIsBusy)->Unit (benchmark::kMillisecond)->Iterations (10);
+
+//==============================================================================
+namespace
+{
+    constexpr double playRate = 48000.0;
+    constexpr int playBlockSize = 512, playedBlocks = 376, clicksPerSample = 16, clickSliceLength = 3000;
+
+    /** The left channel of `playedBlocks` blocks of a pattern of one click per sixteenth, played
+        offline from the transport's start, while `duringPlayback` runs on a host's thread until
+        the flag it gets is raised. A block that starts while processing is suspended comes out
+        silent, as the framework's plug-in wrappers clear it. */
+    std::vector<float> playClicks (const std::function<void (KerfmillAudioProcessor&, const std::atomic<bool>&)>& duringPlayback)
+    {
+        static const auto sample = kerfmill::test::writeWav (
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kerfmill-bench-clicks.wav"), playRate, 1,
+            clicksPerSample * clickSliceLength, [] (int, int i) { return i % clickSliceLength < 400 ? 0.5f : 0.0f; });
+
+        KerfmillAudioProcessor processor;
+        auto state = processor.getXmlStateForSaveingPreset();
+        state.setAttribute ("samplepath", sample.getFullPathName());
+        std::vector<juce::XmlElement*> stepHolders { &state };
+        for (auto* snapshot : state.getChildIterator())
+            stepHolders.push_back (snapshot);
+        for (int n = 1; n <= clicksPerSample; ++n)
+        {
+            state.setAttribute (SliceData::sliceId (n), (double) (n - 1) / clicksPerSample);
+            for (auto* element : stepHolders)
+                element->setAttribute ("grid_slicestep" + juce::String (n), (double) (n - 1));
+        }
+        processor.loadStateFromXML (&state);
+
+        kerfmill::test::ScriptedPlayHead playHead;
+        playHead.sampleRate = playRate;
+        playHead.playing = true;
+        processor.setPlayHead (&playHead);
+        processor.setNonRealtime (true);
+        processor.prepareToPlay (playRate, playBlockSize);
+
+        std::atomic<bool> rendered { false };
+        std::thread host ([&] { duringPlayback (processor, rendered); });
+
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, playBlockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < playedBlocks; ++b)
+        {
+            buffer.clear();
+            midi.clear();
+            if (! processor.isSuspended())
+                processor.processBlock (buffer, midi);
+            playHead.advance (playBlockSize);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + playBlockSize);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        rendered = true;
+        host.join();
+        return out;
+    }
+}
+
+/** A pattern played while a host's thread saves in a loop, against the same pattern played
+    without saves: how many blocks the saves changed (silenced, as a wrapper does while the
+    processor is suspended, or otherwise), of how many, with how many saves. */
+static void HostSavesDuringPlayback (benchmark::State& state)
+{
+    const auto quiet = playClicks ([] (KerfmillAudioProcessor&, const std::atomic<bool>&) {});
+    int changed = 0, saves = 0;
+
+    for (auto _ : state)
+    {
+        const auto saved = playClicks ([&saves] (KerfmillAudioProcessor& processor, const std::atomic<bool>& done)
+        {
+            while (! done)
+            {
+                juce::MemoryBlock block;
+                processor.getStateInformation (block);
+                ++saves;
+            }
+        });
+
+        for (int b = 0; b < playedBlocks; ++b)
+        {
+            const auto first = quiet.begin() + b * playBlockSize;
+            changed += std::equal (first, first + playBlockSize, saved.begin() + b * playBlockSize) ? 0 : 1;
+        }
+    }
+
+    state.counters["blocks"] = (double) playedBlocks * (double) state.iterations();
+    state.counters["changed_blocks"] = changed;
+    state.counters["saves"] = saves;
+}
+BENCHMARK (HostSavesDuringPlayback)->Unit (benchmark::kMillisecond)->Iterations (3);

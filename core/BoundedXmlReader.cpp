@@ -1,481 +1,228 @@
 #include "core/BoundedXmlReader.h"
 #include "core/Utf8Text.h"
 #include <cstring>
-#include <string>
-#include <string_view>
+#include <expat.h>
+#include <memory>
 #include <vector>
 
 namespace
 {
-    constexpr juce::int64 highestCodePoint = 0x10ffff;
-    constexpr juce::int64 surrogatesFirst = 0xd800, surrogatesLast = 0xdfff;
-    constexpr int maxHexDigits = 8;      // what the framework's parser reads of a hex reference
-    constexpr int maxDecimalDigits = 12; // and of a decimal one
-    constexpr juce::juce_wchar notACharacter = 0;
+    struct ParserDeleter
+    {
+        void operator() (XML_Parser parser) const noexcept { XML_ParserFree (parser); }
+    };
 
     bool isBlank (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-    bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
 
-    /** The ASCII characters of the framework's XML names. */
-    bool isNameChar (char c) noexcept
+    /** The bytes of `text` up to its first zero byte, and whether there was one: the text
+        ends there, as it would for the framework's string. Looks at most one byte past the
+        size limit. */
+    size_t lengthBeforeZero (const char* text, size_t numBytes, bool& endsAtZero) noexcept
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit (c)
-            || c == '_' || c == '-' || c == ':' || c == '.';
+        const auto* zero = static_cast<const char*> (std::memchr (text, 0, juce::jmin (numBytes, BoundedXmlReader::maxTextBytes + 1)));
+        endsAtZero = zero != nullptr;
+        return endsAtZero ? (size_t) (zero - text) : numBytes;
     }
 
-    int hexValue (char c) noexcept
+    /** Moves `text` past the blanks it begins with. XML allows none before the declaration, but
+        a pasted text easily has a line end there, and the plug-in's reader always took it. */
+    void skipLeadingBlanks (const char*& text, size_t& numBytes) noexcept
     {
-        if (isDigit (c))           return c - '0';
-        if (c >= 'a' && c <= 'f')  return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')  return c - 'A' + 10;
-        return -1;
-    }
-
-    char toLowerAscii (char c) noexcept { return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c; }
-
-    /** True when the text at `p` starts with `lowerCaseLiteral` in any letter case. */
-    bool startsWithIgnoringCase (const char* p, const char* end, std::string_view lowerCaseLiteral) noexcept
-    {
-        if ((size_t) (end - p) < lowerCaseLiteral.size())
-            return false;
-
-        for (size_t i = 0; i < lowerCaseLiteral.size(); ++i)
-            if (toLowerAscii (p[i]) != lowerCaseLiteral[i])
-                return false;
-
-        return true;
-    }
-
-    /** The character a reference stands for, from its '&' at `p`, moving `p` past its ';';
-        notACharacter (with `p` anywhere) when it is not well-formed. The framework's parser
-        reads the same references the same way: the five names in any letter case, and up to
-        8 hex or 12 decimal digits, which must name a character here. */
-    juce::juce_wchar readReference (const char*& p, const char* end) noexcept
-    {
-        ++p;
-
-        struct Named { std::string_view name; char character; };
-        static constexpr Named named[] = { { "amp;", '&' }, { "quot;", '"' }, { "apos;", '\'' }, { "lt;", '<' }, { "gt;", '>' } };
-
-        for (const auto& n : named)
+        while (numBytes > 0 && isBlank (*text))
         {
-            if (startsWithIgnoringCase (p, end, n.name))
-            {
-                p += n.name.size();
-                return (juce::juce_wchar) n.character;
-            }
+            ++text;
+            --numBytes;
         }
-
-        if (p >= end || *p != '#')
-            return notACharacter;
-
-        ++p;
-        const bool hex = p < end && (*p == 'x' || *p == 'X');
-        if (hex)
-            ++p;
-
-        juce::int64 value = 0;
-        int digits = 0;
-        for (; p < end && *p != ';'; ++p, ++digits)
-        {
-            const auto digit = hex ? hexValue (*p) : (isDigit (*p) ? *p - '0' : -1);
-            if (digit < 0 || digits >= (hex ? maxHexDigits : maxDecimalDigits))
-                return notACharacter;
-            value = juce::jmin (value * (hex ? 16 : 10) + digit, highestCodePoint + 1);
-        }
-
-        if (p >= end || digits == 0 || value < 1 || value > highestCodePoint
-            || (value >= surrogatesFirst && value <= surrogatesLast))
-            return notACharacter;
-
-        ++p; // the ';'
-        return (juce::juce_wchar) value;
-    }
-
-    /** Appends a code point as UTF-8. */
-    void appendUtf8 (std::string& out, juce::juce_wchar c)
-    {
-        char bytes[4];
-        const auto numBytes = juce::CharPointer_UTF8::getBytesRequiredFor (c);
-        juce::CharPointer_UTF8 writer (bytes);
-        writer.write (c);
-        out.append (bytes, numBytes);
     }
 
     //==============================================================================
-    /** Builds the tree of a text that has the accepted shape, from the scanner's events, keeping
-        what the vocabulary names. Nothing read from the text becomes a name: kept elements and
+    /** One expat parser over one text, building the tree from its events with the names the
+        vocabulary holds. Nothing read from the text becomes a name: kept elements and
         attributes are made with the vocabulary's identifiers, and what it does not name is
-        passed over. */
+        passed over in the start-element callback. A broken limit or a refused root stops the
+        parser, which then reports an error. */
     class TreeBuilder
     {
     public:
-        explicit TreeBuilder (const XmlVocabulary& v)
-            : vocabulary (v)
+        /** `textToUse` is the text the parser is fed, from its first byte: kept content is
+            copied from it. */
+        TreeBuilder (const XmlVocabulary& v, const char* textToUse)
+            : vocabulary (v), text (textToUse), parser (XML_ParserCreate ("UTF-8"))
         {
-            for (int level = 0; level < vocabulary.getNumLevels(); ++level)
-                stamps.emplace_back ((size_t) vocabulary.getNumAttributes (level), 0u);
-            open.reserve ((size_t) BoundedXmlReader::maxDepth + 1);
+            openElements.reserve ((size_t) BoundedXmlReader::maxDepth);
+
+            if (parser == nullptr)
+                return;
+
+            XML_SetUserData (parser.get(), this);
+            XML_SetElementHandler (parser.get(), onStartElement, onEndElement);
+            XML_SetCharacterDataHandler (parser.get(), onCharacters);
+            XML_SetStartDoctypeDeclHandler (parser.get(), onStartDoctype);
+
+            // No external subset or parameter entity is ever read; no handler that would load an
+            // external entity is set either.
+            XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
         }
 
-        /** A start tag at `depth` (0: the root) begins. False refuses the document: a root
-            that the vocabulary does not accept. */
-        bool startElement (std::string_view tag, int depth)
+        /** Parses `numBytes` more bytes of the text; false when the document is refused. */
+        bool feed (const char* bytes, size_t numBytes, bool isFinal)
         {
-            if (depth == 0)
+            return parser != nullptr
+                && XML_Parse (parser.get(), bytes, (int) numBytes, isFinal ? XML_TRUE : XML_FALSE) == XML_STATUS_OK
+                && ! refused;
+        }
+
+        std::unique_ptr<juce::XmlElement> takeRoot() { return refused ? nullptr : std::move (root); }
+
+    private:
+        struct OpenElement
+        {
+            juce::XmlElement* element = nullptr; // nullptr: dropped, with everything inside it
+            int keptChildren = 0;
+            XML_Index contentStart = 0;          // where the content of an element whose content is kept begins
+            bool holdsContent = false;           // an element or text other than blanks inside it
+        };
+
+        static void XMLCALL onStartElement (void* builder, const XML_Char* tag, const XML_Char** attributes)
+        {
+            static_cast<TreeBuilder*> (builder)->startElement (tag, attributes);
+        }
+
+        static void XMLCALL onEndElement (void* builder, const XML_Char*)
+        {
+            static_cast<TreeBuilder*> (builder)->endElement();
+        }
+
+        static void XMLCALL onCharacters (void* builder, const XML_Char* characters, int numBytes)
+        {
+            static_cast<TreeBuilder*> (builder)->readCharacters (characters, numBytes);
+        }
+
+        static void XMLCALL onStartDoctype (void* builder, const XML_Char*, const XML_Char*, const XML_Char*, int)
+        {
+            // Before any declaration inside it is read: no entity is ever declared.
+            static_cast<TreeBuilder*> (builder)->refuse();
+        }
+
+        void refuse()
+        {
+            refused = true;
+            XML_StopParser (parser.get(), XML_FALSE);
+        }
+
+        void startElement (const char* tag, const char** attributes)
+        {
+            // Expat may still report the end of an element after the parser was stopped.
+            if (refused)
+                return;
+
+            const auto level = (int) openElements.size();
+            if (level >= BoundedXmlReader::maxDepth)
+                return refuse();
+
+            if (keeperOfContent >= 0)
+                openElements[(size_t) keeperOfContent].holdsContent = true;
+
+            if (level == 0)
             {
                 if (! vocabulary.acceptsTag (0, tag))
-                    return false;
+                    return refuse();
 
                 root = std::make_unique<juce::XmlElement> (vocabulary.getTag (0));
-                open.push_back ({ root.get(), 0, 0, ++serial });
-                return true;
+                return beginKeptElement (root.get(), 0, attributes);
             }
 
-            auto& parent = open.back();
-            const auto kept = parent.element != nullptr && depth < vocabulary.getNumLevels()
-                           && vocabulary.acceptsTag (depth, tag) && parent.keptChildren < vocabulary.getMaxElements (depth);
+            auto& parent = openElements.back();
+            auto kept = parent.element != nullptr && keeperOfContent < 0 && level < vocabulary.getNumLevels()
+                     && vocabulary.acceptsTag (level, tag);
+
+            if (kept && parent.keptChildren >= vocabulary.getMaxElements (level))
+            {
+                if (vocabulary.refusesExtraElements (level))
+                    return refuse();
+
+                kept = false;
+            }
 
             if (! kept)
             {
-                open.push_back ({ nullptr, depth, 0, 0 });
-                return true;
+                openElements.emplace_back();
+                return;
             }
 
-            auto* child = new juce::XmlElement (vocabulary.getTag (depth));
+            auto* child = new juce::XmlElement (vocabulary.getTag (level));
             parent.element->addChildElement (child);
             ++parent.keptChildren;
-            open.push_back ({ child, depth, 0, ++serial });
-            return true;
+            beginKeptElement (child, level, attributes);
         }
 
-        /** An attribute of the start tag being read; the value as it stands between the quotes,
-            with its references still in it. */
-        void attribute (std::string_view name, const char* valueStart, const char* valueEnd)
+        /** A kept element begins: its attributes that the level names (expat refuses an
+            attribute named twice, so each comes once), in document order. */
+        void beginKeptElement (juce::XmlElement* element, int level, const char** attributes)
         {
-            auto& element = open.back();
-            if (element.element == nullptr)
-                return;
-
-            const auto index = vocabulary.indexOfAttribute (element.level, name);
-            if (index < 0)
-                return;
-
-            // The first of an attribute named twice is kept: a stamp per name and element.
-            auto& stamp = stamps[(size_t) element.level][(size_t) index];
-            if (stamp == element.serial)
-                return;
-            stamp = element.serial;
-
-            element.element->setAttribute (vocabulary.getAttribute (element.level, index), decode (valueStart, valueEnd));
-        }
-
-        /** The start tag has ended; an empty-element tag ends its element too. */
-        void endStartTag (bool emptyElement)
-        {
-            if (emptyElement)
-                open.pop_back();
-        }
-
-        void endElement() { open.pop_back(); }
-
-        std::unique_ptr<juce::XmlElement> takeRoot() { return std::move (root); }
-
-    private:
-        /** A value's text with its references replaced; the text has been checked already. */
-        juce::String decode (const char* start, const char* end)
-        {
-            const auto* ampersand = static_cast<const char*> (std::memchr (start, '&', (size_t) (end - start)));
-            if (ampersand == nullptr)
-                return juce::String::fromUTF8 (start, (int) (end - start));
-
-            decoded.clear();
-            for (auto* p = start; p < end;)
+            for (auto** attribute = attributes; *attribute != nullptr; attribute += 2)
             {
-                if (*p == '&')
-                {
-                    appendUtf8 (decoded, readReference (p, end));
-                }
-                else
-                {
-                    const auto* next = static_cast<const char*> (std::memchr (p, '&', (size_t) (end - p)));
-                    const auto* runEnd = next != nullptr ? next : end;
-                    decoded.append (p, (size_t) (runEnd - p));
-                    p = runEnd;
-                }
+                const auto index = vocabulary.indexOfAttribute (level, attribute[0]);
+                if (index >= 0)
+                    element->setAttribute (vocabulary.getAttribute (level, index), juce::String::fromUTF8 (attribute[1]));
             }
 
-            return juce::String::fromUTF8 (decoded.data(), (int) decoded.size());
+            OpenElement opened;
+            opened.element = element;
+
+            if (vocabulary.keepsContentAsText (level))
+            {
+                // The content begins after the start tag; the parser was fed the text from its
+                // first byte, so its byte index is an offset into the text.
+                opened.contentStart = XML_GetCurrentByteIndex (parser.get()) + XML_GetCurrentByteCount (parser.get());
+                keeperOfContent = (int) openElements.size();
+            }
+
+            openElements.push_back (opened);
         }
 
-        struct OpenElement
+        void endElement()
         {
-            juce::XmlElement* element; // nullptr: dropped, with everything inside it
-            int level;
-            int keptChildren;
-            juce::uint32 serial;
-        };
+            if (refused || openElements.empty())
+                return;
+
+            if (keeperOfContent == (int) openElements.size() - 1)
+            {
+                // The content ends where the end tag begins (an empty-element tag has none).
+                const auto& keeper = openElements.back();
+                if (keeper.holdsContent)
+                {
+                    const auto contentEnd = XML_GetCurrentByteIndex (parser.get());
+                    keeper.element->addTextElement (
+                        juce::String::fromUTF8 (text + keeper.contentStart, (int) (contentEnd - keeper.contentStart)));
+                }
+
+                keeperOfContent = -1;
+            }
+
+            openElements.pop_back();
+        }
+
+        void readCharacters (const char* characters, int numBytes)
+        {
+            if (refused || keeperOfContent < 0)
+                return;
+
+            auto& keeper = openElements[(size_t) keeperOfContent];
+            for (int i = 0; i < numBytes && ! keeper.holdsContent; ++i)
+                keeper.holdsContent = ! isBlank (characters[i]);
+        }
 
         const XmlVocabulary& vocabulary;
+        const char* const text;
+        std::unique_ptr<XML_ParserStruct, ParserDeleter> parser;
         std::unique_ptr<juce::XmlElement> root;
-        std::vector<OpenElement> open;
-        std::vector<std::vector<juce::uint32>> stamps; // per level and name: the serial of the element that has it
-        juce::uint32 serial = 0;
-        std::string decoded;
+        std::vector<OpenElement> openElements;
+        int keeperOfContent = -1; // the index in openElements of the element whose content is kept, if any
+        bool refused = false;
+
+        JUCE_DECLARE_NON_COPYABLE (TreeBuilder)
     };
-
-    //==============================================================================
-    /** Walks a byte range once, checking that it has the accepted shape and counting element
-        nesting, and hands what it reads to a TreeBuilder when it has one. Reads only the range,
-        whatever it holds; each byte is looked at a bounded number of times. */
-    class DocumentScanner
-    {
-    public:
-        DocumentScanner (const char* text, size_t numBytes, int limitToUse, TreeBuilder* builderToUse)
-            : p (text), end (text + numBytes), limit (limitToUse), builder (builderToUse)
-        {
-            openNames.reserve ((size_t) limit + 1);
-        }
-
-        /** The deepest nesting, -1 when the text does not have the accepted shape, or a depth
-            above the limit as soon as one is reached. */
-        int scan()
-        {
-            skipBlanks();
-            if (skipDeclaration() == Declaration::unfinished)
-                return -1;
-            skipBlanks();
-
-            if (! atStartTag())
-                return -1;
-
-            for (;;)
-            {
-                if (! readStartTag())
-                    return -1;
-                if (deepest > limit)
-                    return deepest;
-
-                if (! readBlanksAndEndTags())
-                    return -1;
-                if (openNames.empty())
-                    break;
-            }
-
-            skipBlanks();
-            return atEnd() ? deepest : -1;
-        }
-
-        /** False when no text that begins with the scanned bytes has the accepted shape with a
-            root whose tag the vocabulary's root level accepts: the scan's first steps (blanks,
-            the declaration, blanks, the root's start tag and name), taken as far as the bytes
-            go. True whenever the bytes end before the answer is certain. */
-        bool mayBegin (const XmlVocabulary& vocabulary)
-        {
-            skipBlanks();
-            if (mayBeCutDeclarationOpening())
-                return true;
-            if (skipDeclaration() == Declaration::unfinished)
-                return true; // the bytes end inside the declaration
-            skipBlanks();
-
-            if (atEnd() || (peek() == '<' && end - p == 1))
-                return true;
-            if (! atStartTag())
-                return false;
-
-            ++p;
-            const auto name = readName();
-            if (atEnd())
-                return true; // the name may go on
-
-            // The start tag goes on with a blank (attributes), "/>" or ">".
-            return vocabulary.acceptsTag (0, name) && (isBlank (*p) || *p == '/' || *p == '>');
-        }
-
-    private:
-        static constexpr std::string_view declarationOpening = "<?xml";
-
-        enum class Declaration
-        {
-            none,      // the text does not start with one
-            skipped,
-            unfinished // no "?>" follows the opening
-        };
-
-        bool atEnd() const noexcept { return p >= end; }
-        char peek (size_t offset = 0) const noexcept { return (size_t) (end - p) > offset ? p[offset] : '\0'; }
-        bool atStartTag() const noexcept { return peek() == '<' && isNameChar (peek (1)); }
-
-        void skipBlanks() noexcept
-        {
-            while (! atEnd() && isBlank (*p))
-                ++p;
-        }
-
-        std::string_view readName() noexcept
-        {
-            const auto* start = p;
-            while (! atEnd() && isNameChar (*p))
-                ++p;
-            return { start, (size_t) (p - start) };
-        }
-
-        /** The XML declaration, when the text starts with one; its contents are not read. */
-        Declaration skipDeclaration() noexcept
-        {
-            const auto& opening = declarationOpening;
-            if ((size_t) (end - p) < opening.size() || std::memcmp (p, opening.data(), opening.size()) != 0
-                || ! (isBlank (peek (opening.size())) || peek (opening.size()) == '?'))
-                return Declaration::none;
-
-            for (p += opening.size(); ! atEnd(); ++p)
-            {
-                if (*p == '?' && peek (1) == '>')
-                {
-                    p += 2;
-                    return Declaration::skipped;
-                }
-            }
-
-            return Declaration::unfinished;
-        }
-
-        /** True when the bytes end before they show whether a declaration starts here: all
-            that is left begins the opening and the byte after it is missing. */
-        bool mayBeCutDeclarationOpening() const noexcept
-        {
-            const auto left = (size_t) (end - p);
-            return left <= declarationOpening.size() && std::memcmp (p, declarationOpening.data(), left) == 0;
-        }
-
-        /** A start tag with its attributes, at its '<'. An element that is not empty becomes
-            open. */
-        bool readStartTag()
-        {
-            ++p;
-            const auto name = readName();
-            const auto depth = (int) openNames.size();
-            deepest = juce::jmax (deepest, depth + 1);
-            if (deepest > limit)
-                return true;
-
-            if (builder != nullptr && ! builder->startElement (name, depth))
-                return false;
-
-            for (;;)
-            {
-                const auto* beforeBlanks = p;
-                skipBlanks();
-
-                if (peek() == '/' && peek (1) == '>')
-                {
-                    p += 2;
-                    if (builder != nullptr)
-                        builder->endStartTag (true);
-                    return true;
-                }
-
-                if (peek() == '>')
-                {
-                    ++p;
-                    openNames.push_back (name);
-                    if (builder != nullptr)
-                        builder->endStartTag (false);
-                    return true;
-                }
-
-                // An attribute: blank, name, '=', quoted value.
-                if (p == beforeBlanks)
-                    return false;
-
-                const auto attributeName = readName();
-                if (attributeName.empty())
-                    return false;
-
-                skipBlanks();
-                if (peek() != '=')
-                    return false;
-                ++p;
-                skipBlanks();
-
-                const auto quote = peek();
-                if (quote != '"' && quote != '\'')
-                    return false;
-                ++p;
-
-                const auto* valueStart = p;
-                while (peek() != quote)
-                {
-                    if (atEnd())
-                        return false;
-
-                    if (*p == '&')
-                    {
-                        if (readReference (p, end) == notACharacter)
-                            return false;
-                    }
-                    else
-                    {
-                        ++p;
-                    }
-                }
-
-                if (builder != nullptr)
-                    builder->attribute (attributeName, valueStart, p);
-                ++p;
-            }
-        }
-
-        /** Blanks and end tags of the open elements, up to the next start tag or the end of the
-            root element. */
-        bool readBlanksAndEndTags()
-        {
-            while (! openNames.empty())
-            {
-                skipBlanks();
-
-                if (atStartTag())
-                    return true;
-
-                if (peek() != '<' || peek (1) != '/')
-                    return false; // text, a comment, a section, an instruction, or the end
-
-                p += 2;
-                if (readName() != openNames.back())
-                    return false;
-
-                skipBlanks();
-                if (peek() != '>')
-                    return false;
-                ++p;
-
-                openNames.pop_back();
-                if (builder != nullptr)
-                    builder->endElement();
-            }
-
-            return true;
-        }
-
-        const char* p;
-        const char* const end;
-        const int limit;
-        TreeBuilder* const builder;
-        int deepest = 0;
-        std::vector<std::string_view> openNames;
-    };
-}
-
-int BoundedXmlReader::measureDepth (const char* text, size_t numBytes, int limit)
-{
-    // Every delimiter is ASCII, and in UTF-8 no byte of a multi-byte character is ASCII, so a
-    // byte walk finds the same markup as a character walk; on invalid bytes it still stays
-    // inside the range.
-    if (text == nullptr)
-        return -1;
-
-    return DocumentScanner (text, numBytes, limit, nullptr).scan();
 }
 
 bool BoundedXmlReader::mayBegin (const void* data, size_t numBytes, const XmlVocabulary& vocabulary)
@@ -485,13 +232,19 @@ bool BoundedXmlReader::mayBegin (const void* data, size_t numBytes, const XmlVoc
 
     // The same first checks as parse's, on what the bytes show of the text.
     const auto* text = static_cast<const char*> (data);
-    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, juce::jmin (numBytes, maxTextBytes + 1))))
-        numBytes = (size_t) (zero - text);
+    bool endsAtZero = false;
+    numBytes = lengthBeforeZero (text, numBytes, endsAtZero);
 
     if (numBytes > maxTextBytes || ! Utf8Text::mayBeginValid (text, numBytes))
         return false;
 
-    return DocumentScanner (text, numBytes, maxDepth, nullptr).mayBegin (vocabulary);
+    skipLeadingBlanks (text, numBytes);
+
+    // Expat reports an error only once the bytes it has are certain to be no start of a
+    // well-formed document, and calls back for the root only once its start tag is complete.
+    // A zero byte ends the text: then what the bytes show is the whole of it.
+    TreeBuilder builder (vocabulary, text);
+    return builder.feed (text, numBytes, endsAtZero);
 }
 
 std::unique_ptr<juce::XmlElement> BoundedXmlReader::parse (const void* data, size_t numBytes, const XmlVocabulary& vocabulary)
@@ -500,21 +253,16 @@ std::unique_ptr<juce::XmlElement> BoundedXmlReader::parse (const void* data, siz
         return {};
 
     const auto* text = static_cast<const char*> (data);
-
-    // The text ends at a zero byte, as it would for the framework's string.
-    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, juce::jmin (numBytes, maxTextBytes + 1))))
-        numBytes = (size_t) (zero - text);
+    bool endsAtZero = false;
+    numBytes = lengthBeforeZero (text, numBytes, endsAtZero);
 
     if (numBytes == 0 || numBytes > maxTextBytes || ! Utf8Text::isValid (text, numBytes))
         return {};
 
-    // The whole text is checked before anything is built.
-    const auto depth = measureDepth (text, numBytes);
-    if (depth < 0 || depth > maxDepth)
-        return {};
+    skipLeadingBlanks (text, numBytes);
 
-    TreeBuilder builder (vocabulary);
-    if (DocumentScanner (text, numBytes, maxDepth, &builder).scan() < 0)
+    TreeBuilder builder (vocabulary, text);
+    if (! builder.feed (text, numBytes, true))
         return {};
 
     return builder.takeRoot();

@@ -64,7 +64,23 @@ void HostStateImage::replace (std::unique_ptr<Load> load)
             if (carried[k])
                 std::swap (image.snapshots[k], loaded[k]);
 
+        // The waiting load's snapshot fields and sample play already, and the image holds them:
+        // what the new load leaves alone goes to the message thread with it.
         superseded = std::move (waiting);
+        if (superseded != nullptr)
+        {
+            for (auto& tree : superseded->snapshotTrees)
+                if (juce::isPositiveAndBelow (tree.index, StepData::numSnapshots) && ! carried[(size_t) tree.index])
+                    load->snapshotTrees.push_back (std::move (tree));
+
+            if (! load->hasSamplePath && superseded->hasSamplePath)
+            {
+                load->hasSamplePath = true;
+                load->rest.samplePath = superseded->rest.samplePath;
+                load->sampleTicket = superseded->sampleTicket;
+            }
+        }
+
         waiting = std::move (load);
     }
 

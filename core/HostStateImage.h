@@ -26,7 +26,8 @@
     A load (a host's set, on any thread; a preset or a paste on the message thread) plays the
     loaded state at once (parameters and the engine's fields are set by its caller) and hands it
     here: replace() swaps the image in one step and leaves the load in a single slot, where a
-    newer load replaces one still waiting. The message thread takes it at its next turn (the
+    newer load takes the place of one still waiting and keeps what of it the newer one does not
+    replace. The message thread takes it at its next turn (the
     owner's callback, called asynchronously) or as soon as it needs its own objects current.
     While a load waits, the message thread's publications are refused: its objects are older
     than the image until it has taken the load and published again.
@@ -96,7 +97,9 @@ public:
 
     /** Any thread but the audio thread: a load was applied. Replaces the rest (keeping the
         image's sample path when the load has none) and the snapshots the load carried, and
-        leaves `load` for the message thread. */
+        leaves `load` for the message thread. A load still waiting is folded into the new one:
+        what the new one does not replace (snapshot trees it does not carry, the sample when it
+        names none) already plays and is in the image, so the message thread takes it too. */
     void replace (std::unique_ptr<Load> load);
 
     /** Message thread: the load left waiting, if any. */

@@ -21,7 +21,8 @@ public:
     ~PluginSettingState() override;
 
     /** Reads the settings file once; the processor calls it while it is built. A file that
-        cannot be read safely counts as absent (SettingsFile). */
+        cannot be read safely counts as absent, and the next save keeps it beside the new one
+        (SettingsFile). */
     void readSettingFile();
 
     /** Writes every key from its member and saves the file when any value changed. */

@@ -66,12 +66,14 @@ void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& con
         presetPath (Attributes::presetPath), outputLock (Attributes::outputLock), monoMode (Attributes::monoMode),
         samplePath (Attributes::samplePath);
 
+    // A name or path may hold a character XML cannot (a file name may hold any control
+    // character): the state must read back, so such a character is written as U+FFFD.
     xml.setAttribute (version, versionNumberForState);
-    xml.setAttribute (presetName, contents.presetName);
-    xml.setAttribute (presetPath, contents.presetPath);
+    xml.setAttribute (presetName, Utf8Text::replaceCharactersXmlCannotHold (contents.presetName));
+    xml.setAttribute (presetPath, Utf8Text::replaceCharactersXmlCannotHold (contents.presetPath));
     xml.setAttribute (outputLock, contents.outputLocked ? "1" : "0");
     xml.setAttribute (monoMode, (double) contents.monoMode);
-    xml.setAttribute (samplePath, contents.samplePath);
+    xml.setAttribute (samplePath, Utf8Text::replaceCharactersXmlCannotHold (contents.samplePath));
 
     const auto& points = contents.slicePoints;
     for (int n = 1; n <= SliceData::maxSlices; ++n)

@@ -75,8 +75,9 @@ public:
     static std::unique_ptr<juce::XmlElement> parseText (const void* data, size_t numBytes);
 
     /** False when parseText refuses every text that begins with the `numBytes` bytes at
-        `data` (BoundedXmlReader::mayBegin with the state format's names): their first markup
-        cannot start a state element. True whenever the bytes end before that is certain. */
+        `data` (BoundedXmlReader::mayBegin with the state format's names): they are no start of
+        well-formed XML, or their root element's start tag is complete and is no state element.
+        True whenever the bytes end before that is certain. */
     static bool mayBeginText (const void* data, size_t numBytes);
 
     /** The most attributes a state element from parseText holds: the root's 130 and the 288

@@ -26,4 +26,11 @@ public:
     /** The longest start of `text` that takes at most `maxBytes` bytes as UTF-8 and ends on a
         character boundary: a cut never leaves part of a character behind. */
     static juce::String limitBytes (const juce::String& text, size_t maxBytes);
+
+    /** `text` with every character that XML 1.0 cannot hold, not even as a reference (the
+        control characters other than tab, line feed and carriage return, U+FFFE and U+FFFF),
+        replaced by U+FFFD. The framework's writer would write them as references that every
+        conforming reader, ours included, refuses: a state or settings file holding one would
+        never load again. */
+    static juce::String replaceCharactersXmlCannotHold (const juce::String& text);
 };

@@ -24,6 +24,8 @@ XmlVocabulary::XmlVocabulary (const std::vector<Level>& levelsToUse)
         stored.tagText = level.tag.toString().toStdString();
         stored.rule = level.rule;
         stored.maxElements = levels.empty() ? 1 : juce::jmax (0, level.maxElements);
+        stored.refusesExtraElements = level.refusesExtraElements;
+        stored.keepsContentAsText = level.keepsContentAsText;
 
         for (const auto& name : level.attributes)
         {

@@ -7,7 +7,7 @@
 
 /** The names one kind of XML document may carry, level by level, as BoundedXmlReader keeps
     them: which elements of each nesting level are kept and what they are built as, and which
-    attribute names they keep. What it does not name is dropped while the document is scanned.
+    attribute names they keep. What it does not name is dropped while the document is parsed.
 
     Why the reader builds every name from here: the framework files every tag and attribute
     name of a juce::XmlElement (and every juce::Identifier) in its process-wide pool of names,
@@ -38,6 +38,15 @@ public:
         int maxElements = 1;
         /** The attribute names kept, each once, in no particular order. */
         juce::StringArray attributes;
+        /** When set, a document with more than maxElements elements of this level within one
+            parent is refused instead of the extra ones being dropped: for a document that is
+            written back whole, a cut copy would lose what was cut. */
+        bool refusesExtraElements = false;
+        /** When set, a kept element of this level whose content holds an element or text other
+            than blanks gets that content as one text child, as it stands in the document
+            (markup, references and blanks byte for byte), so that it can be written back as it
+            was without any name in it becoming a name here. Elements inside are not built. */
+        bool keepsContentAsText = false;
     };
 
     /** At least the root's level. A root whose tag the root level does not accept makes the
@@ -51,6 +60,10 @@ public:
     const juce::Identifier& getTag (int level) const noexcept { return levels[(size_t) level].tag; }
 
     int getMaxElements (int level) const noexcept { return levels[(size_t) level].maxElements; }
+
+    bool refusesExtraElements (int level) const noexcept { return levels[(size_t) level].refusesExtraElements; }
+
+    bool keepsContentAsText (int level) const noexcept { return levels[(size_t) level].keepsContentAsText; }
 
     /** True when an element of `level` with this tag is kept (letters compared as ASCII). */
     bool acceptsTag (int level, std::string_view tag) const noexcept;
@@ -84,6 +97,8 @@ private:
         std::string tagText;
         TagRule rule;
         int maxElements;
+        bool refusesExtraElements;
+        bool keepsContentAsText;
         std::vector<juce::Identifier> attributes;
         std::vector<NamedIndex> sortedNames; // for the lookup by bytes
     };

@@ -15,6 +15,15 @@ juce::RangedAudioParameter* ZvValueTreeHandler::getParameterByIndex (int index)
     return parameterState->getParameter (stateParamIds[index]);
 }
 
+namespace
+{
+    float normalisedFor (const juce::RangedAudioParameter& param, float plainValue)
+    {
+        const auto& range = param.getNormalisableRange();
+        return juce::jlimit (0.0f, 1.0f, (plainValue - range.start) / (range.end - range.start));
+    }
+}
+
 void ZvValueTreeHandler::setValueToValueTree (int index, float plainValue)
 {
     auto* param = getParameterByIndex (index);
@@ -23,12 +32,31 @@ void ZvValueTreeHandler::setValueToValueTree (int index, float plainValue)
     if (param == nullptr || std::isnan (plainValue))
         return;
 
-    const auto& range = param->getNormalisableRange();
-    const auto normalised = juce::jlimit (0.0f, 1.0f, (plainValue - range.start) / (range.end - range.start));
-
     // setValueNotifyingHost sets the value (the parameter state calls its listeners when it
     // changed, snapping stepped parameters) and then tells the host. No gesture is sent.
-    param->setValueNotifyingHost (normalised);
+    param->setValueNotifyingHost (normalisedFor (*param, plainValue));
+}
+
+bool ZvValueTreeHandler::setValueQuietly (int index, float plainValue)
+{
+    auto* param = getParameterByIndex (index);
+    if (param == nullptr || std::isnan (plainValue))
+        return false;
+
+    // The parameter state's own parameters tell the state of a setValue (it calls its listeners
+    // when the value changed, snapping stepped parameters); the host and the parameter's other
+    // listeners hear only of setValueNotifyingHost or reportValueToHost.
+    const auto before = param->getValue();
+    param->setValue (normalisedFor (*param, plainValue));
+    return param->getValue() != before;
+}
+
+void ZvValueTreeHandler::reportValueToHost (int index)
+{
+    // The parameter state hears the value it already holds and stays silent; the window's
+    // controls and the host (through the processor's listeners) take it.
+    if (auto* param = getParameterByIndex (index))
+        param->sendValueChangedMessageToListeners (param->getValue());
 }
 
 void ZvValueTreeHandler::getRawValueFromValueTree (float& result, int index)

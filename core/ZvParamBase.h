@@ -19,6 +19,20 @@ public:
         NaN changes nothing. Message thread. */
     void setValueToValueTree (int index, float plainValue);
 
+    /** Sets host parameter `index` to a plain value as setValueToValueTree does, and the
+        parameter state's listeners hear of it on the calling thread, but neither the host nor
+        the parameter's other listeners (the window's controls) do: reportValueToHost tells them
+        afterwards. Returns true when the value changed. Any thread but the audio thread.
+
+        Why: a state load changes the plug-in's data under a lock that host calls take, and
+        telling the host calls into it, where it may take a lock of its own that one of its
+        threads holds while it waits for ours. */
+    bool setValueQuietly (int index, float plainValue);
+
+    /** Tells the host and the parameter's listeners the current value of host parameter
+        `index`, after setValueQuietly. The parameter state's listeners do not hear of it again. */
+    void reportValueToHost (int index);
+
     /** Stores the parameter's current value, normalised to 0..1, in `result`. Reads the live
         parameter rather than the state tree, whose copy lags behind by the framework's flush. */
     void getRawValueFromValueTree (float& result, int index);

@@ -129,6 +129,11 @@ ZvPresetArchive::Status ZvPresetArchive::lookAt (const void* bytes, size_t numBy
     if (status != Status::ok)
         return status;
 
+    // A small entry is all there: its text is judged whole, as loading reads it (its first bytes
+    // alone may not tell, e.g. a word that has not ended yet).
+    if ((juce::int64) text.getSize() == directory.entryBytes)
+        return statusOf (ZvPresetStateText::parse (text.getData(), text.getSize(), stateTag).status);
+
     return statusOf (ZvPresetStateText::judgeStart (text.getData(), text.getSize(), stateTag));
 }
 

@@ -70,7 +70,8 @@ public:
     /** Judges a file that inspect found `ok` (its `directory`) by the first bytes of its entry,
         reading at most lookReadBytes of it from the entry's local header on: `ok` when they may
         begin a preset of root tag `stateTag` (ZvPresetStateText::judgeStart, on at most
-        lookTextBytes of the text), and also when the bytes read cannot tell (a local header far
+        lookTextBytes of the text; an entry no longer than that is parsed whole), and also when
+        the bytes read cannot tell (a local header far
         longer than usual, data that inflates to little at first). Anything else it answers is
         an archive that read refuses too, though read may give another status for it: a local
         header that does not agree with the directory (damaged), text that cannot begin a state

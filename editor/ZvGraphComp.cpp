@@ -4,7 +4,6 @@ ZvGraphComp::ZvGraphComp()
 {
     buffer.clear();
     processBuffer.clear();
-    startTimer (timerIntervalMs);
 }
 
 ZvGraphComp::~ZvGraphComp()

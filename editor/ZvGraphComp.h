@@ -36,6 +36,10 @@ public:
     void timerCallback() override {}
 
 protected:
+    /** Starts the display timer; the most derived class calls it at the end of its constructor,
+        so the timer never calls into an object still being built. */
+    void startDisplayTimer() { startTimer (timerIntervalMs); }
+
     juce::CriticalSection lock;
     bool paused = false;
     bool newData = true;

@@ -12,6 +12,11 @@ namespace
 ZvMeter::ZvMeter()
 {
     setOpaque (true);
+
+    // Last: the timer calls this class's timerCallback, which must not run while the object is
+    // still being built (a host may build the processor, which owns two meters, on a thread of
+    // its own while the message thread runs timers).
+    startDisplayTimer();
 }
 
 void ZvMeter::setSegmentColours (juce::Colour low, juce::Colour middle, juce::Colour top)

@@ -33,9 +33,10 @@
     time as processBlock.
 
     Parameter changes (parameterChanged) may come from any thread; they write atomics only and
-    queue snapshot-tree writes, which the message thread applies (applyPendingTreeWrites, and a
-    timer). The step, chain and current-snapshot values are juce::Values set on the message thread
-    by a 20 ms publisher timer (flushPositions does the same at once). Slice-model changes arrive
+    queue snapshot-tree writes, which the message thread applies (applyPendingTreeWrites, which
+    the owner also runs on a timer). The step, chain and current-snapshot values are juce::Values
+    set on the message thread by a 20 ms publisher timer, which the owner starts once it is built
+    (startPublishing; flushPositions does the same at once). Slice-model changes arrive
     through the ValueTree listener on the message thread. */
 class Kerfmill_TrigSeq : public ZvSeqEngineBase,
                          public juce::ValueTree::Listener
@@ -88,6 +89,10 @@ public:
     //==============================================================================
     /** Copies the reported positions into their values now. Message thread. */
     void flushPositions() { publisher.flush(); }
+
+    /** Starts copying the reported positions into their values every 20 ms, once the owner is
+        built. */
+    void startPublishing() { publisher.startFlushing(); }
 
     /** Applies queued snapshot-tree writes. Message thread. */
     void applyPendingTreeWrites() { store.applyPendingTreeWrites(); }

@@ -14,7 +14,6 @@ SeqPositionPublisher::SeqPositionPublisher (const juce::Value& stepPosition, con
 {
     snapshotMirror.store (clampSnapshot (snapshotValue.getValue().toString().getIntValue()), std::memory_order_relaxed);
     snapshotValue.addListener (this);
-    startTimer (flushIntervalMs);
 }
 
 SeqPositionPublisher::~SeqPositionPublisher()

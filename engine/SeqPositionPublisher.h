@@ -24,11 +24,16 @@ public:
     static constexpr int flushIntervalMs = 20;
     static constexpr int numSnapshots = 24;
 
-    /** Message thread. Refers to the sources of the given values (it keeps its own Value
-        objects, so it never touches the callers' Values after construction). */
+    /** Refers to the sources of the given values (it keeps its own Value objects, so it never
+        touches the callers' Values after construction). The timer does not run yet: its owner
+        starts it once the whole object it belongs to is built (a host may build the plug-in on
+        a thread of its own while the message thread runs timers). */
     SeqPositionPublisher (const juce::Value& stepPosition, const juce::Value& chainPosition,
                           const juce::Value& currentSnapshot);
     ~SeqPositionPublisher() override;
+
+    /** Starts the timer that flushes the reported positions. */
+    void startFlushing() { startTimer (flushIntervalMs); }
 
     /** Audio thread (one producer). A repeat of the last reported value is skipped. */
     void publishStep (int step) noexcept;

@@ -26,6 +26,7 @@ void SnapshotTreeWriteQueue::push (const Write& write) noexcept
 
     spill.value.store (write.value, std::memory_order_relaxed);
     spill.kind.store ((juce::uint8) write.kind, std::memory_order_relaxed);
+    spill.fillGeneration.store (write.fillGeneration, std::memory_order_relaxed);
     // Release: the value and kind above are visible to the drain that sees the flag.
     spill.pending.store (true, std::memory_order_release);
     anySpilled.store (true, std::memory_order_release);
@@ -65,6 +66,7 @@ void SnapshotTreeWriteQueue::drain (const std::function<void (const Write&)>& ap
             write.mapIndex = index;
             write.kind = (Kind) spill.kind.load (std::memory_order_relaxed);
             write.value = spill.value.load (std::memory_order_relaxed);
+            write.fillGeneration = spill.fillGeneration.load (std::memory_order_relaxed);
             apply (write);
         }
     }

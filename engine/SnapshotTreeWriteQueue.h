@@ -25,6 +25,9 @@ public:
         int mapIndex = 0;
         Kind kind = Kind::doubleValue;
         double value = 0.0;
+        // The snapshot's fill generation the writer read before it stored its field
+        // (StepData::getFillGeneration).
+        juce::uint32 fillGeneration = 0;
     };
 
     static constexpr size_t queueCapacity = 4096;
@@ -42,6 +45,7 @@ private:
     {
         std::atomic<double> value { 0.0 };
         std::atomic<juce::uint8> kind { 0 };
+        std::atomic<juce::uint32> fillGeneration { 0 };
         std::atomic<bool> pending { false };
     };
 

@@ -187,8 +187,10 @@ void StepData::adoptSnapshotTree (int snapshot, const juce::ValueTree& tree, juc
     treeHolds[(size_t) snapshot] = holdsWritesUpTo;
 
     // Writes made after the load that brought the tree (a host's automation, an edit) are
-    // newer than it: they land on it now.
+    // newer than it: they land on it now. One of them may have stored its field before the
+    // load filled the fields: what plays is filled again from what the tree now holds.
     applyPendingTreeWrites();
+    fillFields (snapshot, snapshots[(size_t) snapshot].state);
     notifyReplaced (snapshot);
 }
 
@@ -197,61 +199,56 @@ void StepData::copySnapshot (int from, int to)
     if (! juce::isPositiveAndBelow (from, numSnapshots) || ! juce::isPositiveAndBelow (to, numSnapshots))
         return;
 
-    // The copy holds every write made so far to the source; those made to the target belong to
-    // the tree it replaces.
+    // The copy holds every write collected so far to the source; those collected so far to the
+    // target belong to the tree it replaces.
     applyPendingTreeWrites();
+    const auto copiedUpTo = treeHolds[(size_t) from];
+    auto& target = snapshots[(size_t) to];
 
     {
-        // Orders copies among themselves; the audio thread reads the atomic fields without it,
-        // and a block that sees part old and part new values is harmless.
         const juce::ScopedLock sl (storeLock);
-        auto& source = snapshots[(size_t) from];
-        auto& target = snapshots[(size_t) to];
-        target.state = source.state.createCopy();
-        target.copyFieldsFrom (source);
+        target.state = snapshots[(size_t) from].state.createCopy();
+        target.copyFieldsFrom (snapshots[(size_t) from]);
+        advanceFillGeneration (to);
     }
 
-    treeHolds[(size_t) to] = journal.collect();
+    // Writes to the target from here on land on the copy. A write to the source may have stored
+    // its field before the fields were copied and journalled its tree write after: the copy's
+    // tree takes the source's later writes too, and plays what it then holds.
+    applyPendingTreeWrites();
+    const auto sourceWrites = journal.writesSince (from, copiedUpTo);
+    if (! sourceWrites.empty())
+    {
+        for (auto entry : sourceWrites)
+        {
+            entry.write.snapshot = to;
+            applyTreeWrite (entry.write);
+        }
+
+        fillFields (to, target.state);
+    }
+
     notifyReplaced (to);
 }
 
 juce::uint64 StepData::loadSnapshotFields (int snapshot, juce::ValueTree& tree)
 {
-    // Writes journalled so far are older than the loaded tree: it replaces them.
-    auto holds = journal.collect();
-    if (snapshot < 0 || snapshot >= numSnapshots)
-        return holds;
-
-    fillFields (snapshot, tree);
-
-    // A write whose field was stored before the fields above and whose tree write was
-    // journalled after the collect would play one value and save another: it is newer than
-    // the load, so the tree takes it and the fields are filled again. Writers journal right
-    // after they store, so this settles at once; the bound only keeps a flood of automation
-    // from holding the load.
-    constexpr int maxRefills = 4;
-    for (int refill = 0; refill < maxRefills; ++refill)
-    {
-        const auto latest = journal.collect();
-        const auto raced = journal.writesSince (snapshot, holds);
-        holds = latest;
-        if (raced.empty())
-            break;
-
-        for (const auto& entry : raced)
-        {
-            tree.setProperty (paramMaps->getIdentifier (entry.write.mapIndex), treeValueOf (entry.write), nullptr);
-            holds = juce::jmax (holds, entry.sequence);
-        }
-
+    // Writes journalled so far are older than the loaded tree: it replaces them. A writer
+    // journals after it stores, so their fields were stored before the fill below, which
+    // overwrites them. Writes journalled from here on are newer and land on the tree when the
+    // message thread adopts it; the fill generation covers one whose field the fill overwrote.
+    const auto holds = journal.collect();
+    if (snapshot >= 0 && snapshot < numSnapshots)
         fillFields (snapshot, tree);
-    }
 
     return holds;
 }
 
 void StepData::fillFields (int snapshot, const juce::ValueTree& tree)
 {
+    // Fills of one snapshot (a host's load, the message thread's copy or refill) never
+    // interleave; parameter writers do not take the lock (the fill generation covers them).
+    const juce::ScopedLock sl (storeLock);
     auto& data = snapshots[(size_t) snapshot];
     const auto& ids = getSnapshotIds();
     auto readInt = [&tree] (const juce::Identifier& id) { return textToInt (propertyText (tree, id)); };
@@ -283,6 +280,13 @@ void StepData::fillFields (int snapshot, const juce::ValueTree& tree)
         data.decStep[s].store (readDouble (ids.gate[s]), relaxed);
         data.volStep[s].store (juce::jlimit (0.0, maxLevel, readDouble (ids.level[s])), relaxed);
     }
+
+    advanceFillGeneration (snapshot);
+}
+
+void StepData::advanceFillGeneration (int snapshot) noexcept
+{
+    fillGenerations[(size_t) snapshot].fetch_add (1, std::memory_order_acq_rel);
 }
 
 double StepData::readNumber (const juce::ValueTree& tree, const juce::Identifier& id)
@@ -299,9 +303,10 @@ int StepData::countLeadingSlices() const noexcept
     return maxSlices;
 }
 
-void StepData::writeSnapshotTree (int snapshot, int mapIndex, SnapshotTreeWriteQueue::Kind kind, double value) noexcept
+void StepData::writeSnapshotTree (int snapshot, int mapIndex, SnapshotTreeWriteQueue::Kind kind, double value,
+                                  juce::uint32 fillGeneration) noexcept
 {
-    journal.push ({ snapshot, mapIndex, kind, value });
+    journal.push ({ snapshot, mapIndex, kind, value, fillGeneration });
 
     if (juce::MessageManager::existsAndIsCurrentThread())
         applyPendingTreeWrites();
@@ -317,13 +322,22 @@ void StepData::applyPendingTreeWrites()
         if (holds >= latest)
             continue;
 
+        bool fieldMayDiffer = false;
         for (const auto& entry : journal.writesSince (s, holds))
         {
             applyTreeWrite (entry.write);
             holds = juce::jmax (holds, entry.sequence);
+
+            // A fill came after the writer read the generation: it may have stored over the
+            // write's field. (The journal keeps the latest write of each property, so an older
+            // write of the same property is already overwritten by this one's field.)
+            fieldMayDiffer = fieldMayDiffer || entry.write.fillGeneration != getFillGeneration (s);
         }
 
         holds = juce::jmax (holds, latest);
+
+        if (fieldMayDiffer)
+            fillFields (s, snapshots[(size_t) s].state);
     }
 }
 

@@ -16,12 +16,20 @@
     sequencer and the voices read; a torn snapshot (some lanes old, some new for one block) is
     harmless. Each snapshot's `state` tree is touched on the message thread only. A tree write
     made on any thread goes into the journal (writeSnapshotTree); the message thread applies
-    the journal's writes to its trees at once when it made them, otherwise on its 20 ms timer
-    or in applyPendingTreeWrites, which callers run before any save, recall, copy or load.
-    Threads that may not touch the trees read what they hold from a published copy and the
-    journal's later writes (getTreeWritesSince).
-    `storeLock` serialises message-thread edits (the snapshot copy); the audio thread never
-    takes it. */
+    the journal's writes to its trees at once when it made them, otherwise in
+    applyPendingTreeWrites, which its owner runs on a timer and callers run before any save,
+    recall, copy or load. Threads that may not touch the trees read what they hold from a
+    published copy and the journal's later writes (getTreeWritesSince).
+
+    What plays and what the trees hold agree once the writes are applied. A parameter write
+    stores its field and then journals its tree write; a fill (a load, a copy) that stores the
+    snapshot's fields between the two overwrites the write's field while the tree takes the
+    write later. So every fill ends by advancing the snapshot's fill generation, a writer reads
+    the generation before it stores its field and journals it with the write, and the message
+    thread, applying a write whose generation is not the current one, fills the snapshot's
+    fields again from its tree (which advances the generation, so a write this refill may have
+    overwritten is caught the same way). Writers never wait and take no lock; fills are ordered
+    among themselves by `storeLock`. */
 class StepData
 {
 public:
@@ -106,20 +114,17 @@ public:
 
     /** Fills the fields of `snapshot` from `tree` as loadSnapStateFromValueTree does, without
         touching the snapshot's own tree, so the audio thread plays `tree` from its next block,
-        and returns the sequence number of the newest journal write that `tree` now holds or
-        replaces: writes made after it are newer than the tree.
-
-        A parameter change on another thread (host automation) stores a field and then journals
-        its tree write; one that lands while the fields load is taken into `tree` too, and the
-        fields are loaded again, so that what plays and what the tree holds agree.
+        and returns the sequence number of the newest journal write that `tree` replaces: writes
+        journalled after it are newer than the tree and land on it when the message thread
+        adopts it (adoptSnapshotTree), which also fills the fields again from the adopted tree.
 
         Any thread but the audio thread; `tree` must be one no other thread touches. */
     juce::uint64 loadSnapshotFields (int snapshot, juce::ValueTree& tree);
 
-    /** Message thread: makes `tree` the state of `snapshot` without touching its fields, which
-        a host's thread has filled from the same tree (loadSnapshotFields). Writes collected up
-        to sequence number `holdsWritesUpTo` are what `tree` replaced; later ones are applied to
-        it. */
+    /** Message thread: makes `tree` the state of `snapshot`, whose fields a host's thread has
+        filled from the same tree (loadSnapshotFields). Writes collected up to sequence number
+        `holdsWritesUpTo` are what `tree` replaced; later ones are applied to it, and the fields
+        are filled again from the result, so what plays is what the tree holds. */
     void adoptSnapshotTree (int snapshot, const juce::ValueTree& tree, juce::uint64 holdsWritesUpTo);
 
     /** Copies snapshot `from` (tree and fields) onto snapshot `to`. Message thread. */
@@ -131,13 +136,25 @@ public:
         may be anything. Message thread. */
     static double readNumber (const juce::ValueTree& tree, const juce::Identifier& id);
 
-    /** Sets property `mapIndex` (an id of Kerfmill_ParamMaps) of snapshot `snapshot`'s tree,
-        without undo. The write goes into the journal without allocating or locking; on the
-        message thread it is applied at once (with any earlier ones). */
-    void writeSnapshotTree (int snapshot, int mapIndex, SnapshotTreeWriteQueue::Kind kind, double value) noexcept;
+    /** The fill generation of `snapshot`, which a writer reads before it stores the snapshot's
+        field and hands to writeSnapshotTree. Any thread. */
+    juce::uint32 getFillGeneration (int snapshot) const noexcept
+    {
+        return fillGenerations[(size_t) clampSnapshot (snapshot)].load (std::memory_order_acquire);
+    }
 
-    /** Applies every journal write the trees do not hold yet. Message thread; call before
-        reading, saving, copying or replacing snapshot trees. */
+    /** Sets property `mapIndex` (an id of Kerfmill_ParamMaps) of snapshot `snapshot`'s tree,
+        without undo, after the writer stored the field; `fillGeneration` is what
+        getFillGeneration answered before it did. The write goes into the journal without
+        allocating or locking; on the message thread it is applied at once (with any earlier
+        ones). */
+    void writeSnapshotTree (int snapshot, int mapIndex, SnapshotTreeWriteQueue::Kind kind, double value,
+                            juce::uint32 fillGeneration) noexcept;
+
+    /** Applies every journal write the trees do not hold yet, and fills the fields of a
+        snapshot again where a fill may have overwritten a write's field. Message thread; its
+        owner runs it on a timer, and callers run it before reading, saving, copying or
+        replacing snapshot trees. */
     void applyPendingTreeWrites();
 
     /** The sequence number of the newest journal write that the tree of `snapshot` holds (or
@@ -192,30 +209,26 @@ public:
     // Snapshot of the last note-on or snapshot selection; read by the voices.
     std::atomic<int> playingSnapshot { 0 };
 
+    // Orders the fills of snapshot fields (a load on a host's thread; a copy or a refill on the
+    // message thread) among themselves, so two never interleave. The audio thread and parameter
+    // writers never take it.
     juce::CriticalSection storeLock;
 
 private:
     void applyTreeWrite (const SnapshotTreeWriteQueue::Write& write);
-    /** Stores the fields of `snapshot` as `tree` gives them. */
+    /** Stores the fields of `snapshot` as `tree` gives them, then advances its fill generation. */
     void fillFields (int snapshot, const juce::ValueTree& tree);
+    void advanceFillGeneration (int snapshot) noexcept;
     void notifyReplaced (int snapshot);
-
-    struct DrainTimer : private juce::Timer
-    {
-        explicit DrainTimer (StepData& s) : store (s) { startTimer (drainIntervalMs); }
-        ~DrainTimer() override { stopTimer(); }
-        void timerCallback() override { store.applyPendingTreeWrites(); }
-
-        static constexpr int drainIntervalMs = 20;
-        StepData& store;
-    };
 
     juce::SharedResourcePointer<Kerfmill_ParamMaps> paramMaps;
     SnapshotTreeJournal journal { numSnapshots, Kerfmill_ParamMaps::Index::numIds };
     // Per snapshot: the newest journal write its tree holds. Message thread.
     std::array<juce::uint64, numSnapshots> treeHolds {};
     TreeListener* treeListener = nullptr; // message thread
-    DrainTimer drainTimer { *this };
+    // Per snapshot: advanced (release) after each fill of its fields, read (acquire) by writers
+    // before they store a field, so a writer that read the advanced value stores after the fill.
+    std::array<std::atomic<juce::uint32>, numSnapshots> fillGenerations {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepData)
 };

@@ -67,7 +67,7 @@ address_sanitizer_suite ()
 # OpenGL renderer) and an open window following a playing audio thread.
 tsan_tests=(
     'Concurrency*' 'RealtimeSafety*' 'Processor*' 'PatternStore*' 'StepDispatch*' 'TrigSeq*' 'EndToEnd*'
-    'HostThreadState.*' 'HostStateImage.*' 'MainPanel.*' 'SeqCtrlPanel.Mono*'
+    'HostThreadState.*' 'HostStateImage.*' 'StateOrder.*' 'MainPanel.*' 'SeqCtrlPanel.Mono*'
     'GridPanel.*' 'GridRows.*' 'FooterPatternPanel.*'
     'Meter.*' 'FooterPanel.*' 'FooterOutputPanel.*'
     'SliceEditor.*' 'WholeWindow*'
@@ -76,15 +76,22 @@ tsan_tests=(
     'EditorRendering*' 'QueuedWindowEventPump.*')
 tsan_filter=$(IFS=:; echo "${tsan_tests[*]}")
 
+# The built bundle under the sanitizer, loaded by the test host (built with it): a host that
+# builds the plug-in on a thread of its own and calls its state from threads of its own.
+tsan_host_tests=('HostSideThreads.*' 'HostSideState.*' 'HostSidePlayback.Saving*')
+tsan_host_filter=$(IFS=:; echo "${tsan_host_tests[*]}")
+
 thread_sanitizer_tests ()
 {
     configure "$BUILD_ROOT/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_SANITIZE=thread \
         -DKERFMILL_BUILD_TESTS=ON -DKERFMILL_BUILD_BENCH=OFF -DKERFMILL_FUZZ=OFF
-    cmake --build "$BUILD_ROOT/tsan" --target kerfmill_tests -j"$jobs"
+    cmake --build "$BUILD_ROOT/tsan" --target kerfmill_tests kerfmill_host_tests -j"$jobs"
     local tsan_options="halt_on_error=1:second_deadlock_stack=1"
     [ ! -f "$ROOT/tests/tsan.supp" ] || tsan_options="$tsan_options:suppressions=$ROOT/tests/tsan.supp"
     TSAN_OPTIONS="$tsan_options" "${display[@]}" \
         "$BUILD_ROOT/tsan/tests/kerfmill_tests" --gtest_filter="$tsan_filter"
+    TSAN_OPTIONS="$tsan_options" "${display[@]}" \
+        "$BUILD_ROOT/tsan/tests/kerfmill_host_tests_artefacts/RelWithDebInfo/kerfmill_host_tests" --gtest_filter="$tsan_host_filter"
 }
 
 # Fuzz targets, all sharing FUZZ_SECONDS. To add one: kerfmill_add_fuzz_target(<name> ...) in

@@ -256,12 +256,7 @@ TEST (HostSidePlayback, AnOfflineRenderRightAfterARestorePlaysEverySixteenthOfTh
     for (int n = 1; n <= numSlices; ++n)
         state->setAttribute ("slice" + juce::String (n), slicedSeconds / sampleSeconds * (n - 1) / numSlices);
     state->setAttribute ("sliceEnd", slicedSeconds / sampleSeconds);
-    std::vector<juce::XmlElement*> stepHolders { state.get() };
-    for (auto* snapshot : state->getChildIterator())
-        stepHolders.push_back (snapshot);
-    for (auto* element : stepHolders)
-        for (int n = 1; n <= numSlices; ++n)
-            element->setAttribute ("grid_slicestep" + juce::String (n), (double) (n - 1));
+    playSliceNOnStepN (*state, numSlices);
 
     plugin->setNonRealtime (true);
     ScriptedPlayHead playHead;

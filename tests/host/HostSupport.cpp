@@ -62,6 +62,17 @@ namespace kerfmill::test
         return extractPluginState (block);
     }
 
+    void playSliceNOnStepN (juce::XmlElement& state, int numSteps)
+    {
+        std::vector<juce::XmlElement*> stepHolders { &state };
+        for (auto* snapshot : state.getChildIterator())
+            stepHolders.push_back (snapshot);
+
+        for (auto* element : stepHolders)
+            for (int n = 1; n <= numSteps; ++n)
+                element->setAttribute ("grid_slicestep" + juce::String (n), (double) (n - 1));
+    }
+
     bool allFinite (const juce::AudioBuffer<float>& buffer)
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)

@@ -22,6 +22,10 @@ namespace kerfmill::test
     /** The plug-in's state element as the host would save it now. */
     std::unique_ptr<juce::XmlElement> savePluginState (juce::AudioPluginInstance& plugin);
 
+    /** Makes step n play slice n (n = 1..numSteps) in a state element: in its parameters and in
+        every snapshot it carries. */
+    void playSliceNOnStepN (juce::XmlElement& state, int numSteps);
+
     /** True when every sample of `buffer` is finite. */
     bool allFinite (const juce::AudioBuffer<float>& buffer);
 

@@ -16,10 +16,25 @@ namespace kerfmill::test
         the XML fuzz target, minimised. Refused as host state, preset entry and pasted text. */
     inline const std::string frameworkParserHang = "<a><a><!-->a<a>`]]><![CDATA[-->=<?\?>><L<]]></a></a>FS</a>";
 
-    /** Texts that the bounded XML reader must refuse without reading outside them or hanging:
-        not UTF-8, cut short, nested too deep, carrying a document type, comments, sections,
-        instructions or text. The reader's tests assert it; the XML and pasted-text fuzz targets
-        start from them (FuzzSeeds). */
+    /** A document type whose entities would expand to 10^10 bytes ("billion laughs"). */
+    inline std::string entityExpansion()
+    {
+        std::string text = "<?xml version=\"1.0\"?><!DOCTYPE KERFMILLFREE [<!ENTITY l0 \"ha\">";
+        for (int level = 1; level <= 10; ++level)
+        {
+            const auto previous = "&l" + std::to_string (level - 1) + ";";
+            text += "<!ENTITY l" + std::to_string (level) + " \"";
+            for (int i = 0; i < 10; ++i)
+                text += previous;
+            text += "\">";
+        }
+        return text + "]><KERFMILLFREE presetName=\"&l10;\"/>";
+    }
+
+    /** Texts that the XML reader must refuse without reading outside them or hanging: not
+        UTF-8, cut short, nested too deep, not well-formed, or carrying a document type (with
+        entities, an external one among them). The reader's tests assert it; the XML and
+        pasted-text fuzz targets start from them (FuzzSeeds). */
     inline std::vector<BrokenXmlCase> brokenXmlCases()
     {
         constexpr int tooDeep = 65; // one more than the reader allows
@@ -42,11 +57,15 @@ namespace kerfmill::test
             { "unterminated section", "<KERFMILLFREE><![CDATA[ x" },
             { "closes more than it opens", "</KERFMILLFREE>" },
             { "nested too deep", deep },
-            { "processing instruction inside an element", "<KERFMILLFREE><?pi?>text</KERFMILLFREE>" },
+            { "attribute named twice", "<KERFMILLFREE presetName='a' presetName='b'/>" },
+            { "'<' in a value", "<KERFMILLFREE presetName='<'/>" },
             { "comment and section among text, which hang the framework's parser", frameworkParserHang },
             { "document type with entities",
               "<?xml version=\"1.0\"?><!DOCTYPE KERFMILLFREE [<!ENTITY a \"aaaaaaaaaa\">"
               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><KERFMILLFREE presetName=\"&b;\"/>" },
+            { "entities that expand to 10 GB", entityExpansion() },
+            { "external entity",
+              "<!DOCTYPE KERFMILLFREE [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><KERFMILLFREE>&e;</KERFMILLFREE>" },
         };
     }
 }

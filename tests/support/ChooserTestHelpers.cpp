@@ -251,6 +251,15 @@ namespace kerfmill::test
         ::close (fd);
     }
 
+    void fillWithHostileNames (const juce::File& folder)
+    {
+        folder.createDirectory();
+        writeWav (folder.getChildFile ("beat.wav"), 44100.0, 1, 4410, [] (int, int i) { return (float) (i % 100) / 200.0f; });
+        folder.getChildFile ("Kit").createDirectory();
+        createRawFile (folder, latin1Name);
+        createRawFile (folder, overlongName);
+    }
+
     //==============================================================================
     ZvChooserDialog* waitForChooserDialog (int timeoutMs)
     {

@@ -118,6 +118,16 @@ namespace kerfmill::test
     /** Creates an empty file whose name is given as raw bytes, as another program could. */
     void createRawFile (const juce::File& folder, const std::string& rawName);
 
+    // Names another program may give files: Latin-1 ("café déjà vu.wav") and an overlong
+    // encoding of a zero among 200 letters. The framework's directory iterator writes past the
+    // end of a heap buffer on both.
+    inline const std::string latin1Name = "caf\xe9 d\xe9j\xe0 vu.wav";
+    inline const std::string overlongName = std::string ("\xc0\x80") + std::string (200, 'x') + ".wav";
+
+    /** A folder as a user's Desktop may be: a sample, a sub-folder and files named in other
+        encodings. */
+    void fillWithHostileNames (const juce::File& folder);
+
     /** The chooser's own dialog once it is on the desktop, or nullptr after `timeoutMs`. */
     ZvChooserDialog* waitForChooserDialog (int timeoutMs = 5000);
 

@@ -83,29 +83,44 @@ TEST (BoundedXmlReader, BrokenTextIsRefusedWithoutReadingPastItsEnd)
     EXPECT_EQ (xml->getStringAttribute ("presetName"), juce::String::fromUTF8 ("Gr\xc3\xa9ve \xe2\x82\xac"));
 }
 
-TEST (BoundedXmlReader, AcceptsOnlyTheShapeOurDocumentsHave)
+TEST (BoundedXmlReader, AcceptsWhatExpatReadsAsWellFormedAndNothingElse)
 {
-    struct ShapeCase { const char* name; std::string text; bool accepted; };
-    const ShapeCase cases[] = {
+    std::string deepest, tooDeep;
+    for (int i = 0; i < BoundedXmlReader::maxDepth; ++i)
+        deepest = "<a>" + deepest + "</a>";
+    tooDeep = "<a>" + deepest + "</a>";
+
+    struct Case { const char* name; std::string text; bool accepted; };
+    const Case cases[] = {
         { "empty element", "<a/>", true },
         { "declaration, blanks, references, both quotes",
-          "\r\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<a x='1'\r\n   y=\"&lt;&#65;&#x42;&AMP;\">\r\n"
+          "\r\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<a x='1'\r\n   y=\"&lt;&#65;&#x42;&amp;\">\r\n"
           "  <b z = \"q\" />\r\n  <c></c >\t</a >\r\n", true },
-        { "markup characters inside a quoted value", "<a v=\"x > y\" w='<'/>", true },
-        { "comment", "<a><!-- c --></a>", false },
-        { "comment before the root", "<!-- c --><a/>", false },
-        { "comment after the root", "<a/><!-- c -->", false },
-        { "CDATA section", "<a><![CDATA[x]]></a>", false },
-        { "processing instruction after the declaration", "<?xml version=\"1.0\"?><?pi?><a/>", false },
-        { "processing instruction inside", "<a><?pi?></a>", false },
-        { "instruction that is no declaration", "<?xml-stylesheet href=\"x\"?><a/>", false },
+        { "'>' inside a quoted value", "<a v=\"x > y\"/>", true },
+        { "byte-order mark", "\xef\xbb\xbf<?xml version=\"1.0\"?><a/>", true },
+        { "blanks before the declaration", " \t\r\n<?xml version=\"1.0\"?><a/>", true },
+        { "comment", "<a><!-- c --></a>", true },
+        { "comments before and after the root", "<!-- c --><a/><!-- d -->", true },
+        { "CDATA section", "<a><![CDATA[x <y> & z]]></a>", true },
+        { "processing instructions", "<?xml version=\"1.0\"?><?pi?><a><?pi x?></a><?pi?>", true },
+        { "style sheet instruction", "<?xml-stylesheet href=\"x\"?><a/>", true },
+        { "text and references as text", "<a>t<b/>&amp;&#65;<b/>u</a>", true },
+        { "another encoding declared: read as UTF-8 all the same", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xc3\xa9\"/>", true },
+        { "name that is not ASCII", "<a \xc3\xa9='1'/>", true },
+        { "nested as deep as allowed", deepest, true },
+
+        { "nested deeper than allowed", tooDeep, false },
         { "document type", "<!DOCTYPE a><a/>", false },
-        { "declaration of another kind inside", "<a><!x></a>", false },
-        { "text in an element", "<a>t</a>", false },
-        { "reference as text in an element", "<a>&amp;</a>", false },
-        { "text between children", "<a><b/>t<b/></a>", false },
+        { "document type naming an external subset", "<!DOCTYPE a SYSTEM \"file:///etc/hostname\"><a/>", false },
+        { "external entity", "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><a>&e;</a>", false },
+        { "parameter entity", "<!DOCTYPE a [<!ENTITY % p SYSTEM \"file:///etc/hostname\"> %p;]><a/>", false },
+        { "'<' inside a quoted value", "<a w='<'/>", false },
+        { "attribute named twice", "<a b='1' b='2'/>", false },
         { "text after the root", "<a/>x", false },
         { "second root", "<a/><b/>", false },
+        { "declaration after the start", "<a/><?xml version=\"1.0\"?>", false },
+        { "declaration after a comment", "<!-- c --><?xml version=\"1.0\"?><a/>", false },
+        { "declaration in capitals", "<?XML version=\"1.0\"?><a/>", false },
         { "root never closed", "<a><b/>", false },
         { "end tag first", "</a>", false },
         { "end tag of another element", "<a><b></a></b>", false },
@@ -113,11 +128,14 @@ TEST (BoundedXmlReader, AcceptsOnlyTheShapeOurDocumentsHave)
         { "cut inside a tag", "<a", false },
         { "cut inside a value", "<a b='>", false },
         { "cut inside the declaration", "<?xml", false },
+        { "cut inside a comment", "<a><!-- c", false },
         { "unquoted value", "<a b=c/>", false },
         { "attribute without a value", "<a b/>", false },
         { "attributes without a blank", "<a b='1'c='2'/>", false },
         { "blank after the '<'", "< a/>", false },
         { "unknown entity", "<a b='&foo;'/>", false },
+        { "reference in capitals", "<a b='&AMP;'/>", false },
+        { "hex reference with a capital X", "<a b='&#X41;'/>", false },
         { "ampersand alone", "<a b='&'/>", false },
         { "reference without its ';'", "<a b='&amp'/>", false },
         { "empty character reference", "<a b='&#;'/>", false },
@@ -125,43 +143,55 @@ TEST (BoundedXmlReader, AcceptsOnlyTheShapeOurDocumentsHave)
         { "reference past U+10FFFF", "<a b='&#x110000;'/>", false },
         { "reference to a surrogate", "<a b='&#xD800;'/>", false },
         { "reference to zero", "<a b='&#0;'/>", false },
-        { "hex reference longer than the framework reads", "<a b='&#x000000041;'/>", false },
-        { "name that is not ASCII", "<a \xc3\xa9='1'/>", false },
+        // XML 1.0 has no place for the other control characters, not even as references.
+        { "reference to a control character", "<a b='&#1;'/>", false },
     };
 
     for (const auto& c : cases)
-    {
-        const auto bytes = exactBytes (c.text);
-        EXPECT_EQ (BoundedXmlReader::measureDepth (bytes.data(), bytes.size()) >= 0, c.accepted) << c.name;
-        EXPECT_EQ (parse (bytes) != nullptr, c.accepted) << c.name;
-    }
+        EXPECT_EQ (parse (exactBytes (c.text)) != nullptr, c.accepted) << c.name;
 
     // The text ends at a zero byte.
     EXPECT_NE (parse (exactBytes (std::string ("<a/>\0garbage\xff", 13))), nullptr);
 }
 
-TEST (BoundedXmlReader, AttributeValuesComeOutAsTheFrameworksParserGivesThem)
+TEST (BoundedXmlReader, AttributeValuesComeOutAsTheyWereWritten)
 {
-    // As the framework writes them (every character outside printable ASCII as a decimal
-    // reference), and as other programs may: raw blanks and line ends, single quotes, hex
-    // references, names of references in capitals.
-    const std::string values[] = {
-        "", "plain", "a &amp; b &quot;c&quot; &lt;d&gt; &apos;e&apos;", "&#252;ber &#8364; &#128526; &#9;tab &#10;&#13;",
-        "raw\ttab and\r\nline end", "  leading and trailing blanks  ", "&#x41;&#X42;&#x00e9;&#0000000065;",
-        "&AMP;&Lt;&GT;&QUOT;&aPoS;", "\xc3\xa9t\xc3\xa9 \xf0\x9f\xa5\x81", "x > y < z", "&#1;&#31;&#x10FFFF;",
+    // Every value through the framework's writer, which writes each character outside
+    // printable ASCII (tabs and line ends too) as a reference: it comes back as it was.
+    const juce::String written[] = {
+        "", "plain", "a & b \"c\" <d> 'e'", juce::String::fromUTF8 ("\xc3\xbc" "ber \xe2\x82\xac \xf0\x9f\x98\x8e"),
+        "\ttab and\r\nline end\n", "  leading and trailing blanks  ", "x > y < z", juce::String::charToString (0x10ffff),
     };
 
-    for (const auto& value : values)
+    for (const auto& value : written)
+    {
+        juce::XmlElement element ("a");
+        element.setAttribute ("v", value);
+        const auto text = element.toString().toStdString();
+        const auto ours = parse (exactBytes (text));
+        ASSERT_NE (ours, nullptr) << text;
+        EXPECT_EQ (ours->getStringAttribute ("v"), value) << text;
+        EXPECT_TRUE (ours->hasAttribute ("v")) << text;
+    }
+
+    // As other programs may write them: single quotes, hex references, and literal blanks and
+    // line ends, which XML reads as blanks (a line end as one blank).
+    struct Case { std::string value; juce::String expected; };
+    const Case cases[] = {
+        { "&#x41;&#x0042;&#x00e9;&#0000000065;", juce::String::fromUTF8 ("AB\xc3\xa9" "A") },
+        { "raw\ttab and\r\nline end\rand\nmore", "raw tab and line end and more" },
+        { "\xc3\xa9t\xc3\xa9 \xf0\x9f\xa5\x81", juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9 \xf0\x9f\xa5\x81") },
+        { "&apos;&quot;&#9;&#10;&#13;", "'\"\t\n\r" },
+    };
+
+    for (const auto& c : cases)
     {
         for (const char quote : { '"', '\'' })
         {
-            const auto text = std::string ("<a v=") + quote + value + quote + "/>";
+            const auto text = std::string ("<a v=") + quote + c.value + quote + "/>";
             const auto ours = parse (exactBytes (text));
-            const auto framework = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
             ASSERT_NE (ours, nullptr) << text;
-            ASSERT_NE (framework, nullptr) << text;
-            EXPECT_EQ (ours->getStringAttribute ("v"), framework->getStringAttribute ("v")) << text;
-            EXPECT_TRUE (ours->hasAttribute ("v")) << text;
+            EXPECT_EQ (ours->getStringAttribute ("v"), c.expected) << text;
         }
     }
 }
@@ -182,13 +212,13 @@ TEST (BoundedXmlReader, KeepsOnlyWhatTheVocabularyNames)
     ASSERT_NE (lowerCase, nullptr);
     EXPECT_EQ (lowerCase->getTagName(), "ROOT");
 
-    const auto xml = read ("<Root x='0' b='2' a='1' b='3' a:b='4'>"
-                           "<one c='1' e='1' c='2'><deep e='5' c='5'/><other e='6'/><deep e='7'/><deep e='8'/></one>"
+    const auto xml = read ("<Root x='0' b='2' a='1' a:b='4'>"
+                           "<one c='1' e='1'><deep e='5' c='5'/><other e='6'/><deep e='7'/><deep e='8'/></one>"
                            "<two d='2'><deep e='9'><deep e='10'/></deep></two>"
                            "<three/><four c='4'/></Root>");
     ASSERT_NE (xml, nullptr);
 
-    // Attributes in their order, the first of one named twice, unknown ones dropped.
+    // Attributes in their order, unknown ones dropped.
     ASSERT_EQ (xml->getNumAttributes(), 2);
     EXPECT_EQ (xml->getAttributeName (0), "b");
     EXPECT_EQ (xml->getAttributeValue (0), "2");
@@ -211,30 +241,102 @@ TEST (BoundedXmlReader, KeepsOnlyWhatTheVocabularyNames)
     EXPECT_EQ (xml->getChildElement (2)->getNumAttributes(), 0);
 }
 
-// Inputs found by the fuzz targets that crashed or hung an earlier reader; each must stay
-// refused without a fault (meaningful under AddressSanitizer). Add new findings here, minimised.
-TEST (BoundedXmlReader, FuzzRegressionCases)
+TEST (BoundedXmlReader, KeepsALevelsContentAsTextAndRefusesExtraElementsWhereAsked)
 {
-    const std::string cases[] = {
-        // A lone 0xff byte: its walk stepped four bytes on, past the terminating zero
-        // (heap-buffer-overflow; minimised from a 28 KB mutated state text ending in 0xff bytes).
-        "\xff",
-        // A processing instruction followed by text inside an element: the framework's parser
-        // looped forever on it (a hang of the host's thread; minimised from a mutated state).
-        "<a><?b?>c</a>",
-        // The same instruction inside a broken tag, where a tag scan does not see it.
-        "<a><b c=d<?e?> f",
-        // A hex character reference cut short by the end of the text: the parser stepped over
-        // the terminating zero (heap-buffer-overflow).
-        "<b>&#X",
-        // A comment and a CDATA section among text: the framework's parser looped forever.
-        kerfmill::test::frameworkParserHang,
+    XmlVocabulary::Level values { "v", TagRule::exact, 2, { "k" } };
+    values.keepsContentAsText = true;
+    values.refusesExtraElements = true;
+    const XmlVocabulary vocabulary ({ { "r", TagRule::exact, 1, {} }, values });
+    const auto read = [&vocabulary] (const std::string& text) { return parse (exactBytes (text), vocabulary); };
+
+    // Markup, references, comments and blanks as they stand, from the end of the start tag to
+    // the start of the end tag; content of blanks and comments alone is no content.
+    const std::string markup = "\r\n  <x:folder path='/a &amp; b'><!-- c --><y/></x:folder>&#65;<![CDATA[<z>]]> ";
+    const auto xml = read ("<r><v k='1'>" + markup + "</v><v k='2'> <!-- c --> </v></r>");
+    ASSERT_NE (xml, nullptr);
+    ASSERT_EQ (xml->getNumChildElements(), 2);
+    const auto* first = xml->getChildElement (0);
+    ASSERT_EQ (first->getNumChildElements(), 1);
+    EXPECT_TRUE (first->getChildElement (0)->isTextElement());
+    EXPECT_EQ (first->getChildElement (0)->getText(), juce::String (markup));
+    EXPECT_EQ (xml->getChildElement (1)->getNumChildElements(), 0);
+
+    const auto text = read ("<r><v>text</v><v/></r>");
+    ASSERT_NE (text, nullptr);
+    EXPECT_EQ (text->getChildElement (0)->getChildElement (0)->getText(), "text");
+    EXPECT_EQ (text->getChildElement (1)->getNumChildElements(), 0);
+
+    // A third element of the level refuses the document; other elements do not count.
+    EXPECT_NE (read ("<r><v/><w/><v/></r>"), nullptr);
+    EXPECT_EQ (read ("<r><v/><v/><v/></r>"), nullptr);
+
+    // The depth bound holds inside kept content too.
+    std::string deep = "x";
+    for (int i = 0; i < BoundedXmlReader::maxDepth; ++i)
+        deep = "<d>" + deep + "</d>";
+    EXPECT_EQ (read ("<r><v>" + deep + "</v></r>"), nullptr);
+}
+
+TEST (BoundedXmlReader, FirstBytesAreRefusedOnlyWhenNoTextBeginningWithThemIsRead)
+{
+    const XmlVocabulary vocabulary ({ { "root", TagRule::exact, 1, { "a" } } });
+    const auto mayBegin = [&vocabulary] (const std::string& bytes)
+    {
+        const auto exact = exactBytes (bytes);
+        return BoundedXmlReader::mayBegin (exact.data(), exact.size(), vocabulary);
     };
 
-    for (const auto& text : cases)
+    // Every start of a text that is read may begin one, to the last byte.
+    for (const std::string text : { "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!-- c --><?pi x?>\n<root a=\"\xc3\xa9&amp;\"><x/>t</root><!-- d -->",
+                                    "<root/>", "  <root\n a='1'\n></root>\n" })
     {
-        const auto bytes = exactBytes (text);
-        EXPECT_EQ (parse (bytes), nullptr);
-        EXPECT_EQ (PluginStateXml::parseText (bytes.data(), bytes.size()), nullptr);
+        ASSERT_NE (parse (exactBytes (text), vocabulary), nullptr) << text;
+        for (size_t n = 0; n <= text.size(); ++n)
+            EXPECT_TRUE (mayBegin (text.substr (0, n))) << text.substr (0, n);
+    }
+
+    struct Case { const char* name; std::string bytes; bool mayBegin; };
+    const Case cases[] = {
+        { "a root tag that goes on", "<rootx a='1' b", true },
+        { "another root, its start tag complete", "<other>", false },
+        { "another root, empty", "<!-- c --><other/>", false },
+        { "a document type", "<!DOCTYPE root>", false },
+        { "not well-formed before the root", "<!- c -->", false },
+        { "not UTF-8", "<?xml version=\"1.0\" \xff", false },
+        { "a character cut short", "<root a='\xc3", true },
+        { "a zero byte ends the text: a complete document", std::string ("<root/>\0<", 9), true },
+        { "a zero byte ends the text: cut short", std::string ("<root>\0</root>", 14), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (mayBegin (c.bytes), c.mayBegin) << c.name;
+}
+
+// Inputs found by the fuzz targets that crashed or hung an earlier reader; each must be decided
+// without a fault (meaningful under AddressSanitizer). Add new findings here, minimised.
+TEST (BoundedXmlReader, FuzzRegressionCases)
+{
+    struct Case { const char* name; std::string text; bool wellFormed; };
+    const Case cases[] = {
+        // A lone 0xff byte: its walk stepped four bytes on, past the terminating zero
+        // (heap-buffer-overflow; minimised from a 28 KB mutated state text ending in 0xff bytes).
+        { "lone 0xff", "\xff", false },
+        // A processing instruction followed by text inside an element: the framework's parser
+        // looped forever on it (a hang of the host's thread; minimised from a mutated state).
+        { "instruction before text", "<a><?b?>c</a>", true },
+        // The same instruction inside a broken tag, where a tag scan does not see it.
+        { "instruction inside a broken tag", "<a><b c=d<?e?> f", false },
+        // A hex character reference cut short by the end of the text: the parser stepped over
+        // the terminating zero (heap-buffer-overflow).
+        { "cut hex reference", "<b>&#X", false },
+        // A comment and a CDATA section among text: the framework's parser looped forever.
+        { "comment and section among text", kerfmill::test::frameworkParserHang, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto bytes = exactBytes (c.text);
+        EXPECT_EQ (parse (bytes) != nullptr, c.wellFormed) << c.name;
+        EXPECT_EQ (PluginStateXml::parseText (bytes.data(), bytes.size()), nullptr) << c.name;
     }
 }

@@ -144,7 +144,8 @@ TEST_F (FooterOutputPanel, MeterThreadRunsWhileTheOutputPageExists)
 
     makeStandaloneFooter();
     showPage (1);
-    EXPECT_TRUE (processHasThreadNamed ("Meter Thread"));
+    // The thread names itself once it runs, which may be a moment after it was started.
+    EXPECT_TRUE (kerfmill::test::pumpUntil ([] { return processHasThreadNamed ("Meter Thread"); }, 2000));
 
     footer.reset();
     EXPECT_FALSE (processHasThreadNamed ("Meter Thread"));

@@ -111,6 +111,13 @@ TEST (FuzzSeeds, WritesXmlTexts)
         edit (processor);
     }
 
+    // Settings files: the target reads its input as one too, keeping values stored as XML.
+    const std::string settings = "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- by hand -->\n<PROPERTIES>\n"
+                                 "  <VALUE name=\"presetLocation\" val=\"/home/u/Presets\"/>\n"
+                                 "  <VALUE name=\"layout\"><panel w='3'><![CDATA[x < y]]><?pi?>&amp;<column/></panel></VALUE>\n"
+                                 "  <VALUE name=\"note\">kick &#38; snare</VALUE>\n</PROPERTIES>\n";
+    ASSERT_TRUE (folder.getChildFile ("settings.xml").replaceWithData (settings.data(), settings.size()));
+
     int n = 0;
     for (const auto& c : kerfmill::test::brokenXmlCases())
         ASSERT_TRUE (folder.getChildFile ("broken-" + juce::String (n++) + ".xml").replaceWithData (c.bytes.data(), c.bytes.size()))

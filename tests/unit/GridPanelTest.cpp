@@ -100,6 +100,7 @@ TEST (GridPanel, HighlightFollowsTheStepsTheAudioThreadPublishes)
     GridRig rig;
     juce::Value chain, snapshot;
     SeqPositionPublisher publisher (rig.stepPosition, chain, snapshot);
+    publisher.startFlushing();
     const auto& strip = rig.grid->stepLed;
 
     for (int step : { 0, 1, 2, 3, 9, 15, 0 })

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
 #include "engine/StepData.h"
 #include "support/TestHelpers.h"
 #include <thread>
@@ -145,11 +146,11 @@ TEST (PatternStore, TreeWritesFromAnotherThreadWaitForTheMessageThreadAndKeepThe
     {
         for (int i = 0; i < writes; ++i)
         {
-            store.writeSnapshotTree (2, sliceIndex, SnapshotTreeWriteQueue::Kind::intValue, i % 32);
-            store.writeSnapshotTree (2, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, i / (double) writes);
+            store.writeSnapshotTree (2, sliceIndex, SnapshotTreeWriteQueue::Kind::intValue, i % 32, store.getFillGeneration (2));
+            store.writeSnapshotTree (2, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, i / (double) writes, store.getFillGeneration (2));
         }
 
-        store.writeSnapshotTree (4, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, 1.5);
+        store.writeSnapshotTree (4, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, 1.5, store.getFillGeneration (4));
     });
     writer.join();
 
@@ -166,10 +167,10 @@ TEST (PatternStore, TreeWritesFromAnotherThreadWaitForTheMessageThreadAndKeepThe
 TEST (PatternStore, MessageThreadWriteLandsAfterQueuedOlderOnes)
 {
     StepData store;
-    std::thread writer ([&] { store.writeSnapshotTree (0, 0, SnapshotTreeWriteQueue::Kind::intValue, 7); });
+    std::thread writer ([&] { store.writeSnapshotTree (0, 0, SnapshotTreeWriteQueue::Kind::intValue, 7, store.getFillGeneration (0)); });
     writer.join();
 
-    store.writeSnapshotTree (0, 0, SnapshotTreeWriteQueue::Kind::intValue, 9);
+    store.writeSnapshotTree (0, 0, SnapshotTreeWriteQueue::Kind::intValue, 9, store.getFillGeneration (0));
     EXPECT_EQ ((int) store.snapshots[0].state["grid_slicestep1"], 9);
 
     store.applyPendingTreeWrites();
@@ -180,7 +181,7 @@ TEST (PatternStore, PendingWritesReachTheOldTreeBeforeALoadReplacesIt)
 {
     StepData store;
     auto oldTree = store.snapshots[1].state;
-    std::thread writer ([&] { store.writeSnapshotTree (1, 0, SnapshotTreeWriteQueue::Kind::intValue, 3); });
+    std::thread writer ([&] { store.writeSnapshotTree (1, 0, SnapshotTreeWriteQueue::Kind::intValue, 3, store.getFillGeneration (1)); });
     writer.join();
 
     juce::ValueTree loaded ("snapstate");
@@ -192,12 +193,60 @@ TEST (PatternStore, PendingWritesReachTheOldTreeBeforeALoadReplacesIt)
     EXPECT_EQ (store.snapshots[1].sliceStep[0].load (relaxed), 12);
 }
 
-TEST (PatternStore, ApplyingWritesTakesPlaceOnTheTimerToo)
+TEST (PatternStore, TheProcessorsTimerAppliesWritesMadeOffTheMessageThread)
+{
+    KerfmillAudioProcessor processor;
+    auto* onOff = processor.getParameterByIndex (ParamIndex::onOffStep);
+    ASSERT_NE (onOff, nullptr);
+
+    // Host automation: another thread, so the tree write waits in the journal.
+    std::thread host ([&] { onOff->setValueNotifyingHost (0.0f); });
+    host.join();
+
+    auto& store = processor.engine->getPatternStore();
+    EXPECT_TRUE (kerfmill::test::pumpUntil ([&] { return ! (bool) store.snapshots[0].state["grid_onoffstep1"]; }, 2000));
+    EXPECT_FALSE (store.snapshots[0].onOffStep[0].load (relaxed));
+}
+
+// A parameter write stores its field and then journals its tree write; a load that fills the
+// fields between the two overwrites the field while the write is newer than the loaded tree.
+// Once the message thread adopts the tree, it holds the write and the field plays it again.
+TEST (PatternStore, AWriteOverwrittenByALoadsFillPlaysOnceTheTreeIsAdopted)
 {
     StepData store;
-    std::thread writer ([&] { store.writeSnapshotTree (6, 16, SnapshotTreeWriteQueue::Kind::boolValue, 0.0); });
-    writer.join();
+    constexpr int snapshot = 1, volIndex = 128; // grid_volstep1
+    constexpr double written = 1.75;
 
-    EXPECT_TRUE (kerfmill::test::pumpUntil ([&] { return store.snapshots[6].state["grid_onoffstep1"].isBool(); }, 2000));
-    EXPECT_FALSE ((bool) store.snapshots[6].state["grid_onoffstep1"]);
+    const auto generation = store.getFillGeneration (snapshot);
+    store.snapshots[snapshot].volStep[0].store (written, relaxed);
+
+    juce::ValueTree loaded ("snapstate");
+    loaded.setProperty ("grid_volstep1", 0.5, nullptr);
+    const auto holds = store.loadSnapshotFields (snapshot, loaded);
+    EXPECT_DOUBLE_EQ (store.snapshots[snapshot].volStep[0].load (relaxed), 0.5);
+
+    std::thread ([&] { store.writeSnapshotTree (snapshot, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, written, generation); }).join();
+    store.adoptSnapshotTree (snapshot, loaded, holds);
+
+    EXPECT_DOUBLE_EQ ((double) store.snapshots[snapshot].state["grid_volstep1"], written);
+    EXPECT_DOUBLE_EQ (store.snapshots[snapshot].volStep[0].load (relaxed), written);
+}
+
+// The same race against a snapshot copy: a write to the target whose field the copied fields
+// overwrote lands on the copy's tree, and the copy plays what its tree then holds.
+TEST (PatternStore, AWriteOverwrittenByASnapshotCopyPlaysWhatTheCopysTreeHolds)
+{
+    StepData store;
+    constexpr int from = 2, to = 3, volIndex = 128; // grid_volstep1
+
+    const auto generation = store.getFillGeneration (to);
+    store.snapshots[to].volStep[0].store (0.25, relaxed);
+    store.copySnapshot (from, to);
+    EXPECT_DOUBLE_EQ (store.snapshots[to].volStep[0].load (relaxed), 1.0);
+
+    std::thread ([&] { store.writeSnapshotTree (to, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, 0.25, generation); }).join();
+    store.applyPendingTreeWrites();
+
+    EXPECT_DOUBLE_EQ ((double) store.snapshots[to].state["grid_volstep1"], 0.25);
+    EXPECT_DOUBLE_EQ (store.snapshots[to].volStep[0].load (relaxed), 0.25);
 }

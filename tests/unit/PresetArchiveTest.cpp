@@ -246,20 +246,20 @@ INSTANTIATE_TEST_SUITE_P (
                       Status::ok, Status::notAPreset, Status::notAPreset },
         ArchiveCase { "EntryXmlOfAnotherKind", [] { return zipWithEntry (bytesOf ("<?xml version=\"1.0\"?><PATCH name=\"x\"/>")); },
                       Status::ok, Status::notAPreset, Status::notAPreset },
-        ArchiveCase { "EntryEmpty", [] { return zipWithEntry ({}); }, Status::ok, Status::ok, Status::notAPreset },
+        ArchiveCase { "EntryEmpty", [] { return zipWithEntry ({}); }, Status::ok, Status::notAPreset, Status::notAPreset },
         ArchiveCase { "EntryNotUtf8", [] { return zipWithEntry (bytesOf ("<KERFMILLFREE presetName=\"\xff\xfe\xc3\x28\"/>")); },
                       Status::ok, Status::notUtf8, Status::notUtf8 },
         // A zero byte must not hide what follows it from the UTF-8 check.
         ArchiveCase { "EntryWithAZeroByteBeforeAStrayLeadByte",
                       [] { return zipWithEntry (bytesOf (std::string ("<KERFMILLFREE presetName=\"x\"/>\0\xf0", 32))); },
-                      Status::ok, Status::notAPreset, Status::notUtf8 },
+                      Status::ok, Status::notUtf8, Status::notUtf8 },
         ArchiveCase { "EntryWithAZeroByte",
                       [] { return zipWithEntry (bytesOf (std::string ("<KERFMILLFREE presetName=\"x\"/>\0<more/>", 38))); },
                       Status::ok, Status::notAPreset, Status::notAPreset },
-        // The framework's parser would loop for ever on this one.
+        // The framework's parser would loop for ever on this one; it is well-formed XML.
         ArchiveCase { "EntryWithAnInstructionInsideAnElement",
                       [] { return zipWithEntry (bytesOf ("<?xml version=\"1.0\"?><KERFMILLFREE>a<?pi?>b</KERFMILLFREE>")); },
-                      Status::ok, Status::ok, Status::notAPreset },
+                      Status::ok, Status::ok, Status::ok },
 
         // Entries of other kinds whose first bytes show it, however large, and entries whose
         // first bytes the look cannot see far enough into to tell.
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P (
                           text.append (stateText().getData(), stateText().getSize());
                           return zipWithEntry (text);
                       },
-                      Status::ok, Status::notAPreset, Status::notAPreset },
+                      Status::ok, Status::ok, Status::ok },
         ArchiveCase { "EntryNameLongerThanTheLookReads",
                       [] { return zipWithEntry (bytesOf ("hello"), juce::String::repeatedString ("n", 5000)); },
                       Status::ok, Status::ok, Status::notAPreset },
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P (
         // Directories that lie about the entry: its data gives them away.
         ArchiveCase { "EntryInflatesPastItsDeclaredSize",
                       [] { return withLyingDirectory (oversizedText(), [] (auto& e) { e.inflatedBytes = 100; }); },
-                      Status::ok, Status::ok, Status::damaged },
+                      Status::ok, Status::notAPreset, Status::damaged },
         ArchiveCase { "EntryInflatesShortOfItsDeclaredSize",
                       [] { return withLyingDirectory (stateText(), [] (auto& e) { e.inflatedBytes += 10; }); },
                       Status::ok, Status::ok, Status::damaged },
@@ -412,20 +412,20 @@ TEST (PresetStateText, FirstBytesAreRefusedOnlyWhenEveryTextBeginningWithThemIs)
         { "nothing yet", "", S::ok, preset },
         { "blanks only", " \r\n\t", S::ok, preset },
         { "a declaration cut off", "<?xml version=\"1.0\" enc", S::ok, "oding=\"UTF-8\"?>" + root },
-        { "the declaration's opening cut off", "<?xm", S::ok, "l?>" + root },
+        { "the declaration's opening cut off", "<?xm", S::ok, "l version=\"1.0\"?>" + root },
         { "a lone '<'", "<", S::ok, PluginStateXml::stateTag + afterTag },
         { "the tag cut off", "<KERFMILL", S::ok, "FREE" + afterTag },
-        { "a character cut off", "<?xml version=\"1.0\" \xc3", S::ok, "\xa9?>" + root },
+        { "a character cut off", "<!-- \xc3", S::ok, "\xa9 -->" + root },
+        { "a byte-order mark", "\xef\xbb\xbf" + preset.substr (0, lookBytes), S::ok, preset.substr (lookBytes) },
+        { "a comment first", "<!-- saved by hand --><KERFMILLFREE ", S::ok, afterTag },
+        { "an instruction that is no declaration", "<?xml-stylesheet href=\"a\"?><KERFMILLFREE ", S::ok, afterTag },
 
-        { "a byte-order mark", "\xef\xbb\xbf" + preset.substr (0, lookBytes), S::notAPreset, {} },
-        { "another root tag", "<?xml version=\"1.0\"?><PATCH ", S::notAPreset, {} },
-        { "a tag that begins like the state tag", "<KERFMILLFREEX ", S::notAPreset, {} },
-        { "a tag the state tag begins with", "<KERFMILLFRE ", S::notAPreset, {} },
+        { "another root tag", "<?xml version=\"1.0\"?><PATCH name=\"x\">", S::notAPreset, {} },
+        { "a tag that begins like the state tag", "<KERFMILLFREEX/>", S::notAPreset, {} },
+        { "a tag the state tag begins with", "<KERFMILLFRE>", S::notAPreset, {} },
         { "the tag followed by what no start tag holds", "<KERFMILLFREE\"", S::notAPreset, {} },
         { "text", "kick drum, 120 bpm", S::notAPreset, {} },
-        { "a comment first", "<!-- saved by hand --><KERFMILLFREE ", S::notAPreset, {} },
         { "a document type first", "<!DOCTYPE x><KERFMILLFREE ", S::notAPreset, {} },
-        { "an instruction that is no declaration", "<?xml-stylesheet href=\"a\"?><KERFMILLFREE ", S::notAPreset, {} },
         { "the declaration in capitals", "<?XML version=\"1.0\"?><KERFMILLFREE ", S::notAPreset, {} },
         { "a ZIP archive", "PK\x03\x04", S::notAPreset, {} },
         { "a zero byte", std::string ("<KERFMILLFREE/>\0", 16), S::notAPreset, {} },

@@ -2,8 +2,11 @@
 #include "platform/BoundedFileReader.h"
 #include "core/PluginProcessor.h"
 #include "core/PlatformPaths.h"
+#include "core/SettingsFile.h"
+#include "support/BrokenXmlCases.h"
 #include "support/HangWatchdog.h"
 #include "support/TestHelpers.h"
+#include <map>
 #include <sys/stat.h>
 
 namespace
@@ -11,8 +14,16 @@ namespace
     class SettingsTest : public ::testing::Test
     {
     protected:
-        void SetUp() override { settingsFile().deleteFile(); }
-        void TearDown() override { settingsFile().deleteFile(); }
+        void SetUp() override
+        {
+            TearDown();
+            settingsFile().getParentDirectory().createDirectory();
+        }
+        void TearDown() override
+        {
+            settingsFile().deleteFile();
+            SettingsFile::getUnreadableCopy (settingsFile()).deleteFile();
+        }
 
         static juce::File settingsFile() { return kerfmill::test::getSettingsFile(); }
 
@@ -105,7 +116,7 @@ TEST_F (SettingsTest, WritesOnlyWhenSomethingChanged)
     EXPECT_EQ (reread.getValue ("lastSamplePath"), "/some/folder");
 }
 
-TEST_F (SettingsTest, EveryValueIsWrittenAsTextAndAValueStoredAsXmlCountsAsAbsent)
+TEST_F (SettingsTest, ValuesThePluginSetsAreWrittenAsText)
 {
     // A value that reads as XML (none of ours does) comes back as it was written.
     const juce::String folderLikeXml ("<a b='1'/>");
@@ -114,65 +125,233 @@ TEST_F (SettingsTest, EveryValueIsWrittenAsTextAndAValueStoredAsXmlCountsAsAbsen
         processor.lastSamplePath = folderLikeXml;
         processor.updateAndSaveSettingFile();
     }
-    {
-        KerfmillAudioProcessor reread;
-        EXPECT_EQ (reread.lastSamplePath.toString(), folderLikeXml);
-    }
 
-    // The framework's format may hold a value as an element of its own: that key is absent,
-    // the others are read.
-    ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-                                                 "  <VALUE name=\"lastSamplePath\"><folder path=\"/x\"/></VALUE>\n"
-                                                 "  <VALUE name=\"window_width\" val=\"900\"/>\n</PROPERTIES>\n"));
-    KerfmillAudioProcessor processor;
-    EXPECT_TRUE (processor.lastSamplePath.toString().isEmpty());
-    EXPECT_EQ (processor.windowWidth, 900);
+    KerfmillAudioProcessor reread;
+    EXPECT_EQ (reread.lastSamplePath.toString(), folderLikeXml);
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("val=\"&lt;a b='1'/&gt;\""));
 }
 
-TEST_F (SettingsTest, UnreadableFilesCountAsAbsentAndTheNextChangeReplacesThem)
+namespace
 {
-    const juce::String opening ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-                                "  <VALUE name=\"window_scalefactor\" val=\"1.5\"/>\n");
-    const auto nested = [] (const juce::String& open, const juce::String& close, int depth)
+    std::string settingsText (const std::string& values, const std::string& beforeRoot = {}, const std::string& afterRoot = {})
     {
-        return juce::String::repeatedString (open, depth) + juce::String::repeatedString (close, depth);
-    };
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + beforeRoot + "<PROPERTIES>\n" + values + "</PROPERTIES>\n" + afterRoot;
+    }
+
+    /** Every key of ours, keys of the sibling products and of nobody we know. */
+    const std::string everyKindOfKey =
+        "  <VALUE name=\"presetLocation\" val=\"/home/u/Presets\"/>\n"
+        "  <VALUE name=\"presetLocation_brindle\" val=\"/home/u/Brindle\"/>\n"
+        "  <VALUE name=\"presetLocation_lathwork\" val=\"/home/u/Lathwork\"/>\n"
+        "  <VALUE name=\"lastSamplePath\" val=\"/home/u/Loops &amp; Hits\"/>\n"
+        "  <VALUE name=\"window_width\" val=\"900\"/>\n"
+        "  <VALUE name=\"window_height\" val=\"400\"/>\n"
+        "  <VALUE name=\"window_scalefactor\" val=\"1.5\"/>\n"
+        "  <VALUE name=\"resize_rightcorner\" val=\"1\"/>\n"
+        "  <VALUE name=\"openglonoff\" val=\"0\"/>\n"
+        "  <VALUE name=\"brindle_theme\" val=\"dark &#8364; &lt;2&gt;\"/>\n"
+        "  <VALUE name=\"Some Other Tool\" val=\"\"/>\n";
+
+    /** The values of a settings file as this plug-in reads them, each key once. */
+    std::map<juce::String, juce::String> valuesOf (const juce::File& file)
+    {
+        SettingsFile settings (file);
+        std::map<juce::String, juce::String> values;
+        const auto& all = settings.getAllProperties();
+        for (int i = 0; i < all.size(); ++i)
+            values[all.getAllKeys()[i]] = all.getAllValues()[i];
+        return values;
+    }
+}
+
+TEST_F (SettingsTest, ReadableFilesKeepEveryKeyThroughALoadAndASave)
+{
+    const std::string xmlValue = "<layout panel='3'>\n    <![CDATA[x < y]]><!-- c --><column w=\"1\"/>\n  </layout>";
+    std::string atTheBound;
+    constexpr int keysOfEveryKind = 11;
+    for (int i = 0; i < SettingsFile::maxValues - keysOfEveryKind; ++i)
+        atTheBound += "  <VALUE name=\"key" + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>\n";
 
     struct Case
     {
         const char* name;
-        std::function<bool (const juce::File&)> make;
+        std::string text;
+        std::string keptAsItStands; // markup the rewritten file holds byte for byte
     };
 
     const Case cases[] = {
-        { "nested 100,000 deep (2.4 MB)", [&] (const juce::File& f)
-          { return f.replaceWithText (opening + nested ("<VALUE name=\"x\">", "</VALUE>", 100000) + "</PROPERTIES>\n"); } },
-        { "nested 100,000 deep within the size cap", [&] (const juce::File& f)
-          { return f.replaceWithText (opening + nested ("<a>", "</a>", 100000) + "</PROPERTIES>\n"); } },
-        { "well-formed but over the size cap", [&] (const juce::File& f)
-          { return f.replaceWithText (opening + "  <VALUE name=\"padding\" val=\"" + juce::String::repeatedString ("x", 2 * 1024 * 1024)
-                                      + "\"/>\n</PROPERTIES>\n"); } },
-        { "a FIFO", [] (const juce::File& f) { return mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; } },
+        { "as the framework writes it", settingsText (everyKindOfKey), {} },
+        { "byte-order mark", "\xef\xbb\xbf" + settingsText (everyKindOfKey), {} },
+        { "comments", settingsText ("  <!-- ours -->\n" + everyKindOfKey + "  <!-- end -->\n", "<!-- by hand -->\n", "<!-- after -->\n"), {} },
+        { "processing instructions", settingsText (everyKindOfKey + "  <?editor x?>\n", "<?xml-stylesheet href=\"a\"?>\n"), {} },
+        { "text and CDATA between the values", settingsText ("text <![CDATA[<x>]]>" + everyKindOfKey), {} },
+        { "single quotes, literal blanks and other elements",
+          settingsText ("  <VALUE name='tabbed' val='a\tb'/>\n  <OTHER name='x' val='y'/>\n" + everyKindOfKey), {} },
+        { "a value stored as XML", settingsText (everyKindOfKey + "  <VALUE name=\"layout\">" + xmlValue + "</VALUE>\n"),
+          "<VALUE name=\"layout\">" + xmlValue + "</VALUE>" },
+        { "a value stored as text inside its element",
+          settingsText (everyKindOfKey + "  <VALUE name=\"note\">kick &amp; snare</VALUE>\n"), "<VALUE name=\"note\">kick &amp; snare</VALUE>" },
+        { "as many keys as the bound allows", settingsText (atTheBound + everyKindOfKey), {} },
     };
+
+    const auto original = kerfmill::test::makeTempFolder ("settings").getChildFile ("original.ini");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (original.replaceWithData (c.text.data(), c.text.size()));
+        ASSERT_TRUE (settingsFile().replaceWithData (c.text.data(), c.text.size()));
+        const auto before = valuesOf (original);
+        ASSERT_TRUE (SettingsFile (original).wasRead());
+
+        {
+            KerfmillAudioProcessor processor;
+            EXPECT_EQ (processor.presetLocation.toString(), "/home/u/Presets");
+            EXPECT_EQ (processor.lastSamplePath.toString(), "/home/u/Loops & Hits");
+            EXPECT_EQ (processor.windowWidth, 900);
+            EXPECT_FLOAT_EQ (processor.windowScaleFactor, 1.5f);
+            processor.windowScaleFactor = 2.0f;
+        }
+
+        // Every key comes back, with its value, the plug-in's own written as it holds them.
+        auto expected = before;
+        expected["window_scalefactor"] = "2.0";
+        EXPECT_EQ (valuesOf (settingsFile()), expected);
+        EXPECT_FALSE (SettingsFile::getUnreadableCopy (settingsFile()).exists());
+
+        if (! c.keptAsItStands.empty())
+        {
+            EXPECT_TRUE (settingsFile().loadFileAsString().contains (c.keptAsItStands));
+
+            // The framework's own reader finds the same values in both files (the format's
+            // other users read it so).
+            const juce::PropertiesFile frameworkBefore (original, {}), frameworkAfter (settingsFile(), {});
+            for (const auto& [key, value] : before)
+                if (key != "window_scalefactor")
+                    EXPECT_EQ (frameworkAfter.getValue (key), frameworkBefore.getValue (key)) << key;
+        }
+    }
+
+    // A file at the bound that lacks a key of ours would go over it with that key: it is left as
+    // it is rather than written in a form the next load would refuse.
+    auto withoutOpenGL = everyKindOfKey;
+    const auto openGLLine = withoutOpenGL.find ("  <VALUE name=\"openglonoff\"");
+    withoutOpenGL.erase (openGLLine, withoutOpenGL.find ('\n', openGLLine) + 1 - openGLLine);
+    const auto full = settingsText (atTheBound + "  <VALUE name=\"extra\" val=\"1\"/>\n" + withoutOpenGL);
+    ASSERT_TRUE (settingsFile().replaceWithData (full.data(), full.size()));
+    {
+        KerfmillAudioProcessor processor;
+        processor.isOpenGLOn = true;
+    }
+    EXPECT_EQ (settingsFile().loadFileAsString().toStdString(), full);
+}
+
+TEST_F (SettingsTest, UnreadableFilesAreKeptBesideTheNewOneByteForByte)
+{
+    const auto nested = [] (const std::string& open, const std::string& close, int depth)
+    {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += open;
+        for (int i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
+
+    std::string tooManyKeys;
+    for (int i = 0; i < 2008; ++i)
+        tooManyKeys += "  <VALUE name=\"key" + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>\n";
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+
+    const Case cases[] = {
+        { "not well-formed", settingsText (everyKindOfKey + "  <VALUE name=\"open\">\n") },
+        { "not UTF-8 in a key the plug-in does not know", settingsText (everyKindOfKey + "  <VALUE name=\"theirs\" val=\"\xff\"/>\n") },
+        { "2,008 keys", settingsText (tooManyKeys + everyKindOfKey) },
+        { "over the size cap", settingsText (everyKindOfKey + "  <VALUE name=\"padding\" val=\"" + std::string (2 * 1024 * 1024, 'x') + "\"/>\n") },
+        { "nested 10,000 deep", settingsText (everyKindOfKey + nested ("<VALUE name=\"x\">", "</VALUE>", 10000)) },
+        { "nested 100,000 deep within the size cap", settingsText (everyKindOfKey + nested ("<a>", "</a>", 100000)) },
+        { "a document type", "<!DOCTYPE PROPERTIES>" + settingsText (everyKindOfKey) },
+        { "entities that expand to 10 GB", kerfmill::test::entityExpansion() },
+        { "another root element", "<SETTINGS>" + everyKindOfKey + "</SETTINGS>" },
+    };
+
+    const auto aside = SettingsFile::getUnreadableCopy (settingsFile());
+    EXPECT_EQ (aside.getFileName(), "Kerfmill free.ini.unreadable");
 
     for (const auto& c : cases)
     {
-        settingsFile().deleteFile();
-        settingsFile().getParentDirectory().createDirectory();
-        ASSERT_TRUE (c.make (settingsFile())) << c.name;
+        SCOPED_TRACE (c.name);
+        // An older copy is replaced.
+        ASSERT_TRUE (aside.replaceWithText ("older"));
+        ASSERT_TRUE (settingsFile().replaceWithData (c.text.data(), c.text.size()));
 
         {
             const kerfmill::test::HangWatchdog watchdog (juce::String ("loading with a settings file ") + c.name, 60000);
             KerfmillAudioProcessor processor;
-            EXPECT_FLOAT_EQ (processor.windowScaleFactor, 1.0f) << c.name;
-            EXPECT_EQ (processor.windowWidth, 705) << c.name;
-
-            processor.windowScaleFactor = 2.0f;
-            processor.updateAndSaveSettingFile();
+            EXPECT_EQ (processor.presetLocation.toString(), PluginSettingState::getDefaultPresetLocation());
+            EXPECT_FLOAT_EQ (processor.windowScaleFactor, 1.0f);
+            EXPECT_EQ (processor.windowWidth, 705);
         }
 
-        EXPECT_TRUE (BoundedFileReader::isRegularFile (settingsFile())) << c.name;
-        KerfmillAudioProcessor reread;
-        EXPECT_FLOAT_EQ (reread.windowScaleFactor, 2.0f) << c.name;
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (aside.loadFileAsData (kept));
+        EXPECT_TRUE (kept.matches (c.text.data(), c.text.size()));
+        ASSERT_TRUE (SettingsFile (settingsFile()).wasRead());
+        EXPECT_EQ (valuesOf (settingsFile())["window_scalefactor"], "1.0");
+    }
+
+    // A FIFO is moved aside as it is; a regular file takes its place.
+    settingsFile().deleteFile();
+    ASSERT_EQ (mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0600), 0);
+    {
+        const kerfmill::test::HangWatchdog watchdog ("loading with a FIFO as the settings file", 60000);
+        KerfmillAudioProcessor processor;
+        EXPECT_EQ (processor.windowWidth, 705);
+    }
+    EXPECT_TRUE (aside.exists());
+    EXPECT_FALSE (BoundedFileReader::isRegularFile (aside));
+    EXPECT_TRUE (SettingsFile (settingsFile()).wasRead());
+    aside.deleteFile();
+
+    // Judged when it is written: a file broken after the plug-in read it is kept too.
+    const auto readable = settingsText (everyKindOfKey);
+    ASSERT_TRUE (settingsFile().replaceWithData (readable.data(), readable.size()));
+    {
+        KerfmillAudioProcessor processor;
+        ASSERT_TRUE (settingsFile().replaceWithText ("<PROPERTIES>"));
+        processor.windowScaleFactor = 3.0f;
+        processor.updateAndSaveSettingFile();
+    }
+    EXPECT_EQ (aside.loadFileAsString(), "<PROPERTIES>");
+    EXPECT_EQ (valuesOf (settingsFile())["window_scalefactor"], "3.0");
+    aside.deleteFile();
+}
+
+TEST_F (SettingsTest, NamesInsideAValueStoredAsXmlNeverReachTheFrameworksPoolOfNames)
+{
+    // Names of this run's own, so that none of them can be in the pool before.
+    const auto prefix = "zz" + juce::String::toHexString (juce::Random().nextInt64()).toStdString() + "_";
+    const auto tag = prefix + "tag", attribute = prefix + "attribute", other = prefix + "other";
+    const auto text = settingsText ("  <VALUE name=\"layout\"><" + tag + " " + attribute + "=\"1\"/></VALUE>\n"
+                                    "  <" + other + " name=\"x\" val=\"y\"/>\n");
+    ASSERT_TRUE (settingsFile().replaceWithData (text.data(), text.size()));
+
+    {
+        SettingsFile settings (settingsFile());
+        EXPECT_EQ (settings.getValue ("layout"), juce::String ("<" + tag + " " + attribute + "=\"1\"/>"));
+        settings.setValue ("window_width", 900);
+        EXPECT_TRUE (settings.saveIfNeeded());
+    }
+
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("<VALUE name=\"layout\"><" + tag + " " + attribute + "=\"1\"/></VALUE>"));
+    for (const auto& name : { tag, attribute, other })
+    {
+        // Text of its own, which the pool takes over only when it holds no such name yet.
+        const juce::String probe (name.c_str());
+        EXPECT_EQ (juce::StringPool::getGlobalPool().getPooledString (probe).getCharPointer(), probe.getCharPointer()) << name;
     }
 }

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "core/ZvPresetStore.h"
 #include "core/ZvStateClipboard.h"
+#include "platform/CrashSafeFileWriter.h"
+#include "support/BrokenXmlCases.h"
+#include "support/HostStateBlocks.h"
+#include "support/TestHelpers.h"
+#include "support/ZipCrafting.h"
 
 namespace
 {
@@ -75,9 +81,12 @@ INSTANTIATE_TEST_SUITE_P (
         PastedText { "NestedBeyondTheLimit", [] { return nested (5000); } },
         PastedText { "DocumentTypeDeclaration",
                      [] { return juce::String ("<!DOCTYPE KERFMILLFREE [<!ENTITY a \"aaaa\">]><KERFMILLFREE seq_dir=\"5\"/>"); } },
-        // The framework's parser would loop for ever on this one.
-        PastedText { "InstructionInsideAnElement",
-                     [] { return juce::String ("<KERFMILLFREE seq_dir=\"5\"><snapstate>x<?pi?>y</snapstate></KERFMILLFREE>"); } },
+        PastedText { "ExternalEntity",
+                     [] { return juce::String ("<!DOCTYPE KERFMILLFREE [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>"
+                                               "<KERFMILLFREE seq_dir=\"5\"><snapstate>&e;</snapstate></KERFMILLFREE>"); } },
+        PastedText { "EntitiesThatExpandToTenGigabytes", [] { return juce::String (kerfmill::test::entityExpansion()); } },
+        PastedText { "NotWellFormed", [] { return juce::String (kerfmill::test::frameworkParserHang); } },
+        PastedText { "AttributeNamedTwice", [] { return juce::String ("<KERFMILLFREE seq_dir=\"5\" seq_dir=\"4\"/>"); } },
         PastedText { "OverTheSizeCap",
                      [] {
                          juce::String text ("<KERFMILLFREE seq_dir=\"5\" presetName=\"");
@@ -97,4 +106,49 @@ TEST (StateClipboard, TagIsComparedIgnoringCase)
     EXPECT_TRUE (ZvStateClipboard::pasteState (processor, "<kerfmillfree presetName=\"lower\" seq_dir=\"3\"/>"));
     EXPECT_EQ (processor.currentPresetName.toString(), "lower");
     EXPECT_EQ (plainValue (processor, ParamIndex::seqDir), 3.0f);
+}
+
+// Other programs and hand edits write what XML allows and the plug-in does not write itself: the
+// state loads from such a text wherever it comes from.
+TEST (StateClipboard, TextsWithAByteOrderMarkCommentsOrInstructionsLoadWhereverTheyComeFrom)
+{
+    KerfmillAudioProcessor source;
+    source.currentPresetName = "Edited by hand";
+    source.setValueToValueTree (ParamIndex::seqDir, 4.0f);
+    const auto text = ZvStateClipboard::getStateText (source).toStdString();
+    const auto rootStart = text.find ("<KERFMILLFREE");
+    const auto snapshotsStart = text.find ("<snapstate");
+    const auto before = [&] (size_t at, const std::string& insert) { return text.substr (0, at) + insert + text.substr (at); };
+
+    const std::pair<const char*, std::string> cases[] = {
+        { "byte-order mark", "\xef\xbb\xbf" + text },
+        { "byte-order mark, no declaration", "\xef\xbb\xbf" + text.substr (rootStart) },
+        { "comments before, inside and after the state",
+          before (snapshotsStart, "<!-- the snapshots -->\n").insert (rootStart, "<!-- saved by hand -->\n") + "<!-- end -->\n" },
+        { "instruction, section and text among the snapshots",
+          before (snapshotsStart, "<?editor x?><![CDATA[<notes/>]]>notes\n") },
+    };
+
+    const auto folder = kerfmill::test::makeTempFolder ("hand-edited");
+    for (const auto& [name, edited] : cases)
+    {
+        SCOPED_TRACE (name);
+
+        KerfmillAudioProcessor pasted;
+        ASSERT_TRUE (ZvStateClipboard::pasteState (pasted, juce::String::fromUTF8 (edited.data(), (int) edited.size())));
+        EXPECT_EQ (ZvStateClipboard::getStateText (pasted), ZvStateClipboard::getStateText (source));
+
+        KerfmillAudioProcessor restored;
+        const auto block = kerfmill::test::hostBlockHolding (edited);
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (ZvStateClipboard::getStateText (restored), ZvStateClipboard::getStateText (source));
+
+        // The arrows judge the preset one, and the menu loads it.
+        const auto archive = folder.getChildFile ("edited.zip");
+        ASSERT_TRUE (CrashSafeFileWriter::writeFile (archive, kerfmill::test::zipOf ({ { "p.zvpreset", kerfmill::test::bytesOf (edited) } })).wasOk());
+        EXPECT_EQ (ZvPresetArchive::judge (archive, PluginStateXml::stateTag).status, ZvPresetArchive::Status::ok);
+        KerfmillAudioProcessor loaded;
+        ASSERT_EQ (ZvPresetStore (loaded).load (archive), ZvPresetArchive::Status::ok);
+        EXPECT_EQ (plainValue (loaded, ParamIndex::seqDir), 4.0f);
+    }
 }

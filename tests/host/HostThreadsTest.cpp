@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostSupport.h"
+#include "support/TestHelpers.h"
+#include <thread>
+
+using namespace kerfmill::test;
+
+// A host that builds the plug-in on a thread of its own, while the plug-in's message thread
+// already runs the timers of an instance whose window is open, then sets and gets the state
+// from two threads of its own while the window of the new instance opens and closes. Run under
+// ThreadSanitizer too: nothing may race, and every get answers a state that was set.
+TEST (HostSideThreads, BuiltOffTheMessageThreadThenSetAndGotFromTwoThreadsWhileTheWindowOpensAndCloses)
+{
+    constexpr int windowRounds = 6, openMs = 150, closedMs = 50;
+
+    auto first = loadPlugin (48000.0, 512);
+    ASSERT_NE (first, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> firstEditor (first->createEditorIfNeeded());
+    ASSERT_NE (firstEditor, nullptr);
+    auto firstWindow = std::make_unique<HostWindow> (*firstEditor);
+    pumpFor (100);
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::atomic<bool> built { false };
+    std::thread builder ([&]
+    {
+        plugin = loadPlugin (48000.0, 512);
+        built = true;
+    });
+    EXPECT_TRUE (pumpUntil ([&] { return built.load(); }, 60000));
+    builder.join();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto base = savePluginState (*plugin);
+    ASSERT_NE (base, nullptr);
+    std::array<juce::MemoryBlock, 2> blocks;
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        juce::XmlElement state (*base);
+        state.setAttribute ("presetName", i == 0 ? "A" : "B");
+        state.setAttribute ("seq_strt", (double) (i + 2));
+        blocks[i] = makeHostBlock (state);
+    }
+
+    std::atomic<bool> done { false };
+    std::atomic<int> calls { 0 }, foreign { 0 };
+    auto hostThread = [&] (size_t which)
+    {
+        while (! done)
+        {
+            plugin->setStateInformation (blocks[which].getData(), (int) blocks[which].getSize());
+            juce::MemoryBlock saved;
+            plugin->getStateInformation (saved);
+            const auto state = extractPluginState (saved);
+            const auto name = state != nullptr ? state->getStringAttribute ("presetName") : juce::String();
+            foreign += (name == "A" || name == "B") ? 0 : 1;
+            ++calls;
+        }
+    };
+
+    std::thread one (hostThread, 0), two (hostThread, 1);
+    for (int round = 0; round < windowRounds; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        {
+            HostWindow window (*editor);
+            pumpFor (openMs);
+        }
+        editor.reset();
+        pumpFor (closedMs);
+    }
+
+    // The framework's hosting takes the message lock around state calls: keep serving it.
+    done = true;
+    std::atomic<int> joined { 0 };
+    std::thread joiner ([&] { one.join(); two.join(); joined = 1; });
+    EXPECT_TRUE (pumpUntil ([&] { return joined.load() == 1; }, 60000));
+    joiner.join();
+
+    EXPECT_GT (calls.load(), windowRounds);
+    EXPECT_EQ (foreign.load(), 0);
+
+    firstWindow.reset();
+    firstEditor.reset();
+    plugin.reset();
+    first.reset();
+}
