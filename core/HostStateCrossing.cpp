@@ -180,7 +180,7 @@ void HostStateCrossing::load (const juce::XmlElement& xml)
         {
             // Processing is muted only while what plays is replaced: the audio thread must not
             // play from a half-loaded state.
-            const ScopedSuspend suspend (*this);
+            const ScopedSuspend suspend (processor);
             taken = play (state, changed);
         }
 
@@ -412,24 +412,15 @@ void HostStateCrossing::publishChangedSnapshots()
 }
 
 //==============================================================================
-HostStateCrossing::ScopedSuspend::ScopedSuspend (HostStateCrossing& c)
-    : crossing (c)
+HostStateCrossing::ScopedSuspend::ScopedSuspend (juce::AudioProcessor& p)
+    : processor (p), wasSuspended (p.isSuspended())
 {
-    // The first of overlapping suspensions remembers whether processing was suspended before,
-    // and the last one puts that back: a host that had suspended processing itself keeps it
-    // suspended. The audio thread never takes suspendLock, so waiting for its block to end
-    // under it is safe.
-    const juce::ScopedLock sl (crossing.suspendLock);
-    if (crossing.suspendDepth++ == 0)
-    {
-        crossing.suspendedBeforeOwnSuspension = crossing.processor.isSuspended();
-        crossing.processor.suspendProcessing (true);
-    }
+    // Waits for a block in progress to end (the callback lock): the audio thread takes no lock
+    // of ours, so it always ends.
+    processor.suspendProcessing (true);
 }
 
 HostStateCrossing::ScopedSuspend::~ScopedSuspend()
 {
-    const juce::ScopedLock sl (crossing.suspendLock);
-    if (--crossing.suspendDepth == 0)
-        crossing.processor.suspendProcessing (crossing.suspendedBeforeOwnSuspension);
+    processor.suspendProcessing (wasSuspended);
 }

@@ -79,16 +79,18 @@ private:
         std::vector<juce::ValueTree> snapshotTrees; // in snapshot order
     };
 
-    /** Suspends audio processing while it lives, on any thread but the audio thread; overlapping
-        ones nest. */
+    /** Suspends audio processing while it lives, and then puts back what the host had set: a
+        host that had suspended processing itself keeps it suspended. Held only under stateLock,
+        so no two overlap. */
     class ScopedSuspend
     {
     public:
-        explicit ScopedSuspend (HostStateCrossing&);
+        explicit ScopedSuspend (juce::AudioProcessor&);
         ~ScopedSuspend();
 
     private:
-        HostStateCrossing& crossing;
+        juce::AudioProcessor& processor;
+        const bool wasSuspended;
         JUCE_DECLARE_NON_COPYABLE (ScopedSuspend)
     };
 
@@ -122,9 +124,6 @@ private:
     // thread.
     std::mutex stateLock;
 
-    juce::CriticalSection suspendLock;
-    int suspendDepth = 0;                      // under suspendLock
-    bool suspendedBeforeOwnSuspension = false; // under suspendLock
 
     // The parameter ids as Identifiers and the editor's child's names, made once (see
     // PluginStateXml::writeAttributes): making an Identifier takes the framework's process-wide
