@@ -1,23 +1,16 @@
 #include "core/HostStateCrossing.h"
 #include "core/MissingSampleCheck.h"
-#include "core/NumberText.h"
-#include "core/PluginProcessor.h"
 
 //==============================================================================
-/** Keeps the image current with the message thread's own objects: the rest at once with each
-    change of the trees that hold it, a snapshot at once when its tree is replaced and,
-    coalesced, after its tree was written (the journal holds those writes meanwhile). */
-class HostStateCrossing::Publisher : private juce::ValueTree::Listener,
-                                     private StepData::TreeListener
+/** Keeps track of the snapshot trees the message thread changes: a tree written since it was
+    last published (the journal holds those writes meanwhile), and a tree replaced by another (a
+    load, a copy), which the image takes at once. */
+class HostStateCrossing::Publisher : private StepData::TreeListener
 {
 public:
-    Publisher (HostStateCrossing& c, const juce::ValueTree& uiStateTree, const juce::ValueTree& slicePointsTree)
-        : crossing (c), uiState (uiStateTree), slicePoints (slicePointsTree)
+    explicit Publisher (HostStateCrossing& c) : crossing (c)
     {
-        uiState.addListener (this);
-        slicePoints.addListener (this);
-
-        auto& store = crossing.processor.engine->getPatternStore();
+        auto& store = crossing.owner.getPatternStore();
         for (int k = 0; k < StepData::numSnapshots; ++k)
         {
             snapshotWatches.push_back (std::make_unique<SnapshotWatch> (*this, k));
@@ -29,9 +22,7 @@ public:
 
     ~Publisher() override
     {
-        crossing.processor.engine->getPatternStore().setTreeListener (nullptr);
-        slicePoints.removeListener (this);
-        uiState.removeListener (this);
+        crossing.owner.getPatternStore().setTreeListener (nullptr);
     }
 
     /** The snapshots written since they were last published. */
@@ -61,30 +52,19 @@ private:
         juce::ValueTree tree;
     };
 
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
-    {
-        // Of the editor's child only the mono switch is part of the state.
-        if (tree == slicePoints || (tree == uiState && property == crossing.monoModeId))
-            crossing.publishRest();
-    }
-
     void snapshotTreeReplaced (int snapshot) override
     {
         const auto k = (size_t) StepData::clampSnapshot (snapshot);
-        snapshotWatches[k]->watch (crossing.processor.engine->getPatternStore().snapshots[k].state);
+        snapshotWatches[k]->watch (crossing.owner.getPatternStore().snapshots[k].state);
         crossing.publishSnapshot (snapshot);
     }
 
     HostStateCrossing& crossing;
-    juce::ValueTree uiState, slicePoints;
     std::vector<std::unique_ptr<SnapshotWatch>> snapshotWatches;
 };
 
 //==============================================================================
-HostStateCrossing::HostStateCrossing (KerfmillAudioProcessor& owner)
-    : processor (owner),
-      uiStateType (ZvParamBase::uiStateType),
-      monoModeId (ZvParamBase::monoModeId)
+HostStateCrossing::HostStateCrossing (Owner& o) : owner (o)
 {
 }
 
@@ -95,35 +75,65 @@ HostStateCrossing::~HostStateCrossing()
 
 void HostStateCrossing::startPublishing()
 {
-    for (const auto& id : processor.stateParamIds)
+    for (const auto& id : owner.getStateParameterIds())
         parameterIdentifiers.emplace_back (id);
 
-    presetNameSource = &ObservedValueSource::observe (processor.currentPresetName, [this] { publishRest(); });
-    samplePathSource = &ObservedValueSource::observe (processor.currentSamplePath, [this] { publishRest(); });
-    processor.currentPresetPath.observe ([this] { publishRest(); });
-    publisher = std::make_unique<Publisher> (*this, processor.parameterState->state.getChildWithName (uiStateType),
-                                             processor.sliceData.slicePoints);
+    publisher = std::make_unique<Publisher> (*this);
 
-    publishRest();
+    image.publishRest (owner.readRest());
     for (int k = 0; k < StepData::numSnapshots; ++k)
         publishSnapshot (k);
 }
 
 void HostStateCrossing::stopPublishing()
 {
-    // The observers call into this object: they go before it and before the values they watch.
-    if (presetNameSource != nullptr)
-        presetNameSource->stopObserving();
-    if (samplePathSource != nullptr)
-        samplePathSource->stopObserving();
-    presetNameSource = samplePathSource = nullptr;
-    processor.currentPresetPath.observe (nullptr);
     publisher.reset();
 }
 
 bool HostStateCrossing::isStateElement (const juce::XmlElement& xml)
 {
     return xml.getTagName().equalsIgnoreCase (PluginStateXml::stateTag);
+}
+
+//==============================================================================
+void HostStateCrossing::changeState (const std::function<void()>& change)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // The objects a change touches belong to the message thread: a change from elsewhere is
+        // the caller's mistake, and runs as it would without a door.
+        jassertfalse;
+        if (change != nullptr)
+            change();
+        return;
+    }
+
+    if (changeDepth > 0)
+    {
+        if (change != nullptr)
+            change();
+        return;
+    }
+
+    // Declared first, so that it ends last: the host hears of the change once the lock is free.
+    struct HostReportsHeld
+    {
+        explicit HostReportsHeld (Owner& o) : owner (o) { owner.holdHostReports (true); }
+        ~HostReportsHeld() { owner.holdHostReports (false); }
+        Owner& owner;
+    } held (owner);
+
+    const juce::ScopedValueSetter<int> depth (changeDepth, 1);
+    const std::lock_guard<std::mutex> order (stateLock);
+
+    // What a host set before this change was made is older than it: the change applies on top.
+    takeWaitingLoad();
+
+    if (change != nullptr)
+        change();
+
+    owner.settleChange();
+    publishChanges();
 }
 
 //==============================================================================
@@ -155,11 +165,9 @@ void HostStateCrossing::setState (const void* data, int sizeInBytes)
 
 void HostStateCrossing::save (juce::XmlElement& xml)
 {
-    // The image is what every save writes: a load still waiting for the message thread is taken
-    // first, so the objects the window shows agree with what is saved, and the snapshot trees
-    // written since they were published go in as they stand.
+    // A load still waiting is taken and the trees written since they were published go into the
+    // image first, so the objects the window shows agree with what is saved.
     takeLoadedState();
-    publishChangedSnapshots();
 
     const std::lock_guard<std::mutex> order (stateLock);
     compose (xml);
@@ -173,82 +181,88 @@ void HostStateCrossing::load (const juce::XmlElement& xml)
     // What can be made of the element is made before the lock is taken.
     auto state = read (xml);
 
-    ChangedParameters changed;
+    if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        const std::lock_guard<std::mutex> order (stateLock);
-        std::unique_ptr<HostStateImage::Load> taken;
+        // One change: the window's objects are in line with the load before its controls and
+        // the host hear of it, and the host hears of it as edits once the lock is free.
+        changeState ([this, &state]
         {
-            // Processing is muted only while what plays is replaced: the audio thread must not
-            // play from a half-loaded state.
-            const ScopedSuspend suspend (processor);
-            taken = play (state, changed);
-        }
+            std::unique_ptr<HostStateImage::Load> loaded;
+            {
+                const ScopedSuspend suspend (owner);
+                loaded = play (state);
+            }
 
-        image.replace (std::move (taken));
+            image.replace (std::move (loaded));
+            takeWaitingLoad();
+        });
+
+        return;
     }
 
-    // The message thread takes the rest at its next turn, or now when it is the caller: then
-    // the window's objects are in line before its controls hear of the new values.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        takeLoadedState();
+    // A host's thread: nothing here reports a parameter change. The host may hold a lock of its
+    // own around this call and take it again when it hears of an edit; it reads the values back
+    // instead, and the window's controls learn them when the message thread takes the load.
+    const std::lock_guard<std::mutex> order (stateLock);
+    std::unique_ptr<HostStateImage::Load> loaded;
+    {
+        // Processing is muted only while what plays is replaced: the audio thread must not play
+        // from a half-loaded state.
+        const ScopedSuspend suspend (owner);
+        loaded = play (state);
+    }
 
-    report (changed);
+    loaded->setByHost = true;
+    image.replace (std::move (loaded));
 }
 
 HostStateCrossing::ReadState HostStateCrossing::read (const juce::XmlElement& xml) const
 {
     ReadState state;
-    state.contents = PluginStateXml::read (xml, processor.stateParamIds);
+    state.contents = PluginStateXml::read (xml, owner.getStateParameterIds());
     for (const auto* child : PluginStateXml::getSnapshotElements (xml, StepData::numSnapshots))
         state.snapshotTrees.push_back (PluginStateXml::readSnapshot (*child));
 
     return state;
 }
 
-std::unique_ptr<HostStateImage::Load> HostStateCrossing::play (ReadState& state, ChangedParameters& changed)
+std::unique_ptr<HostStateImage::Load> HostStateCrossing::play (ReadState& state)
 {
     // Only atomics, the parameters and the engine's thread-safe requests are touched here: this
-    // runs on whatever thread loads, while the message thread goes on with its own objects; the
-    // image and takeLoadedState() bring those in line.
+    // runs on whatever thread loads, while the message thread may go on with its own objects;
+    // the image and the message thread's take bring those in line.
     const auto& stored = state.contents;
-    auto& sequencer = processor.engine->getSequencer();
-    auto& store = processor.engine->getPatternStore();
+    auto& store = owner.getPatternStore();
+    auto load = std::make_unique<HostStateImage::Load>();
 
-    // A recall asked for before the load would otherwise overwrite what the load brings.
-    processor.cancelPendingRecall();
-    processor.isLoadingState = true;
+    const bool initialLoad = owner.beginLoad();
 
-    sequencer.isMonoMode = stored.monoMode > 0.0f;
-    sequencer.setSlicePositions (stored.slicePoints);
+    // The mono switch and the slice points play at once; a sample loads off this thread. A state
+    // without a sample (a pattern-only preset) keeps the sample that plays, with its path and
+    // name, so the next save still names it.
+    load->rest = stored.rest;
+    load->hasSamplePath = stored.rest.samplePath.isNotEmpty();
+    load->sampleTicket = owner.playRest (stored.rest);
 
-    auto setParameter = [this, &stored, &changed] (int k)
+    auto setParameter = [this, &stored, &load] (int k)
     {
-        if (processor.setValueQuietly (k, stored.parameters[(size_t) k]))
-            changed.set ((size_t) k);
+        if (owner.setParameterQuietly (k, stored.parameters[(size_t) k]))
+            load->changedParameters.set ((size_t) k);
     };
 
     // The snapshot selection first: the engine makes it current, so the values below land in it.
     setParameter (ParamIndex::patternSnap);
 
-    const bool initialLoad = processor.isInitialLoad.load();
+    const bool keepOutput = ! initialLoad && owner.isOutputLocked();
     for (int k = 0; k < ParamIndex::numParams; ++k)
     {
-        if (k == ParamIndex::patternSnap)
-            continue;
-
         const bool isOutputParam = k >= ParamIndex::outWidth && k <= ParamIndex::outLimit;
-        if (! initialLoad && isOutputParam && processor.isOutputLocked.load())
-            continue;
-
-        setParameter (k);
+        if (k != ParamIndex::patternSnap && ! (keepOutput && isOutputParam))
+            setParameter (k);
     }
-
-    if (initialLoad)
-        processor.isOutputLocked = stored.outputLocked;
 
     // The parameter writes above went into the current snapshot's journal; a snapshot the state
     // carries replaces them, and only writes journalled after its fields were filled land on it.
-    auto load = std::make_unique<HostStateImage::Load>();
     for (size_t k = 0; k < state.snapshotTrees.size(); ++k)
     {
         HostStateImage::Load::SnapshotTree carried;
@@ -258,31 +272,8 @@ std::unique_ptr<HostStateImage::Load> HostStateCrossing::play (ReadState& state,
         load->snapshotTrees.push_back (std::move (carried));
     }
 
-    processor.isInitialLoad = false;
-    processor.isLoadingState = false;
-
-    // A state without a sample (a pattern-only preset) keeps the sample that plays, with its
-    // path and name, so the next save still names it.
-    load->hasSamplePath = stored.samplePath.isNotEmpty();
-    if (load->hasSamplePath)
-        if (const auto file = MissingSampleCheck::fileFromPath (stored.samplePath); file != juce::File())
-            load->sampleTicket = processor.engine->loadingNewSample (file);
-
-    load->rest.presetName = stored.presetName;
-    load->rest.presetPath = stored.presetPath;
-    load->rest.samplePath = stored.samplePath;
-    load->rest.monoMode = stored.monoMode;
-    load->rest.slicePoints = stored.slicePoints;
+    owner.endLoad (initialLoad, stored.outputLocked);
     return load;
-}
-
-void HostStateCrossing::report (const ChangedParameters& changed)
-{
-    // For a host's restore the framework's wrapper keeps these from the host, which reads every
-    // parameter back after the call; the window's loads reach the host as edits.
-    for (int k = 0; k < ParamIndex::numParams; ++k)
-        if (changed.test ((size_t) k))
-            processor.reportValueToHost (k);
 }
 
 void HostStateCrossing::compose (juce::XmlElement& xml)
@@ -290,20 +281,16 @@ void HostStateCrossing::compose (juce::XmlElement& xml)
     const auto view = image.read();
 
     PluginStateXml::Contents contents;
-    contents.presetName = view.rest.presetName;
-    contents.presetPath = view.rest.presetPath;
-    contents.outputLocked = processor.isOutputLocked.load();
-    contents.monoMode = view.rest.monoMode;
-    contents.samplePath = view.rest.samplePath;
-    contents.slicePoints = view.rest.slicePoints;
-    for (const auto& id : processor.stateParamIds)
-        contents.parameters.push_back (processor.parameterState->getRawParameterValue (id)->load());
+    contents.rest = view.rest;
+    contents.outputLocked = owner.isOutputLocked();
+    for (int k = 0; k < (int) parameterIdentifiers.size(); ++k)
+        contents.parameters.push_back (owner.getParameterValue (k));
 
     PluginStateXml::writeAttributes (xml, contents, parameterIdentifiers);
 
     // Each snapshot as published, with the writes made to it since (parameter changes on any
     // thread), as the message thread's tree holds them or will once it has applied them.
-    auto& store = processor.engine->getPatternStore();
+    auto& store = owner.getPatternStore();
     for (int k = 0; k < StepData::numSnapshots; ++k)
     {
         const auto& published = view.snapshots[(size_t) k];
@@ -319,108 +306,71 @@ void HostStateCrossing::compose (juce::XmlElement& xml)
 }
 
 //==============================================================================
-void HostStateCrossing::takeLoadedState()
+void HostStateCrossing::takeWaitingLoad()
 {
     auto load = image.takeLoad();
     if (load == nullptr)
         return;
 
-    {
-        // The objects change one by one; the image, which holds the load already, takes them
-        // again once they are all in line.
-        const juce::ScopedValueSetter<bool> adopting (isTakingLoad, true);
+    owner.adoptRest (load->rest, load->hasSamplePath);
 
-        processor.currentPresetName = load->rest.presetName;
-        processor.currentPresetPath = load->rest.presetPath;
+    auto& store = owner.getPatternStore();
+    for (const auto& carried : load->snapshotTrees)
+        store.adoptSnapshotTree (carried.index, carried.tree, carried.holdsWritesUpTo);
 
-        // The switch plays as the tree holds it, so the next save names the mode that played.
-        auto uiState = processor.parameterState->state.getChildWithName (uiStateType);
-        uiState.setProperty (monoModeId, (double) load->rest.monoMode, nullptr);
-        processor.engine->getSequencer().isMonoMode = load->rest.monoMode > 0.0f;
+    // The window's controls learn the loaded values now; the host hears of them only when the
+    // window loaded them: a host that set the state reads back what it set.
+    for (int k = 0; k < ParamIndex::numParams; ++k)
+        if (load->changedParameters.test ((size_t) k))
+            owner.reportParameter (k, ! load->setByHost);
 
-        if (load->hasSamplePath)
-            processor.currentSamplePath = load->rest.samplePath;
+    owner.loadTaken (load->hasSamplePath, load->sampleTicket);
 
-        // Counted as a replacement: an open window makes its markers again from these points
-        // instead of writing its own back over them.
-        processor.sliceData.replacePoints (load->rest.slicePoints);
-
-        auto& store = processor.engine->getPatternStore();
-        for (const auto& carried : load->snapshotTrees)
-            store.adoptSnapshotTree (carried.index, carried.tree, carried.holdsWritesUpTo);
-
-        startFreshUndoHistory();
-        processor.loadedStateTaken (load->hasSamplePath, load->sampleTicket);
-    }
-
-    publishRest();
     for (int k = 0; k < StepData::numSnapshots; ++k)
         publishSnapshot (k);
 }
 
-void HostStateCrossing::startFreshUndoHistory()
+void HostStateCrossing::restChanged()
 {
-    // An undo step across a load could bring back only the host parameters, not the slices,
-    // snapshots and sample the load replaced, and steps from before it would write old values
-    // over the loaded ones. The parameter state records the loaded values in its tree on its
-    // own timer: flush them first, so that they are recorded now and forgotten with the rest.
-    processor.parameterState->copyState();
-    processor.undoManager.clearUndoHistory();
-    processor.sliceData.sliceUndoManager.clearUndoHistory();
+    if (publisher != nullptr && changeDepth == 0)
+        image.publishRest (owner.readRest());
 }
 
-//==============================================================================
-HostStateImage::Rest HostStateCrossing::readRest() const
-{
-    HostStateImage::Rest rest;
-    rest.presetName = processor.currentPresetName.toString();
-    rest.presetPath = processor.currentPresetPath;
-    rest.samplePath = processor.currentSamplePath.toString();
-    rest.monoMode = NumberText::toFloatOr (
-        (double) processor.parameterState->state.getChildWithName (uiStateType).getProperty (monoModeId, 0.0), 0.0f);
-    rest.slicePoints = processor.sliceData.readPoints();
-    return rest;
-}
-
-void HostStateCrossing::publishRest()
-{
-    if (publisher != nullptr && ! isTakingLoad)
-        image.publishRest (readRest());
-}
-
-void HostStateCrossing::publishSnapshot (int snapshot)
-{
-    if (publisher == nullptr || isTakingLoad)
-        return;
-
-    const auto k = StepData::clampSnapshot (snapshot);
-    auto& store = processor.engine->getPatternStore();
-    publisher->written[(size_t) k] = false;
-    image.publishSnapshot (k, HostStateImage::makeSnapshot (store.snapshots[(size_t) k].state, store.getTreeHoldsWritesUpTo (k)));
-}
-
-void HostStateCrossing::publishChangedSnapshots()
+void HostStateCrossing::publishChanges()
 {
     if (publisher == nullptr)
         return;
 
-    // Coalesced: a drag over the grid publishes each snapshot at most once per timer tick; the
+    image.publishRest (owner.readRest());
+
+    // Coalesced: a drag over the grid publishes each snapshot at most once per change; the
     // journal holds every write meanwhile.
     for (int k = 0; k < StepData::numSnapshots; ++k)
         if (publisher->written[(size_t) k])
             publishSnapshot (k);
 }
 
+void HostStateCrossing::publishSnapshot (int snapshot)
+{
+    if (publisher == nullptr)
+        return;
+
+    const auto k = StepData::clampSnapshot (snapshot);
+    auto& store = owner.getPatternStore();
+    publisher->written[(size_t) k] = false;
+    image.publishSnapshot (k, HostStateImage::makeSnapshot (store.snapshots[(size_t) k].state, store.getTreeHoldsWritesUpTo (k)));
+}
+
 //==============================================================================
-HostStateCrossing::ScopedSuspend::ScopedSuspend (juce::AudioProcessor& p)
-    : processor (p), wasSuspended (p.isSuspended())
+HostStateCrossing::ScopedSuspend::ScopedSuspend (Owner& o)
+    : owner (o), wasSuspended (o.isProcessingSuspended())
 {
     // Waits for a block in progress to end (the callback lock): the audio thread takes no lock
     // of ours, so it always ends.
-    processor.suspendProcessing (true);
+    owner.suspendProcessing (true);
 }
 
 HostStateCrossing::ScopedSuspend::~ScopedSuspend()
 {
-    processor.suspendProcessing (wasSuspended);
+    owner.suspendProcessing (wasSuspended);
 }

@@ -1,77 +1,154 @@
 #pragma once
 
 #include "core/HostStateImage.h"
-#include "core/ObservedValueSource.h"
 #include "core/PluginStateXml.h"
-#include "core/Kerfmill_ParamProfile.h"
-#include <bitset>
+#include <functional>
 #include <mutex>
 
-class KerfmillAudioProcessor;
+/** The one door of the plug-in's state: every load and save, and every change the message
+    thread makes to the state, pass here.
 
-/** Where the plug-in's state crosses between the threads that load and save it: host calls on
-    threads of the host's own, and the window's presets, arrows and clipboard on the message
-    thread, whose objects (value trees, Values, undo histories) only it may touch.
-
+    Loads and saves come from threads of the host's own and from the window's presets, arrows
+    and clipboard on the message thread, whose objects (value trees, Values, undo histories) only
+    it may touch.
     - A load plays the state at once: the parameters, the engine's fields, slice positions, mono
       flag and sample (processing muted meanwhile), then replaces the image that saves read
       (HostStateImage) and leaves the rest for the message thread, which takes it into its own
-      objects at its next turn (takeLoadedState; at once when it is the caller).
+      objects as the first step of its next change (at the latest at its next turn).
     - A save composes the state from the image, the parameters and the snapshot writes journalled
       since the image was published. It never suspends processing and never waits for the
       message thread.
-    - One lock (stateLock) orders every load and every save, so a save answers a state that one
-      moment held entirely. It is held only while the plug-in's own data changes or is read:
-      a load tells the host of its parameter changes after releasing it, because a host may hold
-      a lock of its own while one of its threads waits for ours.
-    - The message thread publishes its own changes to the image as it makes them (Publisher).
+    - Every change the message thread makes (changeState) takes a load still waiting first, so it
+      applies on top of what a host set, and runs under the same lock as loads and saves, so a
+      save answers either all of it or none of it. The image follows at the end of the change.
+    - One lock (stateLock) orders all of these. Nothing calls into the host while it is held: a
+      host may hold a lock of its own while one of its threads waits for ours. What the host
+      hears of a message-thread change is held back until the lock is released, and a host's own
+      set reports nothing at all: the window's controls learn its values when the message thread
+      takes it, the host by reading them back.
 
-    Loads and saves: any thread but the audio thread. Everything else: the message thread. */
+    The crossing reaches the plug-in only through its Owner. Loads and saves: any thread but the
+    audio thread. Everything else: the message thread. */
 class HostStateCrossing
 {
 public:
-    explicit HostStateCrossing (KerfmillAudioProcessor& owner);
+    /** What the crossing reaches of the plug-in whose state it carries. */
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+
+        //==============================================================================
+        // Any thread but the audio thread; called under the state lock.
+
+        /** The parameter ids in index order, fixed once the owner is built. */
+        virtual const juce::StringArray& getStateParameterIds() const = 0;
+
+        /** A parameter's plain value as it stands. */
+        virtual float getParameterValue (int index) const = 0;
+
+        /** Sets a parameter's plain value so that it plays, and tells neither the host nor the
+            window's controls. True when the value changed. */
+        virtual bool setParameterQuietly (int index, float plainValue) = 0;
+
+        /** The output lock as it stands. */
+        virtual bool isOutputLocked() const = 0;
+
+        /** A load begins: the parameter changes up to endLoad() are the load's own. True for the
+            first load after the plug-in was built, which takes the output parameters and the
+            output lock whatever the lock. */
+        virtual bool beginLoad() = 0;
+
+        /** The load has ended; after an initial load the output lock is `outputLocked`. */
+        virtual void endLoad (bool initialLoad, bool outputLocked) = 0;
+
+        /** Plays the mono switch and the slice points of `rest` at once and, when it names one,
+            starts loading its sample; the sample load's ticket, or 0 for none. */
+        virtual int playRest (const PluginStateXml::Rest& rest) = 0;
+
+        virtual StepData& getPatternStore() = 0;
+
+        virtual bool isProcessingSuspended() const = 0;
+        virtual void suspendProcessing (bool shouldBeSuspended) = 0;
+
+        //==============================================================================
+        // Message thread.
+
+        /** The rest of the state as the message thread's objects hold it. */
+        virtual PluginStateXml::Rest readRest() const = 0;
+
+        /** Takes a loaded rest into the message thread's objects; the sample path only when
+            `namesSample` (a state without one keeps the sample that plays). */
+        virtual void adoptRest (const PluginStateXml::Rest& rest, bool namesSample) = 0;
+
+        /** A load has been taken: the undo histories begin afresh, and the missing-sample check
+            follows the sample it named (`sampleTicket`), when it named one. */
+        virtual void loadTaken (bool namedSample, int sampleTicket) = 0;
+
+        /** Tells the parameter's listeners its value: the window's controls, and the host as an
+            edit when `toHost`. */
+        virtual void reportParameter (int index, bool toHost) = 0;
+
+        /** While true, what the host would hear from the message thread waits; it hears it when
+            the hold ends. */
+        virtual void holdHostReports (bool shouldHold) = 0;
+
+        /** The end of a change, still under the state lock: what parameter changes asked of the
+            message thread (snapshot tree writes, a snapshot recall) is carried out. */
+        virtual void settleChange() = 0;
+    };
+
+    explicit HostStateCrossing (Owner& owner);
     ~HostStateCrossing();
 
-    /** Message thread, once the processor is complete: the image takes the message thread's
-        objects, and from here on every change to them reaches it. */
+    /** Message thread, once the owner is complete: the image takes the message thread's objects,
+        and from here on every change to them reaches it. */
     void startPublishing();
 
-    /** Message thread: no change reaches the image any more (the processor is going). */
+    /** Message thread: no change reaches the image any more (the owner is going). */
     void stopPublishing();
+
+    //==============================================================================
+    /** Message thread: runs `change` as one step of the state. A load a host's thread set is
+        taken first; `change` runs under the state lock, then what parameter changes asked of the
+        message thread is carried out and the image follows; the host hears of the parameters it
+        changed once the lock is released. A change made inside another is part of it. */
+    void changeState (const std::function<void()>& change);
+
+    /** Message thread: the owner's objects that hold the rest of the state have changed. Within
+        a change the image follows at its end; otherwise at once (unless a load waits, which will
+        replace them). */
+    void restChanged();
+
+    /** True while the message thread runs a change. Message thread. */
+    bool isChangingState() const noexcept { return changeDepth > 0; }
 
     //==============================================================================
     /** The host's save: the state block for the state as it stands. */
     void getState (juce::MemoryBlock& destination);
 
-    /** The host's restore: a block that holds no state element is ignored. */
+    /** The host's restore: a block that holds no state element is ignored. Reports nothing. */
     void setState (const void* data, int sizeInBytes);
 
-    /** The window's save, or any caller's on the message thread: a load still waiting is taken
-        first, so the objects the window shows agree with what is saved. */
+    /** The window's save on the message thread: what the window shows is what is saved. */
     void save (juce::XmlElement& xml);
 
     /** A load from any thread but the audio thread; an element without the state tag (any
-        letter case) is ignored. */
+        letter case) is ignored. On the message thread it is one change, taken at once, and the
+        host hears of the parameters it changed as edits; on another thread nothing reports. */
     void load (const juce::XmlElement& xml);
 
     /** Message thread: takes a load a host's thread applied into the message thread's objects
-        (names, paths, mono switch, slice model, snapshot trees, undo histories) without touching
-        a parameter. */
-    void takeLoadedState();
+        (a change that changes nothing else). */
+    void takeLoadedState() { changeState (nullptr); }
 
     /** True while a load waits for the message thread. */
     bool isLoadWaiting() const { return image.isLoadWaiting(); }
-
-    /** Message thread: publishes the snapshot trees written since they were last published. */
-    void publishChangedSnapshots();
 
     /** True for an element with the state tag, in any letter case. */
     static bool isStateElement (const juce::XmlElement& xml);
 
 private:
-    using ChangedParameters = std::bitset<ParamIndex::numParams>;
-
     /** A state as read from its element, made before the lock is taken. */
     struct ReadState
     {
@@ -85,11 +162,11 @@ private:
     class ScopedSuspend
     {
     public:
-        explicit ScopedSuspend (juce::AudioProcessor&);
+        explicit ScopedSuspend (Owner&);
         ~ScopedSuspend();
 
     private:
-        juce::AudioProcessor& processor;
+        Owner& owner;
         const bool wasSuspended;
         JUCE_DECLARE_NON_COPYABLE (ScopedSuspend)
     };
@@ -99,44 +176,37 @@ private:
     ReadState read (const juce::XmlElement& xml) const;
 
     /** Under stateLock, processing suspended: plays `state` and returns what the message thread
-        takes of it; `changed` receives the parameters whose value changed. */
-    std::unique_ptr<HostStateImage::Load> play (ReadState& state, ChangedParameters& changed);
+        takes of it. */
+    std::unique_ptr<HostStateImage::Load> play (ReadState& state);
 
     /** Under stateLock: the whole state as it stands. */
     void compose (juce::XmlElement& xml);
 
-    /** After stateLock is released: the host and the window's controls hear of the changes. */
-    void report (const ChangedParameters& changed);
+    /** Message thread, under stateLock: takes a waiting load into the message thread's objects. */
+    void takeWaitingLoad();
 
-    /** What the message thread's objects hold of the rest of the state. */
-    HostStateImage::Rest readRest() const;
-    void publishRest();
+    /** Message thread, under stateLock: the image takes the rest and the snapshot trees written
+        since they were last published. */
+    void publishChanges();
     void publishSnapshot (int snapshot);
-    void startFreshUndoHistory();
 
-    KerfmillAudioProcessor& processor;
+    Owner& owner;
 
     // The state as saves see it, and the state a load hands to the message thread.
     HostStateImage image { [this] { takeLoadedState(); } };
 
-    // Orders every load and every save (host calls on any thread, the window's loads and saves
-    // on the message thread). Never held while calling into the host or waiting for the message
+    // Orders every load, save and change of the state (host calls on any thread, the message
+    // thread's changes). Never held while calling into the host or waiting for the message
     // thread.
     std::mutex stateLock;
 
-
-    // The parameter ids as Identifiers and the editor's child's names, made once (see
-    // PluginStateXml::writeAttributes): making an Identifier takes the framework's process-wide
-    // lock of names, which host calls and the message thread would contend for.
+    // The parameter ids as Identifiers, made once (see PluginStateXml::writeAttributes): making
+    // an Identifier takes the framework's process-wide lock of names, which host calls and the
+    // message thread would contend for.
     std::vector<juce::Identifier> parameterIdentifiers;
-    const juce::Identifier uiStateType, monoModeId;
 
     std::unique_ptr<Publisher> publisher; // message thread
-    ObservedValueSource* presetNameSource = nullptr;
-    ObservedValueSource* samplePathSource = nullptr;
-    // True while takeLoadedState() brings the message thread's objects in line one by one: the
-    // image holds the load already and takes them once, at the end. Message thread.
-    bool isTakingLoad = false;
+    int changeDepth = 0;                   // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostStateCrossing)
 };

@@ -73,6 +73,9 @@ void HostStateImage::replace (std::unique_ptr<Load> load)
                 if (juce::isPositiveAndBelow (tree.index, StepData::numSnapshots) && ! carried[(size_t) tree.index])
                     load->snapshotTrees.push_back (std::move (tree));
 
+            load->changedParameters |= superseded->changedParameters;
+            load->setByHost = load->setByHost || superseded->setByHost;
+
             if (! load->hasSamplePath && superseded->hasSamplePath)
             {
                 load->hasSamplePath = true;

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "core/SliceData.h"
+#include "core/Kerfmill_ParamProfile.h"
+#include "core/PluginStateXml.h"
 #include "engine/StepData.h"
 #include <juce_events/juce_events.h>
 #include <array>
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,13 +41,8 @@
 class HostStateImage : private juce::AsyncUpdater
 {
 public:
-    /** What a state holds besides the parameters, the output lock and the snapshots. */
-    struct Rest
-    {
-        juce::String presetName, presetPath, samplePath;
-        float monoMode = 0.0f;
-        SliceData::Points slicePoints;
-    };
+    using Rest = PluginStateXml::Rest;
+    using ChangedParameters = std::bitset<ParamIndex::numParams>;
 
     /** A snapshot tree as published: its XML form, and the newest journal write it holds. */
     struct Snapshot
@@ -69,6 +66,11 @@ public:
         Rest rest;
         bool hasSamplePath = false; // without one, the state keeps the sample that plays
         int sampleTicket = 0;       // the engine's ticket for the load's sample, 0 for none
+        /** The parameters the load changed, which the window's controls learn of when the
+            message thread takes it; the host hears of them as edits only when the message
+            thread made the load (a preset, a paste), never when it set the state itself. */
+        ChangedParameters changedParameters;
+        bool setByHost = false;
         /** The tree of a snapshot the state carried, made on the loading thread and touched by
             no other thread until the message thread takes it, with the newest journal write it
             holds or replaces (StepData::loadSnapshotFields). */
@@ -99,7 +101,8 @@ public:
         image's sample path when the load has none) and the snapshots the load carried, and
         leaves `load` for the message thread. A load still waiting is folded into the new one:
         what the new one does not replace (snapshot trees it does not carry, the sample when it
-        names none) already plays and is in the image, so the message thread takes it too. */
+        names none, the parameters it changed) already plays and is in the image, so the message
+        thread takes it too. */
     void replace (std::unique_ptr<Load> load);
 
     /** Message thread: the load left waiting, if any. */

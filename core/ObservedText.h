@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/ChangeDoor.h"
 #include <juce_core/juce_core.h>
-#include <functional>
 
-/** A text member whose owner hears of each change at once, on the thread that made it (see
-    ObservedValueSource, the same for juce::Value). Reads as a juce::String; not copyable, so a
-    copy of the text is always a plain String. Not thread-safe: its owner's thread only. */
+/** A text member whose every change passes through a door (ChangeDoor), as ObservedValueSource
+    does for a juce::Value. Reads as a juce::String; not copyable, so a copy of the text is
+    always a plain String. Not thread-safe: its owner's thread only. */
 class ObservedText
 {
 public:
@@ -14,11 +14,7 @@ public:
     ObservedText& operator= (const juce::String& newText)
     {
         if (newText != text)
-        {
-            text = newText;
-            if (changed != nullptr)
-                changed();
-        }
+            passThrough (door, [this, &newText] { text = newText; });
 
         return *this;
     }
@@ -31,12 +27,12 @@ public:
     friend bool operator!= (const ObservedText& a, const juce::String& b) noexcept { return a.text != b; }
     friend bool operator!= (const ObservedText& a, const char* b) noexcept { return a.text != b; }
 
-    /** The observer, or nullptr for none. */
-    void observe (std::function<void()> observer) { changed = std::move (observer); }
+    /** The door its changes pass through, or nullptr for none. */
+    void setDoor (ChangeDoor newDoor) { door = std::move (newDoor); }
 
 private:
     juce::String text;
-    std::function<void()> changed;
+    ChangeDoor door;
 
     JUCE_DECLARE_NON_COPYABLE (ObservedText)
 };

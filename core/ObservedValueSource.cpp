@@ -1,13 +1,13 @@
 #include "core/ObservedValueSource.h"
 
-ObservedValueSource::ObservedValueSource (const juce::var& initialValue, std::function<void()> observer)
-    : value (initialValue), changed (std::move (observer))
+ObservedValueSource::ObservedValueSource (const juce::var& initialValue, ChangeDoor changeDoor)
+    : value (initialValue), door (std::move (changeDoor))
 {
 }
 
-ObservedValueSource& ObservedValueSource::observe (juce::Value& target, std::function<void()> changed)
+ObservedValueSource& ObservedValueSource::observe (juce::Value& target, ChangeDoor door)
 {
-    auto* source = new ObservedValueSource (target.getValue(), std::move (changed));
+    auto* source = new ObservedValueSource (target.getValue(), std::move (door));
     target.referTo (juce::Value (source));
     return *source;
 }
@@ -18,10 +18,6 @@ void ObservedValueSource::setValue (const juce::var& newValue)
     if (newValue.equalsWithSameType (value))
         return;
 
-    value = newValue;
-
-    if (changed != nullptr)
-        changed();
-
+    passThrough (door, [this, &newValue] { value = newValue; });
     sendChangeMessage (false);
 }

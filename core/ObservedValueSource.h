@@ -1,32 +1,31 @@
 #pragma once
 
+#include "core/ChangeDoor.h"
 #include <juce_data_structures/juce_data_structures.h>
-#include <functional>
 
-/** A juce::Value source that tells its observer of each change at once, on the thread that made
-    it, before the Value's own listeners hear of it (asynchronously, as from any Value). Whoever
-    writes the value, directly or through a Value that refers to it, is heard.
+/** A juce::Value source whose every change passes through a door (ChangeDoor): whoever writes
+    the value, directly or through a Value that refers to it, changes it as one step of the
+    plug-in's state. The Value's own listeners hear of it asynchronously, as from any Value.
 
-    The processor keeps its host state image current this way: a change must be in the image by
-    the time the message that made it ends, not one message later. */
+    Message thread, as every juce::Value. */
 class ObservedValueSource : public juce::Value::ValueSource
 {
 public:
-    /** Makes `target` use a new observed source holding its current value, and returns the
-        source, which lives as long as a Value refers to it. */
-    static ObservedValueSource& observe (juce::Value& target, std::function<void()> changed);
+    /** Makes `target` use a new source holding its current value, whose changes pass through
+        `door`, and returns the source, which lives as long as a Value refers to it. */
+    static ObservedValueSource& observe (juce::Value& target, ChangeDoor door);
 
-    /** The observer is no longer called (its owner is going). Message thread. */
-    void stopObserving() { changed = nullptr; }
+    /** Changes no longer pass through the door (its owner is going). Message thread. */
+    void stopObserving() { door = nullptr; }
 
     juce::var getValue() const override { return value; }
     void setValue (const juce::var& newValue) override;
 
 private:
-    ObservedValueSource (const juce::var& initialValue, std::function<void()> observer);
+    ObservedValueSource (const juce::var& initialValue, ChangeDoor door);
 
     juce::var value;
-    std::function<void()> changed;
+    ChangeDoor door;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObservedValueSource)
 };

@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "core/NumberText.h"
+#include "core/ProcessorStateOwner.h"
 
 namespace
 {
@@ -16,8 +17,13 @@ namespace
 KerfmillAudioProcessor::KerfmillAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      stateOwner (std::make_unique<StateOwner> (*this)),
+      stateCrossing (*stateOwner)
 {
+    // The host's listeners register with the gate (addListener), which alone listens here.
+    juce::AudioProcessor::addListener (&hostListeners);
+
     formatManager.registerBasicFormats();
     preparedSpec = { 1000.0, 5, 2 };
 
@@ -41,9 +47,9 @@ KerfmillAudioProcessor::KerfmillAudioProcessor()
 
     // Last, once everything they reach is built: the host may build the processor on a thread of
     // its own while the message thread already runs timers. From here on every change to the
-    // state reaches the image that host calls read, and the message thread carries the journal
-    // of snapshot writes into the trees.
-    stateCrossing.startPublishing();
+    // state passes the state's door and reaches the image that host calls read, and the message
+    // thread carries the journal of snapshot writes into the trees.
+    startStateDoors();
     engine->getSequencer().startPublishing();
     MultiTimer::startTimer (initialLoadTimer, initialLoadDurationMs);
     MultiTimer::startTimer (audioThreadRequestTimer, audioThreadRequestIntervalMs);
@@ -55,8 +61,9 @@ KerfmillAudioProcessor::~KerfmillAudioProcessor()
                      initialLoadTimer, audioThreadRequestTimer })
         MultiTimer::stopTimer (id);
 
-    // The observers go before the values and trees they watch.
-    stateCrossing.stopPublishing();
+    // The doors and watches go before the values and trees they reach.
+    cancelPendingUpdate();
+    stopStateDoors();
 
     updateAndSaveSettingFile();
 
@@ -64,6 +71,50 @@ KerfmillAudioProcessor::~KerfmillAudioProcessor()
     previewPlayer.stop();
     if (engine != nullptr)
         engine->stopLoading();
+
+    juce::AudioProcessor::removeListener (&hostListeners);
+}
+
+void KerfmillAudioProcessor::startStateDoors()
+{
+    const ChangeDoor door = [this] (const std::function<void()>& change) { stateCrossing.changeState (change); };
+    stateDoor = door;
+    undoManager.setDoor (door);
+    sliceData.setDoor (door);
+    currentPresetPath.setDoor (door);
+    presetNameSource = &ObservedValueSource::observe (currentPresetName, door);
+    samplePathSource = &ObservedValueSource::observe (currentSamplePath, door);
+
+    stateOwner->startWatching();
+    stateCrossing.startPublishing();
+}
+
+void KerfmillAudioProcessor::stopStateDoors()
+{
+    // The sources live on with the Values that refer to them; they stop calling into the door.
+    if (presetNameSource != nullptr)
+        presetNameSource->stopObserving();
+    if (samplePathSource != nullptr)
+        samplePathSource->stopObserving();
+    presetNameSource = samplePathSource = nullptr;
+
+    currentPresetPath.setDoor (nullptr);
+    sliceData.setDoor (nullptr);
+    undoManager.setDoor (nullptr);
+    stateDoor = nullptr;
+
+    stateCrossing.stopPublishing();
+    stateOwner->stopWatching();
+}
+
+void KerfmillAudioProcessor::addListener (juce::AudioProcessorListener* listener)
+{
+    hostListeners.add (listener);
+}
+
+void KerfmillAudioProcessor::removeListener (juce::AudioProcessorListener* listener)
+{
+    hostListeners.remove (listener);
 }
 
 bool KerfmillAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -178,24 +229,19 @@ void KerfmillAudioProcessor::parameterChanged (const juce::String& id, float pla
     }
     else if (id == "ptrn_snap" && paramsReady.load() && ! isLoadingState.load() && engine != nullptr)
     {
-        const auto snapshot = juce::jlimit (0, SnapshotParams::numSnapshots - 1, (int) plainValue);
+        // The recall reads the snapshot's ValueTree and writes other parameters, which the host
+        // hears of: never from inside this callback, which the framework runs under a lock of
+        // its own and which may come from any thread. A selection made within a change of the
+        // message thread is recalled at the end of that change, so no save holds the selection
+        // without its values; one made outside a change (a host's edit on its UI thread) is
+        // recalled in a change of its own as soon as the message thread is free, and one from
+        // another thread (host automation on the audio thread, which may neither touch a
+        // ValueTree nor post a message) by audioThreadRequestTimer.
+        pendingRecallSnapshot.store (juce::jlimit (0, SnapshotParams::numSnapshots - 1, (int) plainValue),
+                                     std::memory_order_release);
 
-        // The recall reads the snapshot's ValueTree and writes other parameters. On the message
-        // thread (the editor's snapshot buttons) it runs at once, nested in this call, so the
-        // parameters show the snapshot as soon as the selection changes. A change from another
-        // thread (host automation on the audio thread) must touch no ValueTree and post no
-        // message there, so it is left to audioThreadRequestTimer on the message thread.
-        // A load a host's thread applied and the message thread has not taken yet holds newer
-        // snapshots than the trees: the recall waits for the timer, which takes the load first.
-        if (juce::MessageManager::existsAndIsCurrentThread() && ! stateCrossing.isLoadWaiting())
-        {
-            pendingRecallSnapshot.store (noRecall, std::memory_order_release);
-            recallSnapshot (snapshot);
-        }
-        else
-        {
-            pendingRecallSnapshot.store (snapshot, std::memory_order_release);
-        }
+        if (juce::MessageManager::existsAndIsCurrentThread() && ! stateCrossing.isChangingState())
+            triggerAsyncUpdate();
     }
 
     if (paramsReady.load() && ! isLoadingState.load())
@@ -245,23 +291,75 @@ void KerfmillAudioProcessor::serviceRecallRequest()
         recallSnapshot (snapshot);
 }
 
+void KerfmillAudioProcessor::handleAsyncUpdate()
+{
+    // A snapshot selected outside a change: the change recalls it (StateOwner::settleChange).
+    changeState (nullptr);
+}
+
 void KerfmillAudioProcessor::recallSnapshot (int snapshot)
 {
-    const auto tree = getSnapshotStateTree (snapshot);
-    if (! tree.isValid())
-        return;
-
-    const auto& ids = snapshotParams->snapParamIds;
-    for (int i = 0; i < ids.size() - unrecalledTrailingIds; ++i)
+    changeState ([this, snapshot]
     {
-        const auto index = paramProfile.indexOf (ids[i]);
-        if (index < 0 || index == snapshotSpeedIndex)
-            continue;
+        const auto tree = getSnapshotStateTree (snapshot);
+        if (! tree.isValid())
+            return;
 
-        // Read as the pattern store reads it: a number that is not finite, or too large for the
-        // parameter's float, counts as missing.
-        setValueToValueTree (index, NumberText::toFloatOr (StepData::readNumber (tree, ids[i]), 0.0f));
-    }
+        const auto& ids = snapshotParams->snapParamIds;
+        for (int i = 0; i < ids.size() - unrecalledTrailingIds; ++i)
+        {
+            const auto index = paramProfile.indexOf (ids[i]);
+            if (index < 0 || index == snapshotSpeedIndex)
+                continue;
+
+            // Read as the pattern store reads it: a number that is not finite, or too large for
+            // the parameter's float, counts as missing.
+            setValueToValueTree (index, NumberText::toFloatOr (StepData::readNumber (tree, ids[i]), 0.0f));
+        }
+    });
+}
+
+bool KerfmillAudioProcessor::copySnapshot (int from, int to)
+{
+    if (engine == nullptr || ! juce::isPositiveAndBelow (from, StepData::numSnapshots)
+        || ! juce::isPositiveAndBelow (to, StepData::numSnapshots))
+        return false;
+
+    changeState ([this, from, to]
+    {
+        engine->getPatternStore().copySnapshot (from, to);
+
+        // The grid shows the host parameters of the selected snapshot: a copy onto it must
+        // reach them.
+        const auto* selected = parameterState->getRawParameterValue ("ptrn_snap");
+        if (selected != nullptr && StepData::clampSnapshot ((int) selected->load()) == to)
+            recallSnapshot (to);
+    });
+
+    return true;
+}
+
+void KerfmillAudioProcessor::setMonoMode (bool shouldBeOn)
+{
+    changeState ([this, shouldBeOn]
+    {
+        // An atomic the audio thread reads when it triggers a step: the change takes effect
+        // from the next step, and no other value travels with it.
+        if (engine != nullptr)
+            engine->getSequencer().isMonoMode.store (shouldBeOn, std::memory_order_relaxed);
+
+        if (parameterState != nullptr)
+        {
+            auto uiState = parameterState->state.getChildWithName (uiStateType);
+            if (uiState.isValid())
+                uiState.setProperty (monoModeId, shouldBeOn ? 1.0 : 0.0, nullptr);
+        }
+    });
+}
+
+bool KerfmillAudioProcessor::isMonoModeOn() const noexcept
+{
+    return engine != nullptr && engine->getSequencer().isMonoMode.load (std::memory_order_relaxed);
 }
 
 void KerfmillAudioProcessor::timerCallback (int timerId)
@@ -300,14 +398,12 @@ void KerfmillAudioProcessor::timerCallback (int timerId)
             break;
 
         case audioThreadRequestTimer:
-            // A waiting load first: the writes journalled after it land on the trees it brings.
-            takeLoadedState();
-            if (engine != nullptr)
-                engine->getSequencer().applyPendingTreeWrites();
-            serviceRecallRequest();
+            // One change: a waiting load first (the writes journalled after it land on the trees
+            // it brings), then the journal's writes, a recall asked for off the message thread,
+            // and the image.
+            changeState (nullptr);
             if (pendingEditTimers.exchange (false, std::memory_order_acq_rel))
                 restartEditTimers();
-            stateCrossing.publishChangedSnapshots();
             break;
 
         default:
@@ -318,18 +414,23 @@ void KerfmillAudioProcessor::timerCallback (int timerId)
 //==============================================================================
 void KerfmillAudioProcessor::loadingNewSample (juce::File file)
 {
-    // A sample chosen now (also in answer to the missing-sample chooser) supersedes the check
-    // of a restored state and any sample reported missing.
-    MultiTimer::stopTimer (sampleCheckTimer);
-    missingSamplePath = juce::String();
+    // One change: a sample a host set before this choice is taken first, so the choice is what
+    // plays and what every later save names.
+    changeState ([this, &file]
+    {
+        // A sample chosen now (also in answer to the missing-sample chooser) supersedes the
+        // check of a restored state and any sample reported missing.
+        MultiTimer::stopTimer (sampleCheckTimer);
+        missingSamplePath = juce::String();
 
-    currentSamplePath = file.getFullPathName();
+        currentSamplePath = file.getFullPathName();
 
-    if (engine != nullptr)
-        engine->loadingNewSample (file);
+        if (engine != nullptr)
+            engine->loadingNewSample (file);
 
-    if (file.getFileName().isNotEmpty())
-        sampleDisplayName = file.getFileName();
+        if (file.getFileName().isNotEmpty())
+            sampleDisplayName = file.getFileName();
+    });
 }
 
 void KerfmillAudioProcessor::checkSampleFileExistence()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/HostListenerGate.h"
 #include "core/HostStateCrossing.h"
 #include "core/MissingSampleCheck.h"
+#include "core/ObservedValueSource.h"
 #include "core/PluginSettingState.h"
 #include "core/PreviewPlayer.h"
 #include "core/SliceData.h"
@@ -15,14 +17,22 @@ class ZvMeter;
 
 /** The plug-in processor the host creates: it owns the engine, the output stage, the parameter
     state, the meters, the slice model and the preview player, and drives them from the audio
-    callback. Loads and saves of its state cross threads through HostStateCrossing.
+    callback.
+
+    Its state has one door, HostStateCrossing: host loads and saves from any thread, and every
+    change the message thread makes (changeState). The members that hold part of the state (the
+    undo history, the parameters' setValueToValueTree, the slice model, the preset name and file,
+    the sample path, the mono switch, the snapshot recall and copy) route their changes through
+    it themselves, whoever calls them. The host's listeners are kept by a HostListenerGate, so
+    that the host hears of a change only once no lock of the plug-in is held.
 
     The host may build it on a thread of its own while the message thread already runs timers:
     the constructor starts its timers, the engine's and the state's publishing as its last act,
     once everything they reach is built. */
 class KerfmillAudioProcessor : public juce::AudioProcessor,
                                public ZvParamBase,
-                               public PluginSettingState
+                               public PluginSettingState,
+                               private juce::AsyncUpdater
 {
 public:
     /** Ids of the processor's one-shot timers. */
@@ -84,14 +94,31 @@ public:
         objects at its next turn (at once when it is the caller). */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** The host's listeners are kept by the gate (HostListenerGate). Any thread but the audio
+        thread. */
+    void addListener (juce::AudioProcessorListener* listener) override;
+    void removeListener (juce::AudioProcessorListener* listener) override;
+
     void timerCallback (int timerId) override;
     // The MIDI-learn base's own timer callback stays reachable beside the MultiTimer's.
     using PluginSettingState::timerCallback;
     void parameterChanged (const juce::String& id, float plainValue) override;
 
     //==============================================================================
-    /** Message thread: takes a new sample file for the engine. */
+    /** Message thread: takes a new sample file for the engine, as one change of the state. */
     void loadingNewSample (juce::File file);
+
+    /** Message thread: switches the sequencer's mono mode (what plays, and the switch the state
+        tree stores), as one change of the state. */
+    void setMonoMode (bool shouldBeOn);
+
+    /** The mono mode that plays. Any thread. */
+    bool isMonoModeOn() const noexcept;
+
+    /** Message thread: copies pattern snapshot `from` (tree and fields) onto `to`, as one change
+        of the state; a copy onto the selected snapshot reaches the host parameters too, so the
+        grid shows what plays. False for an index outside 0..23. */
+    bool copySnapshot (int from, int to);
 
     /** Message thread: starts decoding a file to preview; the audio callback plays it once it is
         ready (PreviewPlayer). */
@@ -109,9 +136,9 @@ public:
     void loadStateFromXML (juce::XmlElement* xml);
 
     /** Message thread: takes a state that a host's thread loaded into the message thread's own
-        objects (names, paths, mono switch, slice model, snapshot trees, undo histories) without
-        touching a parameter. Runs by itself at the message thread's next turn after the load;
-        callers that need those objects current run it first. */
+        objects (names, paths, mono switch, slice model, snapshot trees, undo histories); the
+        window's controls learn its parameter values, the host does not hear of them. Runs by
+        itself at the message thread's next turn after the load, and first in every change. */
     void takeLoadedState() { stateCrossing.takeLoadedState(); }
 
     /** A new element with the state tag, filled by saveStateToXML. Message thread. */
@@ -126,7 +153,7 @@ public:
     static juce::String getMissingSampleTitle (const juce::String& path) { return MissingSampleCheck::getTitle (path); }
 
     /** Message thread: copies a snapshot's step values, direction, start and size into the host
-        parameters. */
+        parameters, as one change of the state. */
     void recallSnapshot (int snapshot);
 
     bool isPreviewPlaying() const noexcept { return previewPlayer.isPlaying(); }
@@ -178,8 +205,9 @@ public:
     StepToolActions stepTools { *this, [this] { return makeStepToolContext(); } };
 
 private:
-    friend class HostStateCrossing;
+    class StateOwner;
 
+    void handleAsyncUpdate() override;
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi);
     /** The state tree of a pattern snapshot, or an invalid tree when there is none. */
     juce::ValueTree getSnapshotStateTree (int snapshot) const;
@@ -192,6 +220,10 @@ private:
     /** Message thread: a load was taken into the message thread's objects; when it named a
         sample, the engine's ticket for it is `sampleTicket` and the missing-sample check runs. */
     void loadedStateTaken (bool namedSample, int sampleTicket);
+    /** Message thread: the objects that hold part of the state pass their changes through the
+        state's door from here on (startStateDoors), or no longer (stopStateDoors). */
+    void startStateDoors();
+    void stopStateDoors();
 
     juce::dsp::ProcessSpec preparedSpec { 1000.0, 5, 2 };
     std::unique_ptr<Kerfmill_MainOutProc> outputStage;
@@ -202,8 +234,15 @@ private:
     PreviewPlayer previewPlayer { formatManager };
     std::unique_ptr<MissingSampleCheck> missingSampleCheck;
 
-    // Loads and saves of the state from any thread; publishes the message thread's changes.
-    HostStateCrossing stateCrossing { *this };
+    // The host's listeners, and when they hear of the message thread's changes.
+    HostListenerGate hostListeners;
+
+    // What the state's door reaches of the processor, and the door: loads and saves of the state
+    // from any thread, and the message thread's changes.
+    std::unique_ptr<StateOwner> stateOwner;
+    HostStateCrossing stateCrossing;
+    ObservedValueSource* presetNameSource = nullptr;
+    ObservedValueSource* samplePathSource = nullptr;
 
     // Requests raised by parameter changes made off the message thread (host automation on the
     // audio thread), which may neither touch a ValueTree nor post a message there: they are

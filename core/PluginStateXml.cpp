@@ -69,13 +69,14 @@ void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& con
     // A name or path may hold a character XML cannot (a file name may hold any control
     // character): the state must read back, so such a character is written as U+FFFD.
     xml.setAttribute (version, versionNumberForState);
-    xml.setAttribute (presetName, Utf8Text::replaceCharactersXmlCannotHold (contents.presetName));
-    xml.setAttribute (presetPath, Utf8Text::replaceCharactersXmlCannotHold (contents.presetPath));
+    const auto& rest = contents.rest;
+    xml.setAttribute (presetName, Utf8Text::replaceCharactersXmlCannotHold (rest.presetName));
+    xml.setAttribute (presetPath, Utf8Text::replaceCharactersXmlCannotHold (rest.presetPath));
     xml.setAttribute (outputLock, contents.outputLocked ? "1" : "0");
-    xml.setAttribute (monoMode, (double) contents.monoMode);
-    xml.setAttribute (samplePath, Utf8Text::replaceCharactersXmlCannotHold (contents.samplePath));
+    xml.setAttribute (monoMode, (double) rest.monoMode);
+    xml.setAttribute (samplePath, Utf8Text::replaceCharactersXmlCannotHold (rest.samplePath));
 
-    const auto& points = contents.slicePoints;
+    const auto& points = rest.slicePoints;
     for (int n = 1; n <= SliceData::maxSlices; ++n)
         xml.setAttribute (SliceData::sliceId (n), points.starts[(size_t) n - 1]);
     xml.setAttribute (SliceData::sliceEndId, points.end);
@@ -87,13 +88,13 @@ void PluginStateXml::writeAttributes (juce::XmlElement& xml, const Contents& con
 PluginStateXml::Contents PluginStateXml::read (const juce::XmlElement& xml, const juce::StringArray& parameterIds)
 {
     Contents contents;
-    contents.presetName =
-        Utf8Text::limitBytes (xml.getStringAttribute (Attributes::presetName, defaultPresetName), maxNameBytes);
-    contents.presetPath = Utf8Text::limitBytes (xml.getStringAttribute (Attributes::presetPath), maxPathBytes);
+    auto& rest = contents.rest;
+    rest.presetName = Utf8Text::limitBytes (xml.getStringAttribute (Attributes::presetName, defaultPresetName), maxNameBytes);
+    rest.presetPath = Utf8Text::limitBytes (xml.getStringAttribute (Attributes::presetPath), maxPathBytes);
+    rest.monoMode = NumberText::toFloatOr (NumberText::readAttribute (xml, Attributes::monoMode, 0.0), 0.0f);
+    rest.samplePath = Utf8Text::limitBytes (xml.getStringAttribute (Attributes::samplePath), maxPathBytes);
+    rest.slicePoints = SliceData::readPoints (xml);
     contents.outputLocked = xml.getBoolAttribute (Attributes::outputLock, false);
-    contents.monoMode = NumberText::toFloatOr (NumberText::readAttribute (xml, Attributes::monoMode, 0.0), 0.0f);
-    contents.samplePath = Utf8Text::limitBytes (xml.getStringAttribute (Attributes::samplePath), maxPathBytes);
-    contents.slicePoints = SliceData::readPoints (xml);
 
     // A missing parameter reads as 0, not as its default: a state written without, say, the
     // on/off lanes switches those steps off.

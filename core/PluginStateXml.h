@@ -25,15 +25,23 @@ public:
     static constexpr size_t maxNameBytes = 255;
     static constexpr size_t maxPathBytes = 4096;
 
-    /** The attributes of one state element. */
-    struct Contents
+    /** What a state holds besides its parameters, its output lock and its snapshots: the
+        message thread keeps these in objects of its own (Values, the slice model, the mono
+        switch in the state tree). */
+    struct Rest
     {
         juce::String presetName { defaultPresetName };
         juce::String presetPath; // the current preset file, stored as "lastPresetFolder"
-        bool outputLocked = false;
-        float monoMode = 0.0f; // the switch's stored number: on when above 0
         juce::String samplePath;
+        float monoMode = 0.0f; // the switch's stored number: on when above 0
         SliceData::Points slicePoints;
+    };
+
+    /** The attributes of one state element. */
+    struct Contents
+    {
+        Rest rest;
+        bool outputLocked = false;
         std::vector<float> parameters; // one plain value per parameter id, in index order
     };
 

@@ -114,13 +114,18 @@ void SliceData::replacePoints (const Points& points)
 
 bool SliceData::writePoints (const Starts& starts, std::optional<double> end, juce::uint32 replacementSeen)
 {
-    const juce::ScopedLock lock (writeLock);
+    bool written = false;
+    passThrough (door, [&]
+    {
+        const juce::ScopedLock lock (writeLock);
+        if (getReplacementCount() != replacementSeen)
+            return;
 
-    if (getReplacementCount() != replacementSeen)
-        return false;
+        setPoints (starts, end);
+        written = true;
+    });
 
-    setPoints (starts, end);
-    return true;
+    return written;
 }
 
 void SliceData::handleAsyncUpdate()

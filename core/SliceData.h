@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChangeDoor.h"
 #include <juce_data_structures/juce_data_structures.h>
 #include <array>
 #include <atomic>
@@ -76,11 +77,15 @@ struct SliceData : private juce::AsyncUpdater
         on the message thread. Any thread but the audio thread. */
     void replacePoints (const Points& points);
 
-    /** Writes the starts and, when given, the end point (without undo), unless the points were
-        replaced after the read whose count is `replacementSeen`: then nothing is written and
-        the result is false. Only values that differ from the stored ones notify the tree's
+    /** Writes the starts and, when given, the end point (without undo), as one change of the
+        state through the door (setDoor), unless the points were replaced after the read whose
+        count is `replacementSeen` (also by a load the door takes first): then nothing is written
+        and the result is false. Only values that differ from the stored ones notify the tree's
         listeners. Message thread. */
     bool writePoints (const Starts& starts, std::optional<double> end, juce::uint32 replacementSeen);
+
+    /** The door the window's writes pass through (ChangeDoor); nullptr for none. Message thread. */
+    void setDoor (ChangeDoor newDoor) { door = std::move (newDoor); }
 
     /** How many times a loaded state has replaced the points. Any thread. */
     juce::uint32 getReplacementCount() const noexcept { return replacementCount.load (std::memory_order_acquire); }
@@ -103,6 +108,7 @@ private:
     juce::CriticalSection writeLock;
     std::atomic<juce::uint32> replacementCount { 0 };
     juce::Array<Listener*> listeners;   // message thread
+    ChangeDoor door;                    // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliceData)
 };

@@ -30,28 +30,31 @@ StepToolActions::StepToolActions (ZvParamBase& paramsToUse, ContextSource source
 //==============================================================================
 void StepToolActions::randomise (bool reset)
 {
-    readLocks();
-    params.updateActiveTargetList (true);
-    reseedFirstGenerator();
-
-    auto count = numSteps;
-    auto slices = 0;
-    const auto context = fetchContext();
-
-    if (context.hasEngine)
+    params.changeState ([&]
     {
-        // The snapshot number comes from the sequencer's observable value: clamp it before it
-        // selects a snapshot, so a stray number cannot read past the table.
-        const auto snapshot = juce::jlimit (0, SnapshotParams::numSnapshots - 1, context.currentSnapshot);
-        count = juce::jlimit (0, maxSequenceSize, context.sequenceSizes[(size_t) snapshot]) + 1;
-        slices = juce::jlimit (0, SliceValue::maxSlices, context.numSlices);
-    }
+        readLocks();
+        params.updateActiveTargetList (true);
+        reseedFirstGenerator();
 
-    const auto amount = std::pow (readRandomRange(), rangeExponent);
+        auto count = numSteps;
+        auto slices = 0;
+        const auto context = fetchContext();
 
-    for (int step = 0; step < count; ++step)
-        if (! params.stepLockFlags[step])
-            randomiseStep (step, reset, slices, amount);
+        if (context.hasEngine)
+        {
+            // The snapshot number comes from the sequencer's observable value: clamp it before it
+            // selects a snapshot, so a stray number cannot read past the table.
+            const auto snapshot = juce::jlimit (0, SnapshotParams::numSnapshots - 1, context.currentSnapshot);
+            count = juce::jlimit (0, maxSequenceSize, context.sequenceSizes[(size_t) snapshot]) + 1;
+            slices = juce::jlimit (0, SliceValue::maxSlices, context.numSlices);
+        }
+
+        const auto amount = std::pow (readRandomRange(), rangeExponent);
+
+        for (int step = 0; step < count; ++step)
+            if (! params.stepLockFlags[step])
+                randomiseStep (step, reset, slices, amount);
+    });
 }
 
 void StepToolActions::randomiseStep (int step, bool reset, int numSlices, double amount)
@@ -105,76 +108,85 @@ void StepToolActions::randomiseStep (int step, bool reset, int numSlices, double
 
 void StepToolActions::setAll (int target, float value)
 {
-    if (! juce::isPositiveAndBelow (target, numToolRows))
-        return;
+    params.changeState ([&]
+    {
+        if (! juce::isPositiveAndBelow (target, numToolRows))
+            return;
 
-    const auto first = params.rowFirstParamIndex[target];
-    readLocks();
+        const auto first = params.rowFirstParamIndex[target];
+        readLocks();
 
-    if (first == ParamIndex::dummy)
-        return;
+        if (first == ParamIndex::dummy)
+            return;
 
-    auto plainValue = value;
-    if (first == ParamIndex::volStep)
-        plainValue *= maxLevel;
-    else if (first == ParamIndex::sliceStep)
-        plainValue *= sliceRangeEnd;
+        auto plainValue = value;
+        if (first == ParamIndex::volStep)
+            plainValue *= maxLevel;
+        else if (first == ParamIndex::sliceStep)
+            plainValue *= sliceRangeEnd;
 
-    for (int step = 0; step < numSteps; ++step)
-        if (! params.stepLockFlags[step])
-            params.setValueToValueTree (first + step, plainValue);
+        for (int step = 0; step < numSteps; ++step)
+            if (! params.stepLockFlags[step])
+                params.setValueToValueTree (first + step, plainValue);
+    });
 }
 
 void StepToolActions::rotate (Direction direction)
 {
-    params.updateActiveTargetList (false);
-
-    const auto start = juce::jlimit (0, maxSequenceSize, (int) getRawValue (ParamIndex::seqStart));
-    const auto size = juce::jlimit (0, maxSequenceSize, (int) getRawValue (ParamIndex::seqSize));
-    const auto length = size + 1;
-
-    // Moving left by one is moving right by length - 1.
-    const auto shift = direction == Direction::right ? 1 : juce::jmax (1, size);
-    const auto k = shift % length;
-
-    for (int row = 0; row < numToolRows; ++row)
+    params.changeState ([&]
     {
-        const auto first = params.rowFirstParamIndexWithLock[row];
-        if (! params.activeTargets[row] || first == ParamIndex::dummy)
-            continue;
+        params.updateActiveTargetList (false);
 
-        std::array<float, numSteps> values {};
-        for (int j = 0; j < length; ++j)
-            values[(size_t) j] = getRawValue (first + (start + j) % numSteps);
+        const auto start = juce::jlimit (0, maxSequenceSize, (int) getRawValue (ParamIndex::seqStart));
+        const auto size = juce::jlimit (0, maxSequenceSize, (int) getRawValue (ParamIndex::seqSize));
+        const auto length = size + 1;
 
-        for (int j = 0; j < length; ++j)
-            params.setValueToValueTree (first + (start + j) % numSteps, values[(size_t) ((j - k + length) % length)]);
-    }
+        // Moving left by one is moving right by length - 1.
+        const auto shift = direction == Direction::right ? 1 : juce::jmax (1, size);
+        const auto k = shift % length;
+
+        for (int row = 0; row < numToolRows; ++row)
+        {
+            const auto first = params.rowFirstParamIndexWithLock[row];
+            if (! params.activeTargets[row] || first == ParamIndex::dummy)
+                continue;
+
+            std::array<float, numSteps> values {};
+            for (int j = 0; j < length; ++j)
+                values[(size_t) j] = getRawValue (first + (start + j) % numSteps);
+
+            for (int j = 0; j < length; ++j)
+                params.setValueToValueTree (first + (start + j) % numSteps, values[(size_t) ((j - k + length) % length)]);
+        }
+    });
 }
 
 void StepToolActions::duplicate (int lengthChoice)
 {
-    // Anything but the list's choices would make a pattern of no steps.
-    if (lengthChoice < noLengthChosen || lengthChoice > maxLengthChoice)
-        return;
-
-    const auto length = lengthChoice + 2;
-    readLocks();
-
-    for (int row = 0; row < numToolRows; ++row)
+    params.changeState ([&]
     {
-        const auto first = params.rowFirstParamIndex[row];
-        if (first == ParamIndex::dummy)
-            continue;
+        // Anything but the list's choices would make a pattern of no steps.
+        if (lengthChoice < noLengthChosen || lengthChoice > maxLengthChoice)
+            return;
 
-        std::array<float, numSteps> pattern {};
-        for (int j = 0; j < length; ++j)
-            pattern[(size_t) j] = getRawValue (first + j);
+        const auto length = lengthChoice + 2;
+        readLocks();
 
-        for (int step = length; step < numSteps; ++step)
-            if (! params.stepLockFlags[step])
-                params.setValueToValueTree (first + step, pattern[(size_t) (step % length)]);
-    }
+        for (int row = 0; row < numToolRows; ++row)
+        {
+            const auto first = params.rowFirstParamIndex[row];
+            if (first == ParamIndex::dummy)
+                continue;
+
+            std::array<float, numSteps> pattern {};
+            for (int j = 0; j < length; ++j)
+                pattern[(size_t) j] = getRawValue (first + j);
+
+            for (int step = length; step < numSteps; ++step)
+                if (! params.stepLockFlags[step])
+                    params.setValueToValueTree (first + step, pattern[(size_t) (step % length)]);
+        }
+    });
 }
 
 //==============================================================================

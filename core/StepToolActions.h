@@ -22,9 +22,11 @@ struct StepToolContext
 /** The actions of the step tools: randomise or reset, set all, rotate and duplicate the slice,
     on/off, reverse and level values of the 16 steps.
 
-    Each action reads the current parameter values and writes plain values by index through
+    Each action is one change of the state (ZvValueTreeHandler::changeState): it reads the
+    current parameter values and writes plain values by index through
     ZvValueTreeHandler::setValueToValueTree, so every write reaches the processor's
-    parameterChanged synchronously and joins the undo history like any other edit.
+    parameterChanged synchronously and joins the undo history like any other edit, and a host's
+    save holds all of an action's writes or none of them.
 
     Message thread only. The class keeps no state between actions besides its two hooks.
 */

@@ -33,8 +33,17 @@ void ZvValueTreeHandler::setValueToValueTree (int index, float plainValue)
         return;
 
     // setValueNotifyingHost sets the value (the parameter state calls its listeners when it
-    // changed, snapping stepped parameters) and then tells the host. No gesture is sent.
-    param->setValueNotifyingHost (normalisedFor (*param, plainValue));
+    // changed, snapping stepped parameters) and then tells the host, which hears of it once the
+    // change is complete. No gesture is sent.
+    changeState ([param, plainValue] { param->setValueNotifyingHost (normalisedFor (*param, plainValue)); });
+}
+
+void ZvValueTreeHandler::changeStateOf (juce::AudioProcessorValueTreeState& state, const std::function<void()>& change)
+{
+    if (auto* handler = dynamic_cast<ZvValueTreeHandler*> (&state.processor))
+        handler->changeState (change);
+    else
+        change();
 }
 
 bool ZvValueTreeHandler::setValueQuietly (int index, float plainValue)

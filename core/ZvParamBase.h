@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/ChangeDoor.h"
 #include "core/Kerfmill_ParamProfile.h"
+#include "core/StateUndoManager.h"
 #include "engine/SnapshotParams.h"
 #include "engine/Kerfmill_MainEngine.h"
 
@@ -15,9 +17,19 @@ public:
     virtual juce::AudioProcessorValueTreeState& getValueTreeState() = 0;
 
     /** Sets host parameter `index` (0..90) to a plain value, brought into the parameter's
-        range, and notifies the host and the parameter state's listeners on the calling thread.
-        NaN changes nothing. Message thread. */
+        range, as one change of the state (changeState), and notifies the parameter state's
+        listeners at once and the host once the change is complete. NaN changes nothing.
+        Message thread. */
     void setValueToValueTree (int index, float plainValue);
+
+    /** Message thread: runs `change` as one step of the state, through the door the owner set
+        (stateDoor): a load a host set is taken first, and no save holds part of the change.
+        Changes made inside it are part of it. Without a door it just runs. */
+    void changeState (const std::function<void()>& change) { passThrough (stateDoor, change); }
+
+    /** Message thread: changeState of the processor that owns `state` when it is one of these,
+        otherwise runs `change` as it is. For controls that know only the parameter state. */
+    static void changeStateOf (juce::AudioProcessorValueTreeState& state, const std::function<void()>& change);
 
     /** Sets host parameter `index` to a plain value as setValueToValueTree does, and the
         parameter state's listeners hear of it on the calling thread, but neither the host nor
@@ -42,8 +54,11 @@ public:
     // Declared in this order so that the engine is destroyed last.
     std::unique_ptr<Kerfmill_MainEngine> engine;
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameterState;
-    juce::UndoManager undoManager;
+    StateUndoManager undoManager;
     Kerfmill_ParamProfile paramProfile;
+    // The way into the state for the message thread's changes (see changeState); set by the
+    // owner once it publishes its state, cleared before it goes.
+    ChangeDoor stateDoor;
     // Written once on the message thread during construction; read by parameterChanged on any thread.
     std::atomic<bool> paramsReady { false };
     juce::StringArray stateParamIds;

@@ -18,9 +18,12 @@ namespace
 
         void restore (KerfmillAudioProcessor& p) const
         {
-            p.currentPresetPath = path;
-            p.lastSaveAsFolder = saveAsFolder;
-            p.currentPresetName = name;
+            p.changeState ([this, &p]
+            {
+                p.currentPresetPath = path;
+                p.lastSaveAsFolder = saveAsFolder;
+                p.currentPresetName = name;
+            });
         }
     };
 
@@ -101,9 +104,12 @@ ZvPresetStore::SaveResult ZvPresetStore::saveAs (const juce::File& chosen)
 
     // While the state is built the current path names the entry's file: the saved state
     // remembers that name; loading it from the menu puts the archive's path in its place.
-    processor.currentPresetPath = entryFile.getFullPathName();
-    processor.lastSaveAsFolder = folder.getFullPathName();
-    processor.currentPresetName = entryFile.getFileNameWithoutExtension();
+    processor.changeState ([&]
+    {
+        processor.currentPresetPath = entryFile.getFullPathName();
+        processor.lastSaveAsFolder = folder.getFullPathName();
+        processor.currentPresetName = entryFile.getFileNameWithoutExtension();
+    });
 
     const auto written = writeArchive (archive, entryFile.getFileName());
     if (written.failed())
@@ -140,7 +146,13 @@ ZvPresetArchive::Status ZvPresetStore::load (const juce::File& archive)
     if (contents.status != ZvPresetArchive::Status::ok)
         return contents.status;
 
-    processor.loadStateFromXML (contents.state.get());
-    processor.currentPresetPath = archive.getFullPathName();
+    // One change: the host hears of the loaded values once the preset's file is set too, so a
+    // host that saves on each reported edit stores the preset's file with them.
+    processor.changeState ([&]
+    {
+        processor.loadStateFromXML (contents.state.get());
+        processor.currentPresetPath = archive.getFullPathName();
+    });
+
     return contents.status;
 }

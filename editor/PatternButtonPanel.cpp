@@ -25,6 +25,7 @@ namespace
 }
 
 PatternButtonPanel::PatternButtonPanel (juce::AudioProcessorValueTreeState& state)
+    : valueTreeState (state)
 {
     for (int k = 0; k < numButtons; ++k)
     {
@@ -81,8 +82,11 @@ void PatternButtonPanel::selectSnapshot (int snapshot)
         return;
 
     currentIndex = snapshot;
-    // The attachment hands the value to ptrn_snap, whose change recalls the snapshot.
-    snapSlider.setValue (snapshot, juce::sendNotificationSync);
+
+    // The attachment hands the value to ptrn_snap, whose change recalls the snapshot: one change
+    // of the state, so no save holds the new selection with the values of the one before.
+    ZvValueTreeHandler::changeStateOf (valueTreeState,
+                                       [this, snapshot] { snapSlider.setValue (snapshot, juce::sendNotificationSync); });
 }
 
 void PatternButtonPanel::followSnapSlider()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ZvParamBase.h"
 #include "editor/Kerfmill_GuiBase.h"
 #include "editor/PatternButton.h"
 #include "lookandfeel/ZvCLAF_PatternButton.h"
@@ -53,6 +54,7 @@ private:
     juce::RectangleList<int> buttonCells;
     std::array<PatternButton, numButtons> buttons;
     juce::Slider snapSlider;
+    juce::AudioProcessorValueTreeState& valueTreeState;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> snapAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternButtonPanel)

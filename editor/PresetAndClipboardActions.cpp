@@ -217,9 +217,11 @@ void PresetAndClipboardActions::reportSaveResult (const ZvPresetStore::SaveResul
 //==============================================================================
 void PresetAndClipboardActions::initializeAllParameters()
 {
+    // It changes nothing but host parameters (and the preset's name and file), so one undo step
+    // brings the parameters back; and it is one change of the state, so a save holds all of it.
+    const UndoStepScope undoStep (processor);
+    processor.changeState ([this]
     {
-        // It changes nothing but host parameters, so one undo step brings everything back.
-        const UndoStepScope undoStep (processor);
         const juce::ScopedLock lock (processor.paramLock);
         const auto& defaults = processor.paramProfile.paramDefaults;
 
@@ -227,10 +229,10 @@ void PresetAndClipboardActions::initializeAllParameters()
         for (int index = 0; index < ParamIndex::numParams; ++index)
             if (index != ParamIndex::patternSnap)
                 processor.setValueToValueTree (index, defaults[(size_t) index]);
-    }
 
-    processor.currentPresetName = initialisedPresetName;
-    processor.currentPresetPath = juce::String();
+        processor.currentPresetName = initialisedPresetName;
+        processor.currentPresetPath = juce::String();
+    });
 }
 
 void PresetAndClipboardActions::pasteFromClipboard()

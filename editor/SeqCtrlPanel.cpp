@@ -314,9 +314,13 @@ void SeqCtrlPanel::setSlicesInOrder()
     auto& processor = editor->getProcessor();
     const UndoStepScope undoStep (processor);
 
-    // Locks are not consulted: every step gets its own slice.
-    for (int step = 0; step < numSteps; ++step)
-        processor.setValueToValueTree (ParamIndex::sliceStep + step, (float) step);
+    // Locks are not consulted: every step gets its own slice. One change: a save holds all of
+    // it or none.
+    processor.changeState ([&processor]
+    {
+        for (int step = 0; step < numSteps; ++step)
+            processor.setValueToValueTree (ParamIndex::sliceStep + step, (float) step);
+    });
 }
 
 void SeqCtrlPanel::monoSwitched()
@@ -329,23 +333,16 @@ void SeqCtrlPanel::monoSwitched()
 
     // The switch's own state, just flipped by the click, is not what toggles: it may still show
     // a state that a host restored from its own thread a moment ago, and writing it back would
-    // leave the mode as it is. The mono that plays toggles.
-    const auto playing = processor.engine != nullptr
-                             ? processor.engine->getSequencer().isMonoMode.load (std::memory_order_relaxed)
-                             : processor.parameterState != nullptr && MonoSwitchAttachment::isMonoOn (processor.parameterState->state);
-    const auto on = ! playing;
-
-    // An atomic the audio thread reads when it triggers a step: the change takes effect from the
-    // next step, and no other value travels with it.
-    if (processor.engine != nullptr)
-        processor.engine->getSequencer().isMonoMode.store (on, std::memory_order_relaxed);
-
-    if (processor.parameterState != nullptr)
+    // leave the mode as it is. The mono that plays toggles, once the change has taken what a
+    // host set.
+    bool on = false;
+    processor.changeState ([&processor, &on]
     {
-        auto uiState = processor.parameterState->state.getChildWithName (ZvParamBase::uiStateType);
-        if (uiState.isValid())
-            uiState.setProperty (ZvParamBase::monoModeId, on ? 1.0 : 0.0, nullptr);
-    }
+        on = processor.engine != nullptr ? ! processor.isMonoModeOn()
+                                         : ! (processor.parameterState != nullptr
+                                              && MonoSwitchAttachment::isMonoOn (processor.parameterState->state));
+        processor.setMonoMode (on);
+    });
 
     // The attachment shows the stored value; without a stored value, or when the store already
     // held it, it hears of no change.

@@ -37,22 +37,7 @@ void SnapshotCopyMenu::show (KerfmillAudioProcessorEditor& editor, int snapshotI
 
 bool SnapshotCopyMenu::handleMenuResult (KerfmillAudioProcessor& processor, int source, int menuResult)
 {
-    const auto destination = menuResult - 1;
-
-    if (menuResult < 1 || processor.engine == nullptr
-        || ! juce::isPositiveAndBelow (source, StepData::numSnapshots)
-        || ! juce::isPositiveAndBelow (destination, StepData::numSnapshots))
-        return false;
-
-    // A state a host's thread loaded may still wait for the message thread: it is older than
-    // this copy.
-    processor.takeLoadedState();
-    processor.engine->getPatternStore().copySnapshot (source, destination);
-
-    // The grid shows the host parameters of the selected snapshot: a copy onto it must reach them.
-    const auto* selected = processor.getValueTreeState().getRawParameterValue ("ptrn_snap");
-    if (selected != nullptr && StepData::clampSnapshot ((int) selected->load()) == destination)
-        processor.recallSnapshot (destination);
-
-    return true;
+    // One change of the state: a load a host set is taken first, as it is older than this copy,
+    // and a copy onto the selected snapshot reaches the host parameters within it.
+    return menuResult >= 1 && processor.copySnapshot (source, menuResult - 1);
 }

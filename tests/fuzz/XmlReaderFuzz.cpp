@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
         // The root's texts and numbers as the loader reads them (no parameters to look up).
         const auto contents = PluginStateXml::read (*xml, {});
-        sum += (double) contents.monoMode + contents.slicePoints.end + contents.presetName.length();
+        sum += (double) contents.rest.monoMode + contents.rest.slicePoints.end + contents.rest.presetName.length();
 
         for (const auto* child : PluginStateXml::getSnapshotElements (*xml, SnapshotParams::numSnapshots))
         {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "editor/SeqDirButton.h"
+#include "support/EditorTestHelpers.h"
 #include "support/MessageThreadProbe.h"
 #include "support/TestHelpers.h"
 #include <cmath>
@@ -188,24 +190,29 @@ TEST (HostThreadState, TwoSetsInARowLeaveTheSecond)
     EXPECT_EQ (processor.engine->getPatternStore().snapshots[0].seqDir.load(), 3);
 }
 
-// With the window open, a set from a host's thread reaches the window at the message thread's
-// next turn, and nothing of it reaches the host afterwards as an edit: the parameters changed
-// during the set, which the host's wrapper mutes, and never again.
+// With the window open, a set from a host's thread reaches the window's controls at the message
+// thread's next turn, and the host hears of none of it, neither during the set (a host may hold a
+// lock of its own there and take it again when it hears of an edit) nor afterwards: it reads back
+// what it set.
 TEST (HostThreadState, TheWindowShowsASetWithoutReportingEditsToTheHost)
 {
+    constexpr int direction = 5;
     KerfmillAudioProcessor processor;
     KerfmillAudioProcessorEditor editor (processor, processor.meterLeft, processor.meterRight);
-    const auto set = makeHostState (processor, "Shown", 5.0f);
+    auto* directions = findChild<SeqDirButton> (editor);
+    ASSERT_NE (directions, nullptr);
+    const auto set = makeHostState (processor, "Shown", (float) direction);
     pumpFor (50);
 
     ReportedChanges reported (processor);
     whileTheMessageThreadIsHeld ([&] { processor.setStateInformation (set.getData(), (int) set.getSize()); });
-    const auto reportedDuringTheSet = reported.count.load();
-    EXPECT_GT (reportedDuringTheSet, 0);
+    EXPECT_EQ (reported.count.load(), 0) << "a host's set reported parameter changes on the host's thread";
 
     EXPECT_TRUE (pumpUntil ([&] { return editor.getMenuPanel().presetButton.getButtonText() == "Shown"; }));
+    EXPECT_TRUE (pumpUntil ([&] { return directions->dirButtons[(size_t) direction].getToggleState(); }))
+        << "the window's direction switches do not show the set's direction";
     pumpFor (10 * KerfmillAudioProcessor::audioThreadRequestIntervalMs);
-    EXPECT_EQ (reported.count.load(), reportedDuringTheSet) << "the message thread reported parameter changes after the set";
+    EXPECT_EQ (reported.count.load(), 0) << "the message thread reported the set's parameters to the host as edits";
 }
 
 // While the message thread is held, a get answers every change made before it: the message

@@ -152,9 +152,9 @@ TEST (State, TextsFromOutsideAreCutToTheirBoundsOnACharacterBoundary)
     const auto contents = PluginStateXml::read (xml, processor.stateParamIds);
 
     const std::tuple<const char*, juce::String, juce::String, size_t> cases[] = {
-        { "preset name", name, contents.presetName, PluginStateXml::maxNameBytes },
-        { "preset path", presetPath, contents.presetPath, PluginStateXml::maxPathBytes },
-        { "sample path", samplePath, contents.samplePath, PluginStateXml::maxPathBytes },
+        { "preset name", name, contents.rest.presetName, PluginStateXml::maxNameBytes },
+        { "preset path", presetPath, contents.rest.presetPath, PluginStateXml::maxPathBytes },
+        { "sample path", samplePath, contents.rest.samplePath, PluginStateXml::maxPathBytes },
     };
 
     for (const auto& [what, loaded, kept, limit] : cases)
@@ -169,7 +169,7 @@ TEST (State, TextsFromOutsideAreCutToTheirBoundsOnACharacterBoundary)
     // A text within its bound is kept whole.
     const juce::String shortName (juce::CharPointer_UTF8 ("Kick \xc3\xa9t\xc3\xa9"));
     xml.setAttribute ("presetName", shortName);
-    EXPECT_EQ (PluginStateXml::read (xml, processor.stateParamIds).presetName, shortName);
+    EXPECT_EQ (PluginStateXml::read (xml, processor.stateParamIds).rest.presetName, shortName);
 }
 
 TEST (State, PresetsWithHugeAttributeCountsOrNamesLoadSaveAndCopyAtTheirUsualSize)
