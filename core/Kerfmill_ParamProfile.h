@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SliceValue.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** Indices of the host parameters. Lanes of 16 steps follow each other, so a lane's first
@@ -24,16 +25,6 @@ namespace ParamIndex
     constexpr int patternSnap = 89;
     constexpr int dummy = 90;
     constexpr int numParams = 91;
-}
-
-/** Slice values a step can hold. */
-namespace SliceValue
-{
-    constexpr int maxSlices = 32;
-    constexpr int random = 32;
-    constexpr int weightedTableA = 33;
-    constexpr int weightedTableB = 34;
-    constexpr int none = 35;
 }
 
 /** The fixed table of the 91 host parameters: identifiers, display names, ranges and defaults,

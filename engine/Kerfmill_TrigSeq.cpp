@@ -1,5 +1,5 @@
 #include "engine/Kerfmill_TrigSeq.h"
-#include "core/Kerfmill_ParamProfile.h"
+#include "engine/SliceValue.h"
 #include "engine/SaturatingInt.h"
 
 namespace

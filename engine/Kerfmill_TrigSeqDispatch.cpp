@@ -1,5 +1,5 @@
 #include "engine/Kerfmill_TrigSeq.h"
-#include "core/Kerfmill_ParamProfile.h"
+#include "engine/SliceValue.h"
 #include "engine/SaturatingInt.h"
 
 // How the sequencer takes in changes: parameter changes, written into the pattern store, its own

@@ -3,7 +3,7 @@
 namespace
 {
     // A drain pops at most this many queued writes before it gives up for this round, so
-    // producers that never pause cannot keep the message thread inside one drain.
+    // producers that never pause cannot keep the collecting thread inside one drain.
     constexpr size_t maxPopsPerDrain = 4 * SnapshotTreeWriteQueue::queueCapacity;
 }
 

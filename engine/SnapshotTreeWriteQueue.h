@@ -5,9 +5,10 @@
 #include <functional>
 #include <vector>
 
-/** Snapshot-tree writes made off the message thread, waiting for the message thread to apply
-    them. A parameter change on the audio thread updates the snapshot's atomic fields at once
-    and pushes its tree write here; the message thread drains the writes in order.
+/** Snapshot-tree writes waiting to be collected. A parameter change on any thread (the audio
+    thread among them) updates the snapshot's atomic fields at once and pushes its tree write
+    here; the journal that owns the queue (SnapshotTreeJournal) drains the writes in order, on
+    whichever thread collects them (a host's save, a load, the message thread).
 
     push() is lock-free and allocation-free from any number of threads. Should the queue ever
     fill, a write falls back to a preallocated table that keeps the latest value per snapshot
@@ -37,7 +38,8 @@ public:
     /** Queues a write. Any thread; never blocks or allocates. Out-of-range targets are ignored. */
     void push (const Write& write) noexcept;
 
-    /** Hands every pending write, oldest first, to `apply`. Message thread. */
+    /** Hands every pending write, oldest first, to `apply`. Any thread but the audio thread, one
+        at a time. */
     void drain (const std::function<void (const Write&)>& apply);
 
 private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "DirectComponentState.h"
 #include "HostSupport.h"
 #include "support/TestHelpers.h"
 #include <thread>
@@ -8,8 +9,9 @@ using namespace kerfmill::test;
 
 // A host that builds the plug-in on a thread of its own, while the plug-in's message thread
 // already runs the timers of an instance whose window is open, then sets and gets the state
-// from two threads of its own while the window of the new instance opens and closes. Run under
-// ThreadSanitizer too: nothing may race, and every get answers a state that was set.
+// from two threads of its own, which call the component at the same time, while the window of
+// the new instance opens and closes. Run under ThreadSanitizer too: nothing may race, and every
+// get answers a state that was set.
 TEST (HostSideThreads, BuiltOffTheMessageThreadThenSetAndGotFromTwoThreadsWhileTheWindowOpensAndCloses)
 {
     constexpr int windowRounds = 6, openMs = 150, closedMs = 50;
@@ -32,27 +34,32 @@ TEST (HostSideThreads, BuiltOffTheMessageThreadThenSetAndGotFromTwoThreadsWhileT
     builder.join();
     ASSERT_NE (plugin, nullptr);
 
+    // The framework's hosting takes its message lock around each state call, so two of its
+    // threads never overlap: these threads call the component itself, as a host of its own does.
+    DirectComponentState component (*plugin);
+    ASSERT_TRUE (component.isAvailable());
+
     const auto base = savePluginState (*plugin);
     ASSERT_NE (base, nullptr);
-    std::array<juce::MemoryBlock, 2> blocks;
-    for (size_t i = 0; i < blocks.size(); ++i)
+    std::array<juce::XmlElement, 2> states { *base, *base };
+    for (size_t i = 0; i < states.size(); ++i)
     {
-        juce::XmlElement state (*base);
-        state.setAttribute ("presetName", i == 0 ? "A" : "B");
-        state.setAttribute ("seq_strt", (double) (i + 2));
-        blocks[i] = makeHostBlock (state);
+        states[i].setAttribute ("presetName", i == 0 ? "A" : "B");
+        states[i].setAttribute ("seq_strt", (double) (i + 2));
     }
 
     std::atomic<bool> done { false };
-    std::atomic<int> calls { 0 }, foreign { 0 };
+    std::atomic<int> calls { 0 }, foreign { 0 }, inCall { 0 }, overlapping { 0 };
     auto hostThread = [&] (size_t which)
     {
         while (! done)
         {
-            plugin->setStateInformation (blocks[which].getData(), (int) blocks[which].getSize());
-            juce::MemoryBlock saved;
-            plugin->getStateInformation (saved);
-            const auto state = extractPluginState (saved);
+            const auto callsUnderWay = ++inCall;
+            overlapping += callsUnderWay > 1 ? 1 : 0;
+            component.set (states[which]);
+            const auto state = component.get();
+            --inCall;
+
             const auto name = state != nullptr ? state->getStringAttribute ("presetName") : juce::String();
             foreign += (name == "A" || name == "B") ? 0 : 1;
             ++calls;
@@ -72,7 +79,6 @@ TEST (HostSideThreads, BuiltOffTheMessageThreadThenSetAndGotFromTwoThreadsWhileT
         pumpFor (closedMs);
     }
 
-    // The framework's hosting takes the message lock around state calls: keep serving it.
     done = true;
     std::atomic<int> joined { 0 };
     std::thread joiner ([&] { one.join(); two.join(); joined = 1; });
@@ -80,6 +86,7 @@ TEST (HostSideThreads, BuiltOffTheMessageThreadThenSetAndGotFromTwoThreadsWhileT
     joiner.join();
 
     EXPECT_GT (calls.load(), windowRounds);
+    EXPECT_GT (overlapping.load(), 0) << "the two host threads' calls never overlapped";
     EXPECT_EQ (foreign.load(), 0);
 
     firstWindow.reset();
