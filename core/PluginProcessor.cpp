@@ -441,8 +441,10 @@ void KerfmillAudioProcessor::checkSampleFileExistence()
 
 void KerfmillAudioProcessor::loadedStateTaken (bool namedSample, int sampleTicket)
 {
-    // The missing-sample check of an earlier load belongs to the sample that load named.
+    // The missing-sample check of an earlier load belongs to the sample that load named, and the
+    // modified mark of an edit made before the load to the state the load replaced.
     MultiTimer::stopTimer (sampleCheckTimer);
+    MultiTimer::stopTimer (presetModifiedTimer);
     if (! namedSample)
         return;
 

@@ -64,7 +64,9 @@ juce::File ZvPresetStore::getOverwritableCurrentPreset() const
 
 ZvPresetStore::SaveResult ZvPresetStore::saveOverCurrent()
 {
-    // Checked again: the file may have changed while the question was open.
+    // Checked again: the file may have changed while the question was open, and a host may have
+    // set a state naming another preset meanwhile.
+    processor.takeLoadedState();
     const auto archive = getOverwritableCurrentPreset();
     if (archive == juce::File())
     {

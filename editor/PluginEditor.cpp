@@ -490,6 +490,8 @@ void KerfmillAudioProcessorEditor::topBarCommand (ZvPluginMenuPanel::Command com
 
         case Command::openPresetMenu:
         {
+            // The menu ticks the preset the state names: one a host has just set counts.
+            processorRef.takeLoadedState();
             auto folder = processorRef.presetLocation.toString();
             juce::String current = processorRef.currentPresetPath;
             openMyPresetMenu (getBounds(), &source, folder, current);

@@ -87,6 +87,8 @@ bool PresetAndClipboardActions::loadPresetItem (int itemId)
 
 void PresetAndClipboardActions::presetArrow (PresetStep step)
 {
+    // The arrows step from the preset the state names: one a host has just set counts.
+    processor.takeLoadedState();
     juce::String current = processor.currentPresetPath;
     auto folder = processor.presetLocation.toString();
 
@@ -99,6 +101,8 @@ void PresetAndClipboardActions::presetArrow (PresetStep step)
 //==============================================================================
 void PresetAndClipboardActions::savePreset (SaveCommand command)
 {
+    // "Save" overwrites the preset the state names: one a host has just set counts.
+    processor.takeLoadedState();
     if (command == SaveCommand::saveAs || presetStore.getOverwritableCurrentPreset() == juce::File())
     {
         launchSaveAsDialog();

@@ -67,7 +67,8 @@ address_sanitizer_suite ()
 # OpenGL renderer) and an open window following a playing audio thread.
 tsan_tests=(
     'Concurrency*' 'RealtimeSafety*' 'Processor*' 'PatternStore*' 'StepDispatch*' 'TrigSeq*' 'EndToEnd*'
-    'HostThreadState.*' 'HostStateImage.*' 'StateOrder.*' 'MainPanel.*' 'SeqCtrlPanel.Mono*'
+    'HostThreadState.*' 'HostStateImage.*' 'StateOrder.*' 'StateDoor.*' 'HostStateCrossing.*' 'HostListenerGate.*'
+    'MainPanel.*' 'SeqCtrlPanel.Mono*'
     'GridPanel.*' 'GridRows.*' 'FooterPatternPanel.*'
     'Meter.*' 'FooterPanel.*' 'FooterOutputPanel.*'
     'SliceEditor.*' 'WholeWindow*'

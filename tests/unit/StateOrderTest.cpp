@@ -6,6 +6,7 @@
 #include "editor/PluginEditor.h"
 #include "platform/CrashSafeFileWriter.h"
 #include "support/HangWatchdog.h"
+#include "support/HostSavingLoop.h"
 #include "support/TestHelpers.h"
 #include <thread>
 
@@ -49,14 +50,10 @@ namespace
         juce::String mismatch;
     };
 
-    Verdict judge (const juce::MemoryBlock& block)
+    Verdict judge (const juce::XmlElement& state)
     {
         Verdict verdict;
-        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-        if (state == nullptr)
-            return { 0, false, "no state" };
-
-        const auto name = state->getStringAttribute ("presetName").upToFirstOccurrenceOf ("*", false, false);
+        const auto name = state.getStringAttribute ("presetName").upToFirstOccurrenceOf ("*", false, false);
         if (! name.startsWith ("Preset "))
             return verdict;
 
@@ -71,12 +68,12 @@ namespace
             }
         };
 
-        expect (*state, "seq_strt", k, "parameter");
-        expect (*state, "grid_volstep1", levelOf (k), "parameter");
-        expect (*state, "out_gain", k, "parameter");
+        expect (state, "seq_strt", k, "parameter");
+        expect (state, "grid_volstep1", levelOf (k), "parameter");
+        expect (state, "out_gain", k, "parameter");
 
         int index = 0;
-        for (auto* snapshot : state->getChildIterator())
+        for (auto* snapshot : state.getChildIterator())
         {
             expect (*snapshot, "seq_strt", k, "snapshot " + juce::String (index));
             expect (*snapshot, "grid_volstep1", levelOf (k), "snapshot " + juce::String (index));
@@ -95,48 +92,6 @@ namespace
         juce::AudioProcessor::copyXmlToBinary (state, block);
         return block;
     }
-
-    /** A host's thread saving as fast as it can until stopped, locking nothing of the plug-in's
-        (a host that saves without a lock of its own). */
-    class SavingHostThread
-    {
-    public:
-        explicit SavingHostThread (juce::AudioProcessor& p)
-            : processor (p), thread ([this] { run(); })
-        {
-        }
-
-        ~SavingHostThread() { stop(); }
-
-        void stop()
-        {
-            done = true;
-            if (thread.joinable())
-                thread.join();
-        }
-
-        int saves = 0, loadedSaves = 0, mixedSaves = 0;
-        juce::String firstMismatch;
-
-    private:
-        void run()
-        {
-            while (! done)
-            {
-                juce::MemoryBlock block;
-                processor.getStateInformation (block);
-                const auto verdict = judge (block);
-                ++saves;
-                loadedSaves += verdict.preset > 0 ? 1 : 0;
-                if (! verdict.whole && mixedSaves++ == 0)
-                    firstMismatch = verdict.mismatch;
-            }
-        }
-
-        juce::AudioProcessor& processor;
-        std::atomic<bool> done { false };
-        std::thread thread;
-    };
 }
 
 // The window loads presets through the arrows, pastes states and undoes an edit, while a host's
@@ -161,7 +116,13 @@ TEST (StateOrder, EverySaveIsOneWholeStateWhileTheWindowLoadsPastesAndUndoes)
             processor.currentPresetPath = file.getFullPathName();
     }
 
-    SavingHostThread host (processor);
+    int loadedSaves = 0; // on the saving thread until it stops
+    HostSavingLoop host (processor, [&loadedSaves] (const juce::XmlElement& state)
+    {
+        const auto verdict = judge (state);
+        loadedSaves += verdict.preset > 0 ? 1 : 0;
+        return verdict.whole ? juce::String() : verdict.mismatch;
+    });
     const auto until = juce::Time::getMillisecondCounter() + 2000;
     for (int round = 0; juce::Time::getMillisecondCounter() < until; ++round)
     {
@@ -182,8 +143,8 @@ TEST (StateOrder, EverySaveIsOneWholeStateWhileTheWindowLoadsPastesAndUndoes)
     }
 
     host.stop();
-    EXPECT_GT (host.loadedSaves, 20);
-    EXPECT_EQ (host.mixedSaves, 0) << host.saves << " saves; the first mixed one: " << host.firstMismatch;
+    EXPECT_GT (loadedSaves, 20);
+    EXPECT_EQ (host.faultySaves, 0) << host.saves << " saves; the first mixed one: " << host.firstFault;
 }
 
 // A host that saves under a lock of its own, which it also takes when the plug-in reports a
@@ -347,7 +308,13 @@ TEST (StateOrder, UnderAutomationDuringLoadsWhatPlaysIsWhatASaveHolds)
 TEST (StateOrder, ASaveNeverSuspendsProcessing)
 {
     KerfmillAudioProcessor processor;
-    SavingHostThread host (processor);
+    int loadedSaves = 0; // on the saving thread until it stops
+    HostSavingLoop host (processor, [&loadedSaves] (const juce::XmlElement& state)
+    {
+        const auto verdict = judge (state);
+        loadedSaves += verdict.preset > 0 ? 1 : 0;
+        return verdict.whole ? juce::String() : verdict.mismatch;
+    });
 
     bool everSuspended = false;
     for (const auto until = juce::Time::getMillisecondCounter() + 300; juce::Time::getMillisecondCounter() < until;)

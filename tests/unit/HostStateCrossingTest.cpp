@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include "core/HostStateCrossing.h"
+#include "support/TestHelpers.h"
+#include <mutex>
+#include <thread>
+
+using namespace kerfmill::test;
+
+// The state's door driven alone, through an owner of the test's own: what it plays, what it
+// reports and when, and how it orders a host's set against the message thread's changes.
+namespace
+{
+    /** An owner that records what the door asks of it. The parameters and what plays of the rest
+        are the "plug-in" a host's thread reaches; the objects and the reports are the message
+        thread's. */
+    struct RecordingOwner : HostStateCrossing::Owner
+    {
+        RecordingOwner()
+        {
+            profile.makeMyParamProfiles();
+            for (auto& value : values)
+                value = 0.0f;
+        }
+
+        const juce::StringArray& getStateParameterIds() const override { return profile.paramIds; }
+        float getParameterValue (int index) const override { return values[(size_t) index].load(); }
+
+        bool setParameterQuietly (int index, float plainValue) override
+        {
+            return values[(size_t) index].exchange (plainValue) != plainValue;
+        }
+
+        bool isOutputLocked() const override { return false; }
+        bool beginLoad() override { return true; }
+        void endLoad (bool, bool) override {}
+
+        int playRest (const PluginStateXml::Rest& rest) override
+        {
+            const std::lock_guard<std::mutex> sl (playingLock);
+            playingMono = rest.monoMode;
+            return 0;
+        }
+
+        StepData& getPatternStore() override { return store; }
+        bool isProcessingSuspended() const override { return suspended; }
+        void suspendProcessing (bool shouldBeSuspended) override { suspended = shouldBeSuspended; }
+
+        PluginStateXml::Rest readRest() const override { return objects; }
+
+        void adoptRest (const PluginStateXml::Rest& rest, bool) override
+        {
+            events.add ("adopt " + rest.presetName);
+            objects = rest;
+            {
+                // What plays follows the message thread's objects, as the engine's mono does.
+                const std::lock_guard<std::mutex> sl (playingLock);
+                playingMono = rest.monoMode;
+            }
+
+            if (duringAdopt != nullptr)
+                std::exchange (duringAdopt, nullptr)();
+        }
+
+        void loadTaken (bool, int) override { events.add ("taken"); }
+
+        void reportParameter (int index, bool toHost) override
+        {
+            reports.push_back ({ index, toHost });
+            if (std::this_thread::get_id() != messageThread)
+                reportedOffTheMessageThread = true;
+        }
+
+        void holdHostReports (bool shouldHold) override
+        {
+            events.add (shouldHold ? "hold" : "release");
+            if (! shouldHold && onRelease != nullptr)
+                onRelease();
+        }
+
+        void settleChange() override { events.add ("settle"); }
+
+        float getPlayingMono()
+        {
+            const std::lock_guard<std::mutex> sl (playingLock);
+            return playingMono;
+        }
+
+        Kerfmill_ParamProfile profile;
+        std::array<std::atomic<float>, ParamIndex::numParams> values;
+        StepData store;
+        std::atomic<bool> suspended { false };
+
+        std::mutex playingLock;
+        float playingMono = 0.0f; // under playingLock
+
+        // Message thread.
+        const std::thread::id messageThread = std::this_thread::get_id();
+        PluginStateXml::Rest objects;
+        juce::StringArray events;
+        std::vector<std::pair<int, bool>> reports;
+        std::atomic<bool> reportedOffTheMessageThread { false };
+        std::function<void()> duringAdopt, onRelease;
+    };
+
+    /** A state element with `name`, `mono` and the start step `start`. */
+    juce::XmlElement makeState (const juce::String& name, float mono, float start)
+    {
+        juce::XmlElement state (PluginStateXml::stateTag);
+        state.setAttribute ("presetName", name);
+        state.setAttribute ("monomode", mono);
+        state.setAttribute ("seq_strt", start);
+        return state;
+    }
+
+    juce::String savedName (HostStateCrossing& crossing)
+    {
+        juce::MemoryBlock block;
+        crossing.getState (block);
+        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        return state != nullptr ? state->getStringAttribute ("presetName") : juce::String ("no state");
+    }
+}
+
+// A host's set plays and is saved before it returns, and reports nothing; the message thread's
+// next change takes it first, and its controls learn the set's values without the host hearing
+// of them.
+TEST (HostStateCrossing, AHostSetReportsNothingAndTheNextChangeTakesItFirst)
+{
+    RecordingOwner owner;
+    HostStateCrossing crossing (owner);
+    crossing.startPublishing();
+
+    std::thread ([&] { crossing.load (makeState ("Host", 1.0f, 3.0f)); }).join();
+
+    EXPECT_TRUE (owner.reports.empty());
+    EXPECT_TRUE (owner.events.isEmpty()) << owner.events.joinIntoString (", ");
+    EXPECT_EQ (owner.getParameterValue (ParamIndex::seqStart), 3.0f);
+    EXPECT_EQ (owner.getPlayingMono(), 1.0f);
+    EXPECT_EQ (savedName (crossing), "Host");
+
+    crossing.changeState ([&] { owner.events.add ("change"); });
+
+    EXPECT_EQ (owner.events.joinIntoString (", "), "hold, adopt Host, taken, change, settle, release");
+    EXPECT_EQ (owner.objects.presetName, "Host");
+    ASSERT_FALSE (owner.reports.empty());
+    for (const auto& [index, toHost] : owner.reports)
+        EXPECT_FALSE (toHost) << "parameter " << index << " reached the host as an edit";
+    EXPECT_FALSE (owner.reportedOffTheMessageThread.load());
+    crossing.stopPublishing();
+}
+
+// A load made on the message thread is one change, taken at once; the host hears of its values
+// as edits, and only once the state lock is free: a host's save made from its edit callback, on
+// a thread of its own, completes.
+TEST (HostStateCrossing, AWindowLoadReachesTheHostOnceTheLockIsFree)
+{
+    RecordingOwner owner;
+    HostStateCrossing crossing (owner);
+    crossing.startPublishing();
+
+    juce::String savedWhenReleased;
+    owner.onRelease = [&]
+    {
+        std::thread ([&] { savedWhenReleased = savedName (crossing); }).join();
+    };
+
+    crossing.load (makeState ("Window", 0.0f, 5.0f));
+
+    EXPECT_EQ (savedWhenReleased, "Window");
+    EXPECT_EQ (owner.objects.presetName, "Window");
+    ASSERT_FALSE (owner.reports.empty());
+    for (const auto& [index, toHost] : owner.reports)
+        EXPECT_TRUE (toHost) << "parameter " << index;
+    crossing.stopPublishing();
+}
+
+// A host's set that lands while the message thread takes an older one waits for the take to
+// end, so the take never plays the older state over the newer one.
+TEST (HostStateCrossing, ASetLandingDuringTheTakeWaitsForIt)
+{
+    RecordingOwner owner;
+    HostStateCrossing crossing (owner);
+    crossing.startPublishing();
+
+    std::thread ([&] { crossing.load (makeState ("Older", 0.0f, 1.0f)); }).join();
+
+    std::thread newer;
+    owner.duringAdopt = [&]
+    {
+        newer = std::thread ([&] { crossing.load (makeState ("Newer", 1.0f, 2.0f)); });
+        // Time for a set that does not wait to finish.
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    };
+
+    crossing.takeLoadedState();
+    newer.join();
+
+    EXPECT_EQ (owner.getPlayingMono(), 1.0f) << "the take played the older set's mono over the newer set's";
+    EXPECT_EQ (owner.getParameterValue (ParamIndex::seqStart), 2.0f);
+    EXPECT_EQ (savedName (crossing), "Newer");
+
+    crossing.takeLoadedState();
+    EXPECT_EQ (owner.objects.presetName, "Newer");
+    crossing.stopPublishing();
+}
