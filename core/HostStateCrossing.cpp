@@ -56,7 +56,8 @@ private:
     {
         const auto k = (size_t) StepData::clampSnapshot (snapshot);
         snapshotWatches[k]->watch (crossing.owner.getPatternStore().snapshots[k].state);
-        crossing.publishSnapshot (snapshot);
+        if (! crossing.isAdoptingTrees)
+            crossing.publishSnapshot (snapshot);
     }
 
     HostStateCrossing& crossing;
@@ -165,9 +166,19 @@ void HostStateCrossing::setState (const void* data, int sizeInBytes)
 
 void HostStateCrossing::save (juce::XmlElement& xml)
 {
+    // Within a change the lock is already this thread's, and the image takes the change so far.
+    if (juce::MessageManager::existsAndIsCurrentThread() && isChangingState())
+    {
+        publishChanges();
+        publishWrittenSnapshots();
+        compose (xml);
+        return;
+    }
+
     // A load still waiting is taken and the trees written since they were published go into the
     // image first, so the objects the window shows agree with what is saved.
     takeLoadedState();
+    publishWrittenSnapshots();
 
     const std::lock_guard<std::mutex> order (stateLock);
     compose (xml);
@@ -314,9 +325,14 @@ void HostStateCrossing::takeWaitingLoad()
 
     owner.adoptRest (load->rest, load->hasSamplePath);
 
-    auto& store = owner.getPatternStore();
-    for (const auto& carried : load->snapshotTrees)
-        store.adoptSnapshotTree (carried.index, carried.tree, carried.holdsWritesUpTo);
+    {
+        // The image holds these trees already, as the load made them, and a save adds the
+        // journal's later writes, which the adoption applies to them: nothing to publish again.
+        const juce::ScopedValueSetter<bool> adopting (isAdoptingTrees, true);
+        auto& store = owner.getPatternStore();
+        for (const auto& carried : load->snapshotTrees)
+            store.adoptSnapshotTree (carried.index, carried.tree, carried.holdsWritesUpTo);
+    }
 
     // The window's controls learn the loaded values now; the host hears of them only when the
     // window loaded them: a host that set the state reads back what it set.
@@ -325,9 +341,6 @@ void HostStateCrossing::takeWaitingLoad()
             owner.reportParameter (k, ! load->setByHost);
 
     owner.loadTaken (load->hasSamplePath, load->sampleTicket);
-
-    for (int k = 0; k < StepData::numSnapshots; ++k)
-        publishSnapshot (k);
 }
 
 void HostStateCrossing::restChanged()
@@ -338,13 +351,17 @@ void HostStateCrossing::restChanged()
 
 void HostStateCrossing::publishChanges()
 {
+    if (publisher != nullptr)
+        image.publishRest (owner.readRest());
+}
+
+void HostStateCrossing::publishWrittenSnapshots()
+{
     if (publisher == nullptr)
         return;
 
-    image.publishRest (owner.readRest());
-
-    // Coalesced: a drag over the grid publishes each snapshot at most once per change; the
-    // journal holds every write meanwhile.
+    // Coalesced: a drag over the grid publishes each snapshot at most once per call; the journal
+    // holds every write meanwhile, and a save adds the writes newer than the published copy.
     for (int k = 0; k < StepData::numSnapshots; ++k)
         if (publisher->written[(size_t) k])
             publishSnapshot (k);

@@ -120,6 +120,11 @@ public:
         replace them). */
     void restChanged();
 
+    /** Message thread: the image takes the snapshot trees written since they were last
+        published. Until then a save adds the journal's newer writes to the published copies, so
+        this only keeps that list short; the owner runs it now and then. */
+    void publishWrittenSnapshots();
+
     /** True while the message thread runs a change. Message thread. */
     bool isChangingState() const noexcept { return changeDepth > 0; }
 
@@ -185,8 +190,7 @@ private:
     /** Message thread, under stateLock: takes a waiting load into the message thread's objects. */
     void takeWaitingLoad();
 
-    /** Message thread, under stateLock: the image takes the rest and the snapshot trees written
-        since they were last published. */
+    /** Message thread, under stateLock: the image takes the rest. */
     void publishChanges();
     void publishSnapshot (int snapshot);
 
@@ -207,6 +211,7 @@ private:
 
     std::unique_ptr<Publisher> publisher; // message thread
     int changeDepth = 0;                   // message thread
+    bool isAdoptingTrees = false;          // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostStateCrossing)
 };

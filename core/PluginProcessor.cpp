@@ -291,6 +291,12 @@ void KerfmillAudioProcessor::serviceRecallRequest()
         recallSnapshot (snapshot);
 }
 
+void KerfmillAudioProcessor::takeWaitingLoad()
+{
+    if (stateCrossing.isLoadWaiting())
+        takeLoadedState();
+}
+
 void KerfmillAudioProcessor::handleAsyncUpdate()
 {
     // A snapshot selected outside a change: the change recalls it (StateOwner::settleChange).
@@ -398,10 +404,16 @@ void KerfmillAudioProcessor::timerCallback (int timerId)
             break;
 
         case audioThreadRequestTimer:
-            // One change: a waiting load first (the writes journalled after it land on the trees
-            // it brings), then the journal's writes, a recall asked for off the message thread,
-            // and the image.
-            changeState (nullptr);
+            // A load a host set and a recall asked for off the message thread change the state:
+            // one change takes the load first (the writes journalled after it land on the trees
+            // it brings), applies the journal's writes and recalls. Otherwise the journal's
+            // writes only bring the trees in line, which no save reads.
+            if (stateCrossing.isLoadWaiting() || pendingRecallSnapshot.load (std::memory_order_acquire) != noRecall)
+                changeState (nullptr);
+            else if (engine != nullptr)
+                engine->getSequencer().applyPendingTreeWrites();
+
+            stateCrossing.publishWrittenSnapshots();
             if (pendingEditTimers.exchange (false, std::memory_order_acq_rel))
                 restartEditTimers();
             break;

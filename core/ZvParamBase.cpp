@@ -32,10 +32,11 @@ void ZvValueTreeHandler::setValueToValueTree (int index, float plainValue)
     if (param == nullptr || std::isnan (plainValue))
         return;
 
+    takeWaitingLoad();
+
     // setValueNotifyingHost sets the value (the parameter state calls its listeners when it
-    // changed, snapping stepped parameters) and then tells the host, which hears of it once the
-    // change is complete. No gesture is sent.
-    changeState ([param, plainValue] { param->setValueNotifyingHost (normalisedFor (*param, plainValue)); });
+    // changed, snapping stepped parameters) and then tells the host. No gesture is sent.
+    param->setValueNotifyingHost (normalisedFor (*param, plainValue));
 }
 
 void ZvValueTreeHandler::changeStateOf (juce::AudioProcessorValueTreeState& state, const std::function<void()>& change)

@@ -17,10 +17,15 @@ public:
     virtual juce::AudioProcessorValueTreeState& getValueTreeState() = 0;
 
     /** Sets host parameter `index` (0..90) to a plain value, brought into the parameter's
-        range, as one change of the state (changeState), and notifies the parameter state's
-        listeners at once and the host once the change is complete. NaN changes nothing.
-        Message thread. */
+        range, and notifies the parameter state's listeners and the host (within a change, the
+        host once it is complete). A load a host set is taken first (takeWaitingLoad), so the
+        value applies on top of it; one value needs no change of its own, as a save holds it or
+        not. NaN changes nothing. Message thread. */
     void setValueToValueTree (int index, float plainValue);
+
+    /** Message thread: takes a load a host set into the message thread's objects, when one
+        waits. The owner of the state does it; here nothing waits. */
+    virtual void takeWaitingLoad() {}
 
     /** Message thread: runs `change` as one step of the state, through the door the owner set
         (stateDoor): a load a host set is taken first, and no save holds part of the change.

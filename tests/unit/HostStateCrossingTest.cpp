@@ -203,3 +203,22 @@ TEST (HostStateCrossing, ASetLandingDuringTheTakeWaitsForIt)
     EXPECT_EQ (owner.objects.presetName, "Newer");
     crossing.stopPublishing();
 }
+
+// A save made within a change (a preset written while the change names it) answers the change
+// so far, on the thread that already holds the state's lock.
+TEST (HostStateCrossing, ASaveWithinAChangeAnswersTheChangeSoFar)
+{
+    RecordingOwner owner;
+    HostStateCrossing crossing (owner);
+    crossing.startPublishing();
+
+    juce::XmlElement saved (PluginStateXml::stateTag);
+    crossing.changeState ([&]
+    {
+        owner.objects.presetName = "Within";
+        crossing.save (saved);
+    });
+
+    EXPECT_EQ (saved.getStringAttribute ("presetName"), "Within");
+    crossing.stopPublishing();
+}
