@@ -1,18 +1,13 @@
 #include "core/HostListenerGate.h"
 
-namespace
+HostListenerGate::HostListenerGate (juce::AudioProcessor& p) : processor (p)
 {
-    bool onMessageThread()
-    {
-        // Reads the framework's message-thread id: no lock, no allocation (the audio thread
-        // comes here with every automated parameter).
-        return juce::MessageManager::existsAndIsCurrentThread();
-    }
 }
 
-HostListenerGate::HostListenerGate() = default;
-
-HostListenerGate::~HostListenerGate() = default;
+HostListenerGate::~HostListenerGate()
+{
+    cancelPendingUpdate();
+}
 
 void HostListenerGate::add (juce::AudioProcessorListener* listener)
 {
@@ -44,19 +39,63 @@ void HostListenerGate::remove (juce::AudioProcessorListener* listener)
 }
 
 //==============================================================================
-HostListenerGate::Route HostListenerGate::routeFor (Kind kind) const
+void HostListenerGate::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
 {
-    // The counts belong to the message thread: other threads never read them.
-    if (! onMessageThread())
-        return Route::pass;
-
-    if (muteDepth > 0 && kind == Kind::parameterChanged)
-        return Route::drop;
-
-    return holdDepth > 0 ? Route::hold : Route::pass;
+    arrive ({ Kind::parameterChanged, parameterIndex, {} }, newValue);
 }
 
-void HostListenerGate::deliver (juce::AudioProcessor* processor, const HeldEvent& event)
+void HostListenerGate::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
+{
+    arrive ({ Kind::processorChanged, -1, details }, 0.0f);
+}
+
+void HostListenerGate::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
+{
+    arrive ({ Kind::gestureBegin, parameterIndex, {} }, 0.0f);
+}
+
+void HostListenerGate::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
+{
+    arrive ({ Kind::gestureEnd, parameterIndex, {} }, 0.0f);
+}
+
+void HostListenerGate::arrive (const Event& event, float newValue)
+{
+    // Reads the framework's message-thread id: no lock, no allocation (the audio thread comes
+    // here with every automated parameter). The counts and the list belong to the message thread.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        deliver (event, newValue);
+        return;
+    }
+
+    if (event.kind == Kind::parameterChanged)
+    {
+        if (muteDepth > 0)
+            return;
+
+        // Handed over with the value it has then: one report per parameter is enough until a
+        // gesture of that parameter comes between.
+        for (auto it = waiting.rbegin(); it != waiting.rend(); ++it)
+        {
+            if (it->parameterIndex != event.parameterIndex)
+                continue;
+
+            if (it->kind == Kind::parameterChanged)
+                return;
+
+            break;
+        }
+    }
+
+    waiting.push_back (event);
+
+    // Posting a message takes no lock of the host's.
+    if (holdDepth == 0)
+        triggerAsyncUpdate();
+}
+
+void HostListenerGate::deliver (const Event& event, float newValue)
 {
     for (auto& slot : listeners)
     {
@@ -66,99 +105,60 @@ void HostListenerGate::deliver (juce::AudioProcessor* processor, const HeldEvent
 
         switch (event.kind)
         {
-            case Kind::parameterChanged:
-                if (processor != nullptr)
-                    if (auto* parameter = processor->getParameters()[event.parameterIndex])
-                        listener->audioProcessorParameterChanged (processor, event.parameterIndex, parameter->getValue());
-                break;
-            case Kind::processorChanged: listener->audioProcessorChanged (processor, event.details); break;
-            case Kind::gestureBegin: listener->audioProcessorParameterChangeGestureBegin (processor, event.parameterIndex); break;
-            case Kind::gestureEnd: listener->audioProcessorParameterChangeGestureEnd (processor, event.parameterIndex); break;
+            case Kind::parameterChanged: listener->audioProcessorParameterChanged (&processor, event.parameterIndex, newValue); break;
+            case Kind::processorChanged: listener->audioProcessorChanged (&processor, event.details); break;
+            case Kind::gestureBegin: listener->audioProcessorParameterChangeGestureBegin (&processor, event.parameterIndex); break;
+            case Kind::gestureEnd: listener->audioProcessorParameterChangeGestureEnd (&processor, event.parameterIndex); break;
         }
     }
 }
 
-void HostListenerGate::audioProcessorParameterChanged (juce::AudioProcessor* processor, int parameterIndex, float newValue)
+void HostListenerGate::deliverWaiting()
 {
-    switch (routeFor (Kind::parameterChanged))
+    // A listener may cause further reports while it hears these: they wait for the next turn.
+    auto events = std::move (waiting);
+    waiting.clear();
+
+    const auto& parameters = processor.getParameters();
+    for (const auto& event : events)
     {
-        case Route::drop:
-            return;
-
-        case Route::hold:
+        auto value = 0.0f;
+        if (event.kind == Kind::parameterChanged)
         {
-            // Handed over with the value it has then: one report per parameter is enough until a
-            // gesture of that parameter comes between.
-            for (auto it = held.rbegin(); it != held.rend(); ++it)
-            {
-                if (it->parameterIndex != parameterIndex)
-                    continue;
+            auto* parameter = parameters[event.parameterIndex];
+            if (parameter == nullptr)
+                continue;
 
-                if (it->kind == Kind::parameterChanged)
-                    return;
-
-                break;
-            }
-
-            held.push_back ({ Kind::parameterChanged, parameterIndex, {} });
-            return;
+            value = parameter->getValue();
         }
 
-        case Route::pass:
-            break;
+        deliver (event, value);
     }
-
-    for (auto& slot : listeners)
-        if (auto* listener = slot.load (std::memory_order_acquire))
-            listener->audioProcessorParameterChanged (processor, parameterIndex, newValue);
 }
 
-void HostListenerGate::audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details)
+void HostListenerGate::handleAsyncUpdate()
 {
-    const HeldEvent event { Kind::processorChanged, -1, details };
-    if (routeFor (event.kind) == Route::hold)
-        held.push_back (event);
-    else
-        deliver (processor, event);
+    if (holdDepth == 0)
+        deliverWaiting();
 }
 
-void HostListenerGate::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* processor, int parameterIndex)
-{
-    const HeldEvent event { Kind::gestureBegin, parameterIndex, {} };
-    if (routeFor (event.kind) == Route::hold)
-        held.push_back (event);
-    else
-        deliver (processor, event);
-}
-
-void HostListenerGate::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor* processor, int parameterIndex)
-{
-    const HeldEvent event { Kind::gestureEnd, parameterIndex, {} };
-    if (routeFor (event.kind) == Route::hold)
-        held.push_back (event);
-    else
-        deliver (processor, event);
-}
-
+//==============================================================================
 void HostListenerGate::hold()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     ++holdDepth;
 }
 
-void HostListenerGate::release (juce::AudioProcessor& processor)
+void HostListenerGate::release()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     jassert (holdDepth > 0);
     if (--holdDepth > 0)
         return;
 
-    // A listener may cause further reports while it hears these: they pass, or wait for a hold
-    // of their own.
-    auto events = std::move (held);
-    held.clear();
-    for (const auto& event : events)
-        deliver (&processor, event);
+    // The caller holds no lock of the plug-in's any more: what waited is handed over now.
+    cancelPendingUpdate();
+    deliverWaiting();
 }
 
 //==============================================================================

@@ -9,33 +9,37 @@
     plug-in wrapper, through which the host hears of parameter edits and gestures).
 
     The processor registers this gate with its base class and keeps the host's listeners here, so
-    that the plug-in decides when the host hears of a change made on the message thread:
-    - normally at once, as the framework delivers it;
-    - held while the state changes under the state lock, and handed over once the lock is
-      released: the host's edit callback may take a lock of the host's own, which one of its
-      threads may hold while it waits for the state lock;
-    - not at all while the window's controls catch up with a state the host set itself: the host
-      learns those values by reading them back, never as edits.
+    that the plug-in decides when the host hears of what happens on the message thread: never
+    from inside the framework's own callback, which runs under the parameter's listener lock, and
+    never while a lock of the plug-in is held. A host's edit callback may take a lock of the
+    host's own, which one of its threads may hold while it waits for the plug-in. So:
+    - normally the host hears of it as soon as the message thread is free again;
+    - while the state changes under the state lock (hold), it hears of it once the change has
+      released the lock;
+    - while the window's controls catch up with a state the host set itself (ScopedMute), it
+      hears nothing of the parameters: the host learns those values by reading them back.
+    Each parameter is reported with the value it has when the host hears of it.
 
-    Calls from other threads (host automation on the audio thread) always pass at once, without
-    locking or allocating. Listeners are added and removed on any thread but the audio thread. */
-class HostListenerGate : public juce::AudioProcessorListener
+    Calls from other threads (host automation on the audio thread) pass at once, without locking
+    or allocating. Listeners are added and removed on any thread but the audio thread. */
+class HostListenerGate : public juce::AudioProcessorListener,
+                         private juce::AsyncUpdater
 {
 public:
     /** The most listeners the gate keeps: a host registers one (its wrapper's controller). */
     static constexpr int maxListeners = 16;
 
-    HostListenerGate();
+    /** `processor` is the one that registers the gate; it must outlive it. */
+    explicit HostListenerGate (juce::AudioProcessor& processor);
     ~HostListenerGate() override;
 
     void add (juce::AudioProcessorListener* listener);
     void remove (juce::AudioProcessorListener* listener);
 
-    /** Message thread: from here on what the host would hear from the message thread waits,
-        until the matching release(); the outermost release hands it over, with each parameter's
-        value as it then stands (`processor` is the one whose parameters they are). */
+    /** Message thread: from here on what the host would hear from the message thread waits
+        until the matching release(); the outermost release hands it over. */
     void hold();
-    void release (juce::AudioProcessor& processor);
+    void release();
 
     /** Message thread: while one lives, parameter changes reported on the message thread reach
         the parameters' own listeners (the window's controls) but not the host. */
@@ -59,18 +63,21 @@ public:
 private:
     enum class Kind { parameterChanged, processorChanged, gestureBegin, gestureEnd };
 
-    struct HeldEvent
+    struct Event
     {
         Kind kind;
         int parameterIndex = -1;
         ChangeDetails details;
     };
 
-    /** What happens to an event from the calling thread. */
-    enum class Route { pass, hold, drop };
-    Route routeFor (Kind kind) const;
+    /** Any thread: an event reaches the listeners at once from other threads, and waits on the
+        message thread (or is dropped there while muted). */
+    void arrive (const Event& event, float newValue);
+    void deliver (const Event& event, float newValue);
+    void deliverWaiting();
+    void handleAsyncUpdate() override;
 
-    void deliver (juce::AudioProcessor* processor, const HeldEvent& event);
+    juce::AudioProcessor& processor;
 
     // The host's listeners: slots read by any thread without a lock, as the framework's own list
     // is read (a listener removed while a call to it is under way still finishes that call).
@@ -79,7 +86,7 @@ private:
     // Message thread only.
     int holdDepth = 0;
     int muteDepth = 0;
-    std::vector<HeldEvent> held;
+    std::vector<Event> waiting;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostListenerGate)
 };

@@ -1,5 +1,4 @@
 #include "core/HostStateCrossing.h"
-#include "core/MissingSampleCheck.h"
 
 //==============================================================================
 /** Keeps track of the snapshot trees the message thread changes: a tree written since it was

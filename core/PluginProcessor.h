@@ -90,8 +90,9 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
 
     /** Any thread but the audio thread; never waits for the message thread. Applies the state
-        before it returns (HostStateCrossing); the message thread takes the rest into its own
-        objects at its next turn (at once when it is the caller). */
+        before it returns (HostStateCrossing) and reports none of it: the host reads it back. The
+        message thread takes the rest into its own objects, and the window's controls the new
+        values, at its next turn (at once when it is the caller). */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** The host's listeners are kept by the gate (HostListenerGate). Any thread but the audio
@@ -132,7 +133,8 @@ public:
         is ignored. Values are taken as they come and brought into range where they are used; a
         non-finite number counts as missing. A state that loads starts a fresh undo history (host
         restore, preset, paste alike) and supersedes a host state still waiting for the message
-        thread. Message thread. */
+        thread. One change of the state (changeState): the host hears of the parameters it
+        changed once it is complete. Message thread. */
     void loadStateFromXML (juce::XmlElement* xml);
 
     /** Message thread: takes a state that a host's thread loaded into the message thread's own
@@ -238,7 +240,7 @@ private:
     std::unique_ptr<MissingSampleCheck> missingSampleCheck;
 
     // The host's listeners, and when they hear of the message thread's changes.
-    HostListenerGate hostListeners;
+    HostListenerGate hostListeners { *this };
 
     // What the state's door reaches of the processor, and the door: loads and saves of the state
     // from any thread, and the message thread's changes.

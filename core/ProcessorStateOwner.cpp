@@ -143,7 +143,7 @@ void KerfmillAudioProcessor::StateOwner::holdHostReports (bool shouldHold)
     if (shouldHold)
         processor.hostListeners.hold();
     else
-        processor.hostListeners.release (processor);
+        processor.hostListeners.release();
 }
 
 void KerfmillAudioProcessor::StateOwner::settleChange()

@@ -32,11 +32,21 @@ void ZvValueTreeHandler::setValueToValueTree (int index, float plainValue)
     if (param == nullptr || std::isnan (plainValue))
         return;
 
-    takeWaitingLoad();
-
     // setValueNotifyingHost sets the value (the parameter state calls its listeners when it
     // changed, snapping stepped parameters) and then tells the host. No gesture is sent.
-    param->setValueNotifyingHost (normalisedFor (*param, plainValue));
+    const auto set = [param, plainValue] { param->setValueNotifyingHost (normalisedFor (*param, plainValue)); };
+
+    // A snapshot selection brings the snapshot's values into the other parameters: one change,
+    // so no save holds the selection without them. Any other value is one value, which a save
+    // holds or not.
+    if (index == ParamIndex::patternSnap)
+    {
+        changeState (set);
+        return;
+    }
+
+    takeWaitingLoad();
+    set();
 }
 
 void ZvValueTreeHandler::changeStateOf (juce::AudioProcessorValueTreeState& state, const std::function<void()>& change)

@@ -19,6 +19,8 @@ namespace
             juce::AudioProcessor::addListener (&gate);
         }
 
+        HostListenerGate gate { *this };
+
         ~GatedProcessor() override { juce::AudioProcessor::removeListener (&gate); }
 
         void addListener (juce::AudioProcessorListener* l) override { gate.add (l); }
@@ -40,8 +42,6 @@ namespace
         void changeProgramName (int, const juce::String&) override {}
         void getStateInformation (juce::MemoryBlock&) override {}
         void setStateInformation (const void*, int) override {}
-
-        HostListenerGate gate;
     };
 
     /** Writes down what a host's listener hears, in order. */
@@ -60,10 +60,12 @@ namespace
     };
 }
 
-// Held reports wait for the outermost release and then arrive in order, one per parameter until a
-// gesture comes between, with the value the parameter has then; muted reports reach the
-// parameter's own listeners but never the host; reports from another thread pass at once.
-TEST (HostListenerGate, HoldsMutesAndPassesWhatTheHostHears)
+// The host hears of what happens on the message thread once the framework's callback has
+// returned (at the next turn), or once the outermost hold is released, in order, one report per
+// parameter until a gesture comes between, with the value the parameter has then. Muted reports
+// reach the parameter's own listeners but never the host; reports from another thread pass at
+// once.
+TEST (HostListenerGate, DefersHoldsMutesAndPassesWhatTheHostHears)
 {
     GatedProcessor processor;
     HostEar host;
@@ -71,6 +73,8 @@ TEST (HostListenerGate, HoldsMutesAndPassesWhatTheHostHears)
     auto& params = processor.getParameters();
 
     params[0]->setValueNotifyingHost (0.25f);
+    EXPECT_TRUE (host.heard.isEmpty()) << "the host heard of an edit inside the framework's callback";
+    EXPECT_TRUE (pumpUntil ([&] { return host.heard.size() == 1; }));
     EXPECT_EQ (host.heard.joinIntoString (", "), "p0=0.25");
     host.heard.clear();
 
@@ -82,11 +86,12 @@ TEST (HostListenerGate, HoldsMutesAndPassesWhatTheHostHears)
     params[2]->setValueNotifyingHost (0.25f);
     params[2]->endChangeGesture();
     processor.updateHostDisplay();
-    processor.gate.release (processor);
+    processor.gate.release();
+    pumpFor (20);
     EXPECT_TRUE (host.heard.isEmpty()) << "an inner release handed over";
 
     params[1]->setValue (1.0f); // the value it has when the hold ends
-    processor.gate.release (processor);
+    processor.gate.release();
     EXPECT_EQ (host.heard.joinIntoString (", "), "p1=1, begin p2, p2=0.25, end p2, changed");
     host.heard.clear();
 
@@ -94,15 +99,17 @@ TEST (HostListenerGate, HoldsMutesAndPassesWhatTheHostHears)
         const HostListenerGate::ScopedMute mute (processor.gate);
         params[0]->setValueNotifyingHost (0.5f);
     }
+    pumpFor (20);
     EXPECT_TRUE (host.heard.isEmpty());
 
     processor.gate.hold();
     std::thread ([&] { params[2]->setValueNotifyingHost (0.75f); }).join();
     EXPECT_EQ (host.heard.joinIntoString (", "), "p2=0.75") << "a report from another thread waited";
-    processor.gate.release (processor);
+    processor.gate.release();
 
     processor.removeListener (&host);
     host.heard.clear();
     params[0]->setValueNotifyingHost (0.0f);
+    pumpFor (20);
     EXPECT_TRUE (host.heard.isEmpty());
 }
