@@ -160,7 +160,7 @@ void HostStateCrossing::setState (const void* data, int sizeInBytes)
     // Parsed into the element the state format knows; nothing of the host's text is kept once
     // the state is applied.
     if (const auto state = PluginStateXml::readHostBlock (data, sizeInBytes))
-        load (*state);
+        apply (*state, true);
 }
 
 void HostStateCrossing::save (juce::XmlElement& xml)
@@ -185,6 +185,11 @@ void HostStateCrossing::save (juce::XmlElement& xml)
 
 void HostStateCrossing::load (const juce::XmlElement& xml)
 {
+    apply (xml, false);
+}
+
+void HostStateCrossing::apply (const juce::XmlElement& xml, bool setByHost)
+{
     if (! isStateElement (xml))
         return;
 
@@ -193,9 +198,10 @@ void HostStateCrossing::load (const juce::XmlElement& xml)
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        // One change: the window's objects are in line with the load before its controls and
-        // the host hear of it, and the host hears of it as edits once the lock is free.
-        changeState ([this, &state]
+        // One change: the window's objects are in line with the load before its controls hear
+        // of it, and the host hears of a load the window made as edits once the lock is free
+        // (of its own set, nothing).
+        changeState ([this, &state, setByHost]
         {
             std::unique_ptr<HostStateImage::Load> loaded;
             {
@@ -203,6 +209,7 @@ void HostStateCrossing::load (const juce::XmlElement& xml)
                 loaded = play (state);
             }
 
+            loaded->setByHost = setByHost;
             image.replace (std::move (loaded));
             takeWaitingLoad();
         });
@@ -222,7 +229,7 @@ void HostStateCrossing::load (const juce::XmlElement& xml)
         loaded = play (state);
     }
 
-    loaded->setByHost = true;
+    loaded->setByHost = setByHost;
     image.replace (std::move (loaded));
 }
 

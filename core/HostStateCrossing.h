@@ -132,15 +132,18 @@ public:
     /** The host's save: the state block for the state as it stands. */
     void getState (juce::MemoryBlock& destination);
 
-    /** The host's restore: a block that holds no state element is ignored. Reports nothing. */
+    /** The host's restore, on any thread but the audio thread: a block that holds no state
+        element is ignored. The host is told of nothing: it reads back what it set, and the
+        window's controls learn it on the message thread. */
     void setState (const void* data, int sizeInBytes);
 
     /** The window's save on the message thread: what the window shows is what is saved. */
     void save (juce::XmlElement& xml);
 
-    /** A load from any thread but the audio thread; an element without the state tag (any
-        letter case) is ignored. On the message thread it is one change, taken at once, and the
-        host hears of the parameters it changed as edits; on another thread nothing reports. */
+    /** The window's load (a preset, a paste), or any caller's; an element without the state
+        tag (any letter case) is ignored. On the message thread it is one change, taken at once,
+        and the host hears of the parameters it changed as edits; on another thread nothing
+        reports. */
     void load (const juce::XmlElement& xml);
 
     /** Message thread: takes a load a host's thread applied into the message thread's objects
@@ -177,6 +180,10 @@ private:
     };
 
     class Publisher;
+
+    /** A load (see load()); `setByHost` for the host's own set, whose values the host is never
+        told of. */
+    void apply (const juce::XmlElement& xml, bool setByHost);
 
     ReadState read (const juce::XmlElement& xml) const;
 

@@ -112,6 +112,14 @@ namespace
         return state;
     }
 
+    /** The host's restore of `state`, as a host calls it. */
+    void hostSets (HostStateCrossing& crossing, const juce::XmlElement& state)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        crossing.setState (block.getData(), (int) block.getSize());
+    }
+
     juce::String savedName (HostStateCrossing& crossing)
     {
         juce::MemoryBlock block;
@@ -130,7 +138,7 @@ TEST (HostStateCrossing, AHostSetReportsNothingAndTheNextChangeTakesItFirst)
     HostStateCrossing crossing (owner);
     crossing.startPublishing();
 
-    std::thread ([&] { crossing.load (makeState ("Host", 1.0f, 3.0f)); }).join();
+    std::thread ([&] { hostSets (crossing, makeState ("Host", 1.0f, 3.0f)); }).join();
 
     EXPECT_TRUE (owner.reports.empty());
     EXPECT_TRUE (owner.events.isEmpty()) << owner.events.joinIntoString (", ");
@@ -182,12 +190,12 @@ TEST (HostStateCrossing, ASetLandingDuringTheTakeWaitsForIt)
     HostStateCrossing crossing (owner);
     crossing.startPublishing();
 
-    std::thread ([&] { crossing.load (makeState ("Older", 0.0f, 1.0f)); }).join();
+    std::thread ([&] { hostSets (crossing, makeState ("Older", 0.0f, 1.0f)); }).join();
 
     std::thread newer;
     owner.duringAdopt = [&]
     {
-        newer = std::thread ([&] { crossing.load (makeState ("Newer", 1.0f, 2.0f)); });
+        newer = std::thread ([&] { hostSets (crossing, makeState ("Newer", 1.0f, 2.0f)); });
         // Time for a set that does not wait to finish.
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
     };

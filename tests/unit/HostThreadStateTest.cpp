@@ -190,29 +190,36 @@ TEST (HostThreadState, TwoSetsInARowLeaveTheSecond)
     EXPECT_EQ (processor.engine->getPatternStore().snapshots[0].seqDir.load(), 3);
 }
 
-// With the window open, a set from a host's thread reaches the window's controls at the message
-// thread's next turn, and the host hears of none of it, neither during the set (a host may hold a
-// lock of its own there and take it again when it hears of an edit) nor afterwards: it reads back
-// what it set.
+// With the window open, a set from a host's thread, or from the host on the message thread (its
+// UI thread), reaches the window's controls at the message thread's next turn, and the host hears
+// of none of it, neither during the set (a host may hold a lock of its own there and take it
+// again when it hears of an edit) nor afterwards: it reads back what it set.
 TEST (HostThreadState, TheWindowShowsASetWithoutReportingEditsToTheHost)
 {
-    constexpr int direction = 5;
-    KerfmillAudioProcessor processor;
-    KerfmillAudioProcessorEditor editor (processor, processor.meterLeft, processor.meterRight);
-    auto* directions = findChild<SeqDirButton> (editor);
-    ASSERT_NE (directions, nullptr);
-    const auto set = makeHostState (processor, "Shown", (float) direction);
-    pumpFor (50);
+    for (const bool onMessageThread : { false, true })
+    {
+        SCOPED_TRACE (onMessageThread ? "set on the message thread" : "set on a host's thread");
+        const int direction = onMessageThread ? 4 : 5;
+        KerfmillAudioProcessor processor;
+        KerfmillAudioProcessorEditor editor (processor, processor.meterLeft, processor.meterRight);
+        auto* directions = findChild<SeqDirButton> (editor);
+        ASSERT_NE (directions, nullptr);
+        const auto set = makeHostState (processor, "Shown", (float) direction);
+        pumpFor (50);
 
-    ReportedChanges reported (processor);
-    whileTheMessageThreadIsHeld ([&] { processor.setStateInformation (set.getData(), (int) set.getSize()); });
-    EXPECT_EQ (reported.count.load(), 0) << "a host's set reported parameter changes on the host's thread";
+        ReportedChanges reported (processor);
+        if (onMessageThread)
+            processor.setStateInformation (set.getData(), (int) set.getSize());
+        else
+            whileTheMessageThreadIsHeld ([&] { processor.setStateInformation (set.getData(), (int) set.getSize()); });
+        EXPECT_EQ (reported.count.load(), 0) << "the host heard of its own set during it";
 
-    EXPECT_TRUE (pumpUntil ([&] { return editor.getMenuPanel().presetButton.getButtonText() == "Shown"; }));
-    EXPECT_TRUE (pumpUntil ([&] { return directions->dirButtons[(size_t) direction].getToggleState(); }))
-        << "the window's direction switches do not show the set's direction";
-    pumpFor (10 * KerfmillAudioProcessor::audioThreadRequestIntervalMs);
-    EXPECT_EQ (reported.count.load(), 0) << "the message thread reported the set's parameters to the host as edits";
+        EXPECT_TRUE (pumpUntil ([&] { return editor.getMenuPanel().presetButton.getButtonText() == "Shown"; }));
+        EXPECT_TRUE (pumpUntil ([&] { return directions->dirButtons[(size_t) direction].getToggleState(); }))
+            << "the window's direction switches do not show the set's direction";
+        pumpFor (10 * KerfmillAudioProcessor::audioThreadRequestIntervalMs);
+        EXPECT_EQ (reported.count.load(), 0) << "the host heard of its own set's parameters as edits";
+    }
 }
 
 // While the message thread is held, a get answers every change made before it: the message
