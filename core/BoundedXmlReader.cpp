@@ -71,12 +71,12 @@ namespace
             first rewritten (LegacyCharacterReferences). */
         bool feed (const char* bytes, size_t numBytes, bool isFinal)
         {
-            const auto final = isFinal ? XML_TRUE : XML_FALSE;
+            const auto isLast = isFinal ? XML_TRUE : XML_FALSE;
             if (parser == nullptr)
                 return false;
 
             if (numBytes == 0)
-                return XML_Parse (parser.get(), bytes, 0, final) == XML_STATUS_OK && ! refused;
+                return XML_Parse (parser.get(), bytes, 0, isLast) == XML_STATUS_OK && ! refused;
 
             const auto rewrittenSize = LegacyCharacterReferences::getRewrittenSize (bytes, numBytes);
             const auto size = rewrittenSize.value_or (numBytes);
@@ -96,7 +96,7 @@ namespace
             // The buffer holds the whole text and stays in place while the parser reads it, so
             // the parser's byte indices are offsets into it.
             text = buffer;
-            return XML_ParseBuffer (parser.get(), (int) size, final) == XML_STATUS_OK && ! refused;
+            return XML_ParseBuffer (parser.get(), (int) size, isLast) == XML_STATUS_OK && ! refused;
         }
 
         std::unique_ptr<juce::XmlElement> takeRoot() { return refused ? nullptr : std::move (root); }

@@ -82,10 +82,7 @@ namespace
 
         return false;
     }
-}
 
-namespace
-{
     /** Walks the text once, in order: `copy` is handed each stretch that stays as it is, and
         `replace` is called in place of each reference to replace. */
     template <typename Copy, typename Replace>

@@ -22,12 +22,13 @@
 class XmlParserMemory
 {
 public:
-    /** Twice the largest text (16 MiB) in expat's buffer, the text again in a value pool, and
-        room besides. */
+    /** The largest text read, twice over when it is made of references earlier versions wrote
+        (LegacyCharacterReferences), in expat's buffer, its longest value again in a value pool,
+        and room besides. */
     static constexpr size_t maxBytes = 64 * 1024 * 1024;
 
-    /** Twice the names of the largest documents the tests read whole (131,072 names in one
-        element), and some 600 times the names of a real state. */
+    /** Some 600 times the names of a real state (about 420), and twice those of a state of
+        131,072 attributes of names of their own, which still loads. */
     static constexpr size_t maxAllocations = 1 << 18;
 
     XmlParserMemory() noexcept;
