@@ -1,8 +1,14 @@
 #include <benchmark/benchmark.h>
 #include "core/BoundedXmlReader.h"
+#include "core/PluginProcessor.h"
 #include "core/PluginStateXml.h"
+#include "core/ZvPresetStore.h"
+#include "platform/CrashSafeFileWriter.h"
 #include "support/BrokenXmlCases.h"
+#include "support/TestHelpers.h"
+#include "support/ZipCrafting.h"
 #include <fcntl.h>
+#include <functional>
 #include <malloc.h>
 #include <string>
 #include <unistd.h>
@@ -11,7 +17,8 @@
 // How long the XML reader takes to decide on texts from outside that hung the framework's parser
 // or that push against a bound, and how much memory one read takes at its peak: each is read as
 // state text (the state format's names), as host state, a preset entry and pasted text are read.
-// The label says whether it was accepted.
+// The largest of them also as the entry of a preset that the menu or an arrow loads. The label
+// says whether it was accepted.
 namespace
 {
     constexpr int numAttributes = 1 << 17;
@@ -132,21 +139,25 @@ namespace
         return written == 1;
     }
 
-    /** The resident memory one read of `text` adds at its peak, in megabytes: the system's peak
-        of this process is set back to what it holds now (the text included), after the free
-        memory of the heap is handed back so that reusing it counts too. -1 where the system
-        cannot set the peak back. */
-    double peakMegabytesOfOneRead (const std::string& text)
+    /** The resident memory `read` adds at its peak, in megabytes: the system's peak of this
+        process is set back to what it holds now (the text included), after the free memory of
+        the heap is handed back so that reusing it counts too. -1 where the system cannot set the
+        peak back. */
+    double peakMegabytesOf (const std::function<void()>& read)
     {
         ::malloc_trim (0);
         const auto resetPeak = setPeakBackToNow();
         const auto before = statusMegabytes ("VmRSS");
-        {
-            const auto xml = PluginStateXml::parseText (text.data(), text.size());
-            benchmark::DoNotOptimize (xml.get());
-        }
+        read();
         const auto peak = statusMegabytes ("VmHWM");
         return resetPeak && before >= 0.0 && peak >= 0.0 ? peak - before : -1.0;
+    }
+
+    bool readState (const std::string& text)
+    {
+        const auto xml = PluginStateXml::parseText (text.data(), text.size());
+        benchmark::DoNotOptimize (xml.get());
+        return xml != nullptr;
     }
 }
 
@@ -156,14 +167,34 @@ static void XmlReaderDecides (benchmark::State& state)
     bool accepted = false;
 
     for (auto _ : state)
-    {
-        const auto xml = PluginStateXml::parseText (document.text.data(), document.text.size());
-        accepted = xml != nullptr;
-        benchmark::DoNotOptimize (xml.get());
-    }
+        accepted = readState (document.text);
 
     state.SetLabel (std::string (document.name) + (accepted ? ": accepted" : ": refused"));
     state.counters["text_bytes"] = (double) document.text.size();
-    state.counters["peak_MB"] = peakMegabytesOfOneRead (document.text);
+    state.counters["peak_MB"] = peakMegabytesOf ([&document] { readState (document.text); });
 }
 BENCHMARK (XmlReaderDecides)->DenseRange (0, 9)->Unit (benchmark::kMillisecond);
+
+// One preset chosen in the menu (an arrow press loads it the same way) whose entry is one of the
+// largest texts: the archive is read, its entry inflated, checked and read as state text.
+static void PresetLoadOfLargestTexts (benchmark::State& state)
+{
+    const auto& document = documents()[(size_t) state.range (0)];
+    const auto archive = kerfmill::test::makeTempFolder ("largest presets").getChildFile ("preset.zip");
+    if (CrashSafeFileWriter::writeFile (archive, kerfmill::test::zipOf ({ { "p.zvpreset", kerfmill::test::bytesOf (document.text) } })).failed())
+    {
+        state.SkipWithError ("could not write the preset");
+        return;
+    }
+
+    KerfmillAudioProcessor processor;
+    ZvPresetStore store (processor);
+    auto status = ZvPresetArchive::Status::ok;
+
+    for (auto _ : state)
+        status = store.load (archive);
+
+    state.SetLabel (std::string (document.name) + (status == ZvPresetArchive::Status::ok ? ": loaded" : ": not loaded"));
+    state.counters["peak_MB"] = peakMegabytesOf ([&store, &archive] { store.load (archive); });
+}
+BENCHMARK (PresetLoadOfLargestTexts)->Arg (2)->DenseRange (7, 9)->Unit (benchmark::kMillisecond);

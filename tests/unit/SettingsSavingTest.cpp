@@ -4,8 +4,6 @@
 // folders hold.
 #include "SettingsTestRig.h"
 #include "core/SettingsDocument.h"
-#include "platform/CrashSafeFileWriter.h"
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kerfmill::test;
@@ -49,8 +47,9 @@ TEST_F (SettingsTest, WhatIsWrittenReadsBackAndAFileThatWouldNotBeReadIsKeptAsIt
 {
     const auto limit = SettingsDocument::maxBytes;
 
-    // Characters outside ASCII are written as they are: a value the framework's writer made
-    // three times longer (each "&#233;") stays the size it had, and the file reads back.
+    // Characters outside ASCII are written as they are: a value that the framework's writer
+    // would make three times longer (each letter as "&#233;") keeps its size, and the file
+    // reads back.
     {
         std::string accents;
         for (size_t i = 0; i < limit / 3; ++i)
