@@ -30,7 +30,7 @@ namespace
 
     /** `text` as the content of a double-quoted attribute value. The framework's writer
         escapes every character outside printable ASCII, which makes a value of accented letters
-        up to four times longer each time it is written: here only what XML requires is escaped.
+        up to three times longer when it is written: here only what XML requires is escaped.
         A tab or line end is written as a reference, or XML would read it as a blank. */
     void writeAttributeValue (juce::MemoryOutputStream& out, const juce::String& text)
     {
@@ -103,8 +103,8 @@ std::optional<juce::MemoryBlock> SettingsDocument::write (const juce::StringPair
         writeAttributeValue (out, keys[i]);
         out << "\"";
 
-        // A value that reads as XML the plug-in sets is written as text all the same: one it
-        // sets is a path or a number.
+        // A value kept as markup goes back as it was read while unchanged; any other is written
+        // as text, also one the plug-in set that reads as XML (it sets paths and numbers).
         if (const auto markup = markupValues.find (keys[i]); markup != markupValues.end() && markup->second == texts[i])
         {
             out << ">" << markup->second << "</" << valueTag << ">\n";
