@@ -1,7 +1,10 @@
 #include "core/BoundedXmlReader.h"
+#include "core/LegacyCharacterReferences.h"
 #include "core/Utf8Text.h"
+#include "core/XmlParserMemory.h"
 #include <cstring>
 #include <expat.h>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -44,10 +47,8 @@ namespace
     class TreeBuilder
     {
     public:
-        /** `textToUse` is the text the parser is fed, from its first byte: kept content is
-            copied from it. */
-        TreeBuilder (const XmlVocabulary& v, const char* textToUse)
-            : vocabulary (v), text (textToUse), parser (XML_ParserCreate ("UTF-8"))
+        explicit TreeBuilder (const XmlVocabulary& v)
+            : vocabulary (v), parser (memory.createParser ("UTF-8"))
         {
             openElements.reserve ((size_t) BoundedXmlReader::maxDepth);
 
@@ -64,12 +65,38 @@ namespace
             XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
         }
 
-        /** Parses `numBytes` more bytes of the text; false when the document is refused. */
+        /** Parses the `numBytes` bytes at `bytes`, the text from its first byte (once per
+            builder); false when the document is refused. The parser reads the text in its own
+            buffer, where references earlier versions wrote for characters XML cannot hold are
+            first rewritten (LegacyCharacterReferences). */
         bool feed (const char* bytes, size_t numBytes, bool isFinal)
         {
-            return parser != nullptr
-                && XML_Parse (parser.get(), bytes, (int) numBytes, isFinal ? XML_TRUE : XML_FALSE) == XML_STATUS_OK
-                && ! refused;
+            const auto isLast = isFinal ? XML_TRUE : XML_FALSE;
+            if (parser == nullptr)
+                return false;
+
+            if (numBytes == 0)
+                return XML_Parse (parser.get(), bytes, 0, isLast) == XML_STATUS_OK && ! refused;
+
+            const auto rewrittenSize = LegacyCharacterReferences::getRewrittenSize (bytes, numBytes);
+            const auto size = rewrittenSize.value_or (numBytes);
+            if (size > (size_t) std::numeric_limits<int>::max())
+                return false;
+
+            // No buffer when it would break the parser's memory bound.
+            auto* buffer = static_cast<char*> (XML_GetBuffer (parser.get(), (int) size));
+            if (buffer == nullptr)
+                return false;
+
+            if (rewrittenSize.has_value())
+                LegacyCharacterReferences::rewrite (bytes, numBytes, buffer);
+            else
+                std::memcpy (buffer, bytes, size);
+
+            // The buffer holds the whole text and stays in place while the parser reads it, so
+            // the parser's byte indices are offsets into it.
+            text = buffer;
+            return XML_ParseBuffer (parser.get(), (int) size, isLast) == XML_STATUS_OK && ! refused;
         }
 
         std::unique_ptr<juce::XmlElement> takeRoot() { return refused ? nullptr : std::move (root); }
@@ -214,7 +241,9 @@ namespace
         }
 
         const XmlVocabulary& vocabulary;
-        const char* const text;
+        const char* text = nullptr; // the text as the parser reads it: kept content is copied from it
+        // Bounds what expat takes, whatever names the text holds; outlives the parser.
+        XmlParserMemory memory;
         std::unique_ptr<XML_ParserStruct, ParserDeleter> parser;
         std::unique_ptr<juce::XmlElement> root;
         std::vector<OpenElement> openElements;
@@ -243,7 +272,7 @@ bool BoundedXmlReader::mayBegin (const void* data, size_t numBytes, const XmlVoc
     // Expat reports an error only once the bytes it has are certain to be no start of a
     // well-formed document, and calls back for the root only once its start tag is complete.
     // A zero byte ends the text: then what the bytes show is the whole of it.
-    TreeBuilder builder (vocabulary, text);
+    TreeBuilder builder (vocabulary);
     return builder.feed (text, numBytes, endsAtZero);
 }
 
@@ -261,7 +290,7 @@ std::unique_ptr<juce::XmlElement> BoundedXmlReader::parse (const void* data, siz
 
     skipLeadingBlanks (text, numBytes);
 
-    TreeBuilder builder (vocabulary, text);
+    TreeBuilder builder (vocabulary);
     if (! builder.feed (text, numBytes, true))
         return {};
 

@@ -13,8 +13,14 @@
     too. Refused are documents expat refuses, documents
     with a document type declaration (the one way to entity declarations, attribute defaults and
     external subsets, none of which our documents use: so nothing is ever expanded or loaded),
-    text that is not valid UTF-8 or longer than maxTextBytes, and elements nested deeper than
-    maxDepth. Expat parses in one pass, so time and memory grow linearly with the text.
+    text that is not valid UTF-8 or longer than maxTextBytes, elements nested deeper than
+    maxDepth, and documents for which expat would take more than XmlParserMemory allows (far
+    more distinct names than any real document holds). Expat parses in one pass, so time grows
+    linearly with the text, and its memory stays within that bound whatever names the text holds.
+
+    One exception to XML 1.0, for what earlier versions of the plug-in wrote: a numeric
+    reference to a character XML cannot hold (their writer wrote "&#1;" for U+0001) reads as
+    U+FFFD where XML reads references (LegacyCharacterReferences).
 
     Why not the framework's parser: it loops for good on some documents with comments, CDATA
     sections or processing instructions among text, and it files every tag and attribute name

@@ -43,9 +43,13 @@ PluginSettingState::PluginSettingState()
 {
     prepare();
     presetLocation = getDefaultPresetLocation();
+    saveRetry.onTimer = [this] { updateAndSaveSettingFile(); };
 }
 
-PluginSettingState::~PluginSettingState() = default;
+PluginSettingState::~PluginSettingState()
+{
+    saveRetry.stopTimer();
+}
 
 juce::String PluginSettingState::getDefaultPresetLocation()
 {
@@ -117,7 +121,7 @@ void PluginSettingState::readSettingFile()
     }
 }
 
-void PluginSettingState::updateAndSaveSettingFile()
+bool PluginSettingState::updateAndSaveSettingFile()
 {
     auto* settings = &getUserSettings();
 
@@ -135,7 +139,15 @@ void PluginSettingState::updateAndSaveSettingFile()
     settings->setValue (Keys::scaleFactor, (double) clampScale (windowScaleFactor));
     settings->setValue (Keys::cornerResizer, useCornerResizer);
 
-    settings->saveIfNeeded();
+    // A failed write is not taken for a saved one: it stays pending in the settings, and the
+    // timer makes it again (a full disk or a folder in the way may clear while the plug-in runs).
+    const auto result = settings->saveIfNeeded();
+    if (result == SettingsFile::SaveResult::notWritten)
+        saveRetry.startTimer (saveRetryIntervalMs);
+    else
+        saveRetry.stopTimer();
+
+    return result == SettingsFile::SaveResult::saved;
 }
 
 juce::File PluginSettingState::makePresetFolder()

@@ -16,6 +16,8 @@ public:
     static constexpr float minScaleFactor = 0.4f;
     static constexpr float maxScaleFactor = 8.0f;
     static constexpr int delayedSaveMs = 3000;
+    /** How soon a settings file that could not be written is written again. */
+    static constexpr int saveRetryIntervalMs = 1000;
 
     PluginSettingState();
     ~PluginSettingState() override;
@@ -25,8 +27,12 @@ public:
         (SettingsFile). */
     void readSettingFile();
 
-    /** Writes every key from its member and saves the file when any value changed. */
-    void updateAndSaveSettingFile();
+    /** Writes every key from its member and saves the file when any value changed. True when
+        the file holds the settings. A save that could not be written (SettingsFile::SaveResult)
+        is made again every saveRetryIntervalMs on the message thread, with the members as they
+        are then, until it is written or another save needs no retry; a save refused for the
+        reader's bounds waits for the next change. */
+    bool updateAndSaveSettingFile();
 
     /** The preset folder, created when it does not exist yet (a fresh install has none until a
         preset is saved); an empty File when the setting names no absolute path. */
@@ -60,8 +66,16 @@ private:
     juce::PropertiesFile::Options makeStorageOptions() const;
     SettingsFile& getUserSettings();
 
+    /** Calls back on the message thread: this class is a Timer already, for MIDI learn. */
+    struct SaveRetryTimer : public juce::Timer
+    {
+        std::function<void()> onTimer;
+        void timerCallback() override { onTimer(); }
+    };
+
     // The settings file's values, read when first needed (normally by readSettingFile).
     std::unique_ptr<SettingsFile> userSettings;
+    SaveRetryTimer saveRetry;
     // The preset folders of two sibling products that share the settings file: read and
     // written back unchanged.
     juce::String presetLocationBrindle;

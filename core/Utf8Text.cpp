@@ -101,15 +101,11 @@ juce::String Utf8Text::limitBytes (const juce::String& text, size_t maxBytes)
 juce::String Utf8Text::replaceCharactersXmlCannotHold (const juce::String& text)
 {
     constexpr juce::juce_wchar replacement = 0xfffd;
-    auto holdable = [] (juce::juce_wchar c)
-    {
-        return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xfffe && c != 0xffff);
-    };
 
     auto p = text.getCharPointer();
     bool allHoldable = true;
     for (auto c = p.getAndAdvance(); c != 0 && allHoldable; c = p.getAndAdvance())
-        allHoldable = holdable (c);
+        allHoldable = xmlCanHold (c);
 
     if (allHoldable)
         return text;
@@ -118,7 +114,7 @@ juce::String Utf8Text::replaceCharactersXmlCannotHold (const juce::String& text)
     result.preallocateBytes (text.getNumBytesAsUTF8());
     p = text.getCharPointer();
     for (auto c = p.getAndAdvance(); c != 0; c = p.getAndAdvance())
-        result += juce::String::charToString (holdable (c) ? c : replacement);
+        result += juce::String::charToString (xmlCanHold (c) ? c : replacement);
 
     return result;
 }

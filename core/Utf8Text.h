@@ -27,10 +27,17 @@ public:
         character boundary: a cut never leaves part of a character behind. */
     static juce::String limitBytes (const juce::String& text, size_t maxBytes);
 
-    /** `text` with every character that XML 1.0 cannot hold, not even as a reference (the
-        control characters other than tab, line feed and carriage return, U+FFFE and U+FFFF),
-        replaced by U+FFFD. The framework's writer would write them as references that every
-        conforming reader, ours included, refuses: a state or settings file holding one would
-        never load again. */
+    /** False for the characters XML 1.0 cannot hold, not even as a reference: the control
+        characters other than tab, line feed and carriage return, U+FFFE and U+FFFF (and the
+        zero, which ends every text here). */
+    static bool xmlCanHold (juce::juce_wchar c) noexcept
+    {
+        return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xfffe && c != 0xffff);
+    }
+
+    /** `text` with every character that XML 1.0 cannot hold (xmlCanHold) replaced by U+FFFD.
+        The framework's writer would write them as references that conforming readers refuse
+        (ours takes them only so that what earlier versions wrote still loads): a state or
+        settings file holding one would not load elsewhere. */
     static juce::String replaceCharactersXmlCannotHold (const juce::String& text);
 };

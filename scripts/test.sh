@@ -98,7 +98,7 @@ thread_sanitizer_tests ()
 # Fuzz targets, all sharing FUZZ_SECONDS. To add one: kerfmill_add_fuzz_target(<name> ...) in
 # tests/fuzz/CMakeLists.txt, a FuzzSeeds test writing its seeds into $KERFMILL_FUZZ_SEED_DIR/<name>
 # (tests/unit/FuzzSeedTest.cpp), and the name here.
-fuzz_targets=(state xml preset_archive pasted_text)
+fuzz_targets=(state xml preset_archive pasted_text settings)
 fuzz_each=$(( FUZZ_SECONDS / ${#fuzz_targets[@]} ))
 [ "$fuzz_each" -ge 1 ] || fuzz_each=1
 # An input that takes longer than this fails its target as a crash does: a hang of a reader of

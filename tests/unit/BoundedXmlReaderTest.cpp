@@ -3,6 +3,7 @@
 #include "core/PluginStateXml.h"
 #include "core/XmlVocabulary.h"
 #include "core/Utf8Text.h"
+#include "core/XmlParserMemory.h"
 #include "support/BrokenXmlCases.h"
 #include <string>
 #include <vector>
@@ -143,8 +144,6 @@ TEST (BoundedXmlReader, AcceptsWhatExpatReadsAsWellFormedAndNothingElse)
         { "reference past U+10FFFF", "<a b='&#x110000;'/>", false },
         { "reference to a surrogate", "<a b='&#xD800;'/>", false },
         { "reference to zero", "<a b='&#0;'/>", false },
-        // XML 1.0 has no place for the other control characters, not even as references.
-        { "reference to a control character", "<a b='&#1;'/>", false },
     };
 
     for (const auto& c : cases)
@@ -194,6 +193,103 @@ TEST (BoundedXmlReader, AttributeValuesComeOutAsTheyWereWritten)
             EXPECT_EQ (ours->getStringAttribute ("v"), c.expected) << text;
         }
     }
+}
+
+TEST (BoundedXmlReader, ReferencesEarlierVersionsWroteForCharactersXmlCannotHoldReadAsTheReplacementCharacter)
+{
+    // XML 1.0 has no place for these characters, not even as references; the framework's writer,
+    // which earlier versions used, wrote each as one: every one reads as U+FFFD.
+    const juce::String replacement = juce::String::charToString (0xfffd);
+    std::vector<juce::juce_wchar> unholdable { 0xfffe, 0xffff };
+    for (juce::juce_wchar c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r')
+            unholdable.push_back (c);
+
+    for (const auto c : unholdable)
+    {
+        juce::XmlElement element ("a");
+        element.setAttribute ("v", "x" + juce::String::charToString (c) + juce::String::fromUTF8 ("\xc3\xa9 & \"<\t\n"));
+        const auto text = element.toString().toStdString();
+        ASSERT_NE (text.find ("&#" + std::to_string ((int) c) + ";"), std::string::npos) << text;
+
+        const auto xml = parse (exactBytes (text));
+        ASSERT_NE (xml, nullptr) << text;
+        EXPECT_EQ (xml->getStringAttribute ("v"), "x" + replacement + juce::String::fromUTF8 ("\xc3\xa9 & \"<\t\n")) << text;
+    }
+
+    // Where XML reads references: in values, in content (here kept as text), hexadecimal and
+    // with leading zeros too.
+    XmlVocabulary::Level content { "v", TagRule::exact, 4, { "k" } };
+    content.keepsContentAsText = true;
+    const XmlVocabulary keepingContent ({ { "r", TagRule::exact, 1, { "k" } }, content });
+    const auto contentOf = [&keepingContent] (const std::string& inside)
+    {
+        const auto xml = parse (exactBytes ("<r k='&#x1B;&#27;&#0031;'><v>" + inside + "</v></r>"), keepingContent);
+        EXPECT_NE (xml, nullptr) << inside;
+        return xml == nullptr ? juce::String ("(refused)") : xml->getChildElement (0)->getChildElement (0)->getText();
+    };
+
+    EXPECT_EQ (contentOf ("a&#1;b<c d='&#31;'/>"), "a&#65533;b<c d='&#65533;'/>");
+    EXPECT_EQ (parse (exactBytes ("<r k='&#x1B;&#27;&#0031;'/>"), keepingContent)->getStringAttribute ("k"),
+               replacement + replacement + replacement);
+
+    // Comments, CDATA sections and processing instructions hold text, not references: kept as
+    // they are, like the text around them.
+    const std::string literal = "<!-- &#1; --><![CDATA[&#1;]]><?pi &#1;?>&#9;&#65;";
+    EXPECT_EQ (contentOf (literal), juce::String (literal));
+
+    // Nothing else changes: a reference where none may stand, or that no writer made, is
+    // refused as before.
+    struct Case { const char* name; std::string text; };
+    const Case refused[] = {
+        { "in a tag", "<a&#1;/>" },
+        { "in an attribute's name", "<a b&#1;='1'/>" },
+        { "between attributes", "<a b='1' &#1; c='2'/>" },
+        { "outside the root", "<a/>&#1;" },
+        { "before the root", "&#1;<a/>" },
+        { "in an end tag", "<a></a&#1;>" },
+        { "without its ';'", "<a b='&#1'/>" },
+        { "with a capital X", "<a b='&#X1;'/>" },
+        { "to zero", "<a b='&#0;'/>" },
+        { "to a surrogate", "<a b='&#55296;'/>" },
+        { "past U+10FFFF", "<a b='&#1114112;'/>" },
+        { "with more digits than any character needs", "<a b='&#000000001;'/>" },
+        { "inside a document type", "<!DOCTYPE a [<!ENTITY e '&#1;'>]><a/>" },
+    };
+
+    for (const auto& c : refused)
+        EXPECT_EQ (parse (exactBytes (c.text)), nullptr) << c.name;
+}
+
+TEST (BoundedXmlReader, DocumentsOfManyDistinctNamesAreRefusedWithinTheParsersMemoryBound)
+{
+    // Far more distinct names than the parser may keep (each in an allocation of its own), as
+    // elements, as attributes of one element, and as attributes across elements.
+    constexpr int numNames = (int) XmlParserMemory::maxAllocations + 1000;
+    std::string elements = "<a>", oneElement = "<a", acrossElements = "<a>";
+    for (int n = 0; n < numNames; ++n)
+    {
+        const auto name = "n" + std::to_string (n);
+        elements += "<" + name + "/>";
+        oneElement += " " + name + "=''";
+        acrossElements += "<b " + name + "=''/>";
+    }
+    elements += "</a>";
+    oneElement += "/>";
+    acrossElements += "</a>";
+
+    for (const auto* text : { &elements, &oneElement, &acrossElements })
+    {
+        ASSERT_LT (text->size(), BoundedXmlReader::maxTextBytes);
+        EXPECT_EQ (parse (exactBytes (*text)), nullptr) << text->substr (0, 20);
+    }
+
+    // A name used again costs nothing more: the same count of elements of one name is read.
+    std::string repeated = "<a>";
+    for (int n = 0; n < numNames; ++n)
+        repeated += "<b n='1'/>";
+    repeated += "</a>";
+    EXPECT_NE (parse (exactBytes (repeated)), nullptr);
 }
 
 TEST (BoundedXmlReader, KeepsOnlyWhatTheVocabularyNames)
@@ -288,7 +384,8 @@ TEST (BoundedXmlReader, FirstBytesAreRefusedOnlyWhenNoTextBeginningWithThemIsRea
 
     // Every start of a text that is read may begin one, to the last byte.
     for (const std::string text : { "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!-- c --><?pi x?>\n<root a=\"\xc3\xa9&amp;\"><x/>t</root><!-- d -->",
-                                    "<root/>", "  <root\n a='1'\n></root>\n" })
+                                    "<root/>", "  <root\n a='1'\n></root>\n",
+                                    "<root a='&#27;&#1;&#x1f;'><!-- &#1; -->&#65534;<![CDATA[&#2;]]></root>" })
     {
         ASSERT_NE (parse (exactBytes (text), vocabulary), nullptr) << text;
         for (size_t n = 0; n <= text.size(); ++n)

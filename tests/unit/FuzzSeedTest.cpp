@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "core/PluginStateXml.h"
+#include "core/SettingsDocument.h"
 #include "core/ZvPresetArchive.h"
 #include "core/ZvPresetArchiveBuilder.h"
 #include "core/ZvStateClipboard.h"
@@ -39,6 +40,36 @@ namespace
     {
         return processor.getXmlStateForSaveingPreset().toString (juce::XmlElement::TextFormat().singleLine());
     }
+
+    /** `state` with a preset name, preset path and sample path holding control characters, as
+        earlier versions wrote them: the framework's writer makes references ("&#1;") of them. */
+    juce::XmlElement withControlCharacters (juce::XmlElement state)
+    {
+        const auto c = [] (int code) { return juce::String::charToString ((juce::juce_wchar) code); };
+        state.setAttribute ("presetName", "Kick" + c (1) + " " + c (0x1b) + "[31m\t&<\"");
+        state.setAttribute ("lastPresetFolder", "/presets/" + c (0x1f) + "Kit.zip");
+        state.setAttribute ("samplepath", "/samples/" + c (2) + juce::String::fromUTF8 ("\xc3\xa9 \xf0\x9f\xa5\x81.wav"));
+        return state;
+    }
+
+    /** A settings file as the framework's writer wrote it, with values holding control
+        characters: one of ours, a sibling product's, and one stored as XML. */
+    std::string settingsWithControlCharacters()
+    {
+        juce::XmlElement file ("PROPERTIES");
+        const auto addValue = [&file] (const char* key, const juce::String& value)
+        {
+            auto* e = file.createNewChildElement ("VALUE");
+            e->setAttribute ("name", key);
+            e->setAttribute ("val", value);
+        };
+        addValue ("presetLocation", "/home/u/Presets" + juce::String::charToString (1) + "\t&<\"");
+        addValue ("brindle_theme", juce::String::fromUTF8 ("dark \xe2\x82\xac") + juce::String::charToString (0x1b));
+        auto* layout = file.createNewChildElement ("VALUE");
+        layout->setAttribute ("name", "layout");
+        layout->createNewChildElement ("panel")->setAttribute ("title", "a" + juce::String::charToString (0x1f) + "b");
+        return file.toString().toStdString();
+    }
 }
 
 TEST (FuzzSeeds, WritesStateBlocks)
@@ -69,6 +100,10 @@ TEST (FuzzSeeds, WritesStateBlocks)
     hostile.setAttribute ("ptrn_snap", 1);
     juce::AudioProcessor::copyXmlToBinary (hostile, block);
     ASSERT_TRUE (folder.getChildFile ("hostile.bin").replaceWithData (block.getData(), block.getSize()));
+
+    // Texts with control characters as earlier versions wrote them.
+    juce::AudioProcessor::copyXmlToBinary (withControlCharacters (processor.getXmlStateForSaveingPreset()), block);
+    ASSERT_TRUE (folder.getChildFile ("control-characters.bin").replaceWithData (block.getData(), block.getSize()));
 
     // The text that loops the framework's parser, in a block and behind an odd first byte.
     const auto& loop = kerfmill::test::frameworkParserHang;
@@ -117,6 +152,15 @@ TEST (FuzzSeeds, WritesXmlTexts)
                                  "  <VALUE name=\"layout\"><panel w='3'><![CDATA[x < y]]><?pi?>&amp;<column/></panel></VALUE>\n"
                                  "  <VALUE name=\"note\">kick &#38; snare</VALUE>\n</PROPERTIES>\n";
     ASSERT_TRUE (folder.getChildFile ("settings.xml").replaceWithData (settings.data(), settings.size()));
+
+    // Texts with control characters as earlier versions wrote them: a compact state and a
+    // settings file.
+    const auto compactState = juce::parseXML (folder.getChildFile ("edited.xml"));
+    ASSERT_NE (compactState, nullptr);
+    ASSERT_TRUE (folder.getChildFile ("control-characters.xml")
+                      .replaceWithText (withControlCharacters (*compactState).toString (juce::XmlElement::TextFormat().singleLine())));
+    const auto earlierSettings = settingsWithControlCharacters();
+    ASSERT_TRUE (folder.getChildFile ("control-characters-settings.xml").replaceWithData (earlierSettings.data(), earlierSettings.size()));
 
     int n = 0;
     for (const auto& c : kerfmill::test::brokenXmlCases())
@@ -200,6 +244,10 @@ TEST (FuzzSeeds, WritesPresetArchives)
     write ("text-with-declaration.xml", bytesOf (state));
     write ("text-without-declaration.xml", bytesOf (body));
 
+    // A preset with control characters as earlier versions wrote it.
+    write ("control-characters.zip", ZvPresetArchiveBuilder::build (withControlCharacters (processor.getXmlStateForSaveingPreset()),
+                                                                    "control-characters.zvpreset", time));
+
     // An entry holding the text that loops the framework's parser.
     write ("parser-loop.zip", zipOf ({ { "loop.zvpreset", bytesOf (kerfmill::test::frameworkParserHang) } }));
 }
@@ -216,9 +264,45 @@ TEST (FuzzSeeds, WritesPastedTexts)
     ASSERT_TRUE (folder.getChildFile ("fresh.txt").replaceWithText (ZvStateClipboard::getStateText (processor)));
     edit (processor);
     ASSERT_TRUE (folder.getChildFile ("edited.txt").replaceWithText (ZvStateClipboard::getStateText (processor)));
+    ASSERT_TRUE (folder.getChildFile ("control-characters.txt")
+                     .replaceWithText (withControlCharacters (processor.getXmlStateForSaveingPreset()).toString()));
 
     int n = 0;
     for (const auto& c : kerfmill::test::brokenXmlCases())
         ASSERT_TRUE (folder.getChildFile ("broken-" + juce::String (n++) + ".txt").replaceWithData (c.bytes.data(), c.bytes.size()))
             << c.name;
+}
+
+TEST (FuzzSeeds, WritesSettingsTexts)
+{
+    const auto folder = seedFolder ("settings");
+    if (folder == juce::File())
+        GTEST_SKIP() << "KERFMILL_FUZZ_SEED_DIR not set";
+
+    const auto write = [&folder] (const char* name, const std::string& text)
+    {
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithData (text.data(), text.size()));
+    };
+
+    // A file as the plug-in writes it, with a value stored as XML kept as markup.
+    juce::StringPairArray values { false };
+    values.set ("presetLocation", juce::String::fromUTF8 ("/home/u/Presets/\xc3\x89t\xc3\xa9 & <x> \"q\"\t\xf0\x9f\xa5\x81"));
+    values.set ("lastSamplePath", "/home/u/Samples");
+    values.set ("window_scalefactor", "1.5");
+    values.set ("layout", "<panel w='3'><![CDATA[x < y]]><?pi?>&amp;<column/></panel>");
+    const auto written = SettingsDocument::write (values, { { "layout", values["layout"] } });
+    ASSERT_TRUE (written.has_value());
+    write ("as-written.xml", written->toString().toStdString());
+
+    // As other programs and people write it: a byte-order mark, comments, single quotes with
+    // quotes inside, literal blanks, a value as text inside its element; as the framework wrote
+    // it with control characters; and texts the reader refuses.
+    write ("by-hand.xml", "\xef\xbb\xbf<?xml version='1.0'?>\n<!-- by hand -->\n<PROPERTIES>\n"
+                          "  <VALUE name='quotes' val='\"\"a\tb\r\nc\"'/>\n"
+                          "  <VALUE name=\"note\">kick &#38; snare</VALUE>\n  <OTHER name='x' val='y'/>\n</PROPERTIES>\n");
+    write ("control-characters.xml", settingsWithControlCharacters());
+
+    int n = 0;
+    for (const auto& c : kerfmill::test::brokenXmlCases())
+        write (("broken-" + std::to_string (n++) + ".xml").c_str(), c.bytes);
 }

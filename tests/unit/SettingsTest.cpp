@@ -1,38 +1,11 @@
-#include <gtest/gtest.h>
+#include "SettingsTestRig.h"
 #include "platform/BoundedFileReader.h"
-#include "core/PluginProcessor.h"
 #include "core/PlatformPaths.h"
-#include "core/SettingsFile.h"
 #include "support/BrokenXmlCases.h"
 #include "support/HangWatchdog.h"
-#include "support/TestHelpers.h"
-#include <map>
 #include <sys/stat.h>
 
-namespace
-{
-    class SettingsTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            TearDown();
-            settingsFile().getParentDirectory().createDirectory();
-        }
-        void TearDown() override
-        {
-            settingsFile().deleteFile();
-            SettingsFile::getUnreadableCopy (settingsFile()).deleteFile();
-        }
-
-        static juce::File settingsFile() { return kerfmill::test::getSettingsFile(); }
-
-        static void writeSettings (const juce::StringPairArray& values)
-        {
-            ASSERT_TRUE (kerfmill::test::writeSettingsFile (values));
-        }
-    };
-}
+using namespace kerfmill::test::settings;
 
 TEST_F (SettingsTest, DefaultsWithoutAFileAndTheFileLandsInTheXdgFolder)
 {
@@ -118,50 +91,24 @@ TEST_F (SettingsTest, WritesOnlyWhenSomethingChanged)
 
 TEST_F (SettingsTest, ValuesThePluginSetsAreWrittenAsText)
 {
-    // A value that reads as XML (none of ours does) comes back as it was written.
+    // A value that reads as XML (none of ours does) comes back as it was written, and so do
+    // characters outside ASCII, written as they are (as references they would take up to four
+    // times the room), and blanks that XML would otherwise read as spaces.
     const juce::String folderLikeXml ("<a b='1'/>");
+    const auto folderOfAnyCharacters = juce::String::fromUTF8 ("/home/u/Br\xc3\xbc" "che \xe2\x82\xac \xf0\x9f\xa5\x81 \"q\"\t&\r\n>");
     {
         KerfmillAudioProcessor processor;
         processor.lastSamplePath = folderLikeXml;
-        processor.updateAndSaveSettingFile();
+        processor.presetLocation = folderOfAnyCharacters;
+        EXPECT_TRUE (processor.updateAndSaveSettingFile());
     }
 
     KerfmillAudioProcessor reread;
     EXPECT_EQ (reread.lastSamplePath.toString(), folderLikeXml);
-    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("val=\"&lt;a b='1'/&gt;\""));
-}
-
-namespace
-{
-    std::string settingsText (const std::string& values, const std::string& beforeRoot = {}, const std::string& afterRoot = {})
-    {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + beforeRoot + "<PROPERTIES>\n" + values + "</PROPERTIES>\n" + afterRoot;
-    }
-
-    /** Every key of ours, keys of the sibling products and of nobody we know. */
-    const std::string everyKindOfKey =
-        "  <VALUE name=\"presetLocation\" val=\"/home/u/Presets\"/>\n"
-        "  <VALUE name=\"presetLocation_brindle\" val=\"/home/u/Brindle\"/>\n"
-        "  <VALUE name=\"presetLocation_lathwork\" val=\"/home/u/Lathwork\"/>\n"
-        "  <VALUE name=\"lastSamplePath\" val=\"/home/u/Loops &amp; Hits\"/>\n"
-        "  <VALUE name=\"window_width\" val=\"900\"/>\n"
-        "  <VALUE name=\"window_height\" val=\"400\"/>\n"
-        "  <VALUE name=\"window_scalefactor\" val=\"1.5\"/>\n"
-        "  <VALUE name=\"resize_rightcorner\" val=\"1\"/>\n"
-        "  <VALUE name=\"openglonoff\" val=\"0\"/>\n"
-        "  <VALUE name=\"brindle_theme\" val=\"dark &#8364; &lt;2&gt;\"/>\n"
-        "  <VALUE name=\"Some Other Tool\" val=\"\"/>\n";
-
-    /** The values of a settings file as this plug-in reads them, each key once. */
-    std::map<juce::String, juce::String> valuesOf (const juce::File& file)
-    {
-        SettingsFile settings (file);
-        std::map<juce::String, juce::String> values;
-        const auto& all = settings.getAllProperties();
-        for (int i = 0; i < all.size(); ++i)
-            values[all.getAllKeys()[i]] = all.getAllValues()[i];
-        return values;
-    }
+    EXPECT_EQ (reread.presetLocation.toString(), folderOfAnyCharacters);
+    const auto written = settingsFile().loadFileAsString();
+    EXPECT_TRUE (written.contains ("val=\"&lt;a b='1'/>\""));
+    EXPECT_TRUE (written.contains (juce::String::fromUTF8 ("val=\"/home/u/Br\xc3\xbc" "che \xe2\x82\xac \xf0\x9f\xa5\x81 &quot;q&quot;&#9;&amp;&#13;&#10;>\"")));
 }
 
 TEST_F (SettingsTest, ReadableFilesKeepEveryKeyThroughALoadAndASave)
@@ -169,7 +116,7 @@ TEST_F (SettingsTest, ReadableFilesKeepEveryKeyThroughALoadAndASave)
     const std::string xmlValue = "<layout panel='3'>\n    <![CDATA[x < y]]><!-- c --><column w=\"1\"/>\n  </layout>";
     std::string atTheBound;
     constexpr int keysOfEveryKind = 11;
-    for (int i = 0; i < SettingsFile::maxValues - keysOfEveryKind; ++i)
+    for (int i = 0; i < SettingsDocument::maxValues - keysOfEveryKind; ++i)
         atTheBound += "  <VALUE name=\"key" + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>\n";
 
     struct Case
@@ -282,11 +229,15 @@ TEST_F (SettingsTest, UnreadableFilesAreKeptBesideTheNewOneByteForByte)
     const auto aside = SettingsFile::getUnreadableCopy (settingsFile());
     EXPECT_EQ (aside.getFileName(), "Kerfmill free.ini.unreadable");
 
+    const auto nextAside = SettingsFile::getUnreadableCopy (settingsFile(), 2);
+    EXPECT_EQ (nextAside.getFileName(), "Kerfmill free.ini.unreadable-2");
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        // An older copy is replaced.
+        // An older copy stays as it is: this one takes the next name.
         ASSERT_TRUE (aside.replaceWithText ("older"));
+        nextAside.deleteFile();
         ASSERT_TRUE (settingsFile().replaceWithData (c.text.data(), c.text.size()));
 
         {
@@ -298,14 +249,17 @@ TEST_F (SettingsTest, UnreadableFilesAreKeptBesideTheNewOneByteForByte)
         }
 
         juce::MemoryBlock kept;
-        ASSERT_TRUE (aside.loadFileAsData (kept));
+        ASSERT_TRUE (nextAside.loadFileAsData (kept));
         EXPECT_TRUE (kept.matches (c.text.data(), c.text.size()));
+        EXPECT_EQ (aside.loadFileAsString(), "older");
         ASSERT_TRUE (SettingsFile (settingsFile()).wasRead());
         EXPECT_EQ (valuesOf (settingsFile())["window_scalefactor"], "1.0");
     }
 
     // A FIFO is moved aside as it is; a regular file takes its place.
     settingsFile().deleteFile();
+    aside.deleteFile();
+    nextAside.deleteFile();
     ASSERT_EQ (mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0600), 0);
     {
         const kerfmill::test::HangWatchdog watchdog ("loading with a FIFO as the settings file", 60000);
@@ -344,7 +298,7 @@ TEST_F (SettingsTest, NamesInsideAValueStoredAsXmlNeverReachTheFrameworksPoolOfN
         SettingsFile settings (settingsFile());
         EXPECT_EQ (settings.getValue ("layout"), juce::String ("<" + tag + " " + attribute + "=\"1\"/>"));
         settings.setValue ("window_width", 900);
-        EXPECT_TRUE (settings.saveIfNeeded());
+        EXPECT_EQ (settings.saveIfNeeded(), SettingsFile::SaveResult::saved);
     }
 
     EXPECT_TRUE (settingsFile().loadFileAsString().contains ("<VALUE name=\"layout\"><" + tag + " " + attribute + "=\"1\"/></VALUE>"));

@@ -62,7 +62,7 @@ TEST (XmlText, ASettingsFileHoldingAFolderWithAControlCharacterReadsBack)
         processor.updateAndSaveSettingFile();
     }
 
-    ASSERT_NE (SettingsFile::readDocument (file), nullptr);
+    ASSERT_TRUE (SettingsFile::readFile (file).has_value());
     EXPECT_FALSE (SettingsFile::getUnreadableCopy (file).exists());
 
     KerfmillAudioProcessor next;

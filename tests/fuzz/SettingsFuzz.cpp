@@ -1,0 +1,85 @@
+// Feeds arbitrary bytes to the settings file's reader, as a settings file edited by hand, written
+// by a sibling product or an earlier version, or damaged, reaches it; and checks the writer
+// against the reader: what it writes for the values read reads back as those values, and so
+// does a value of any text the plug-in sets, with U+FFFD for each character XML cannot hold.
+// Refusing to write is allowed only when the text would break the reader's size bound.
+
+#include "core/SettingsDocument.h"
+#include "core/Utf8Text.h"
+#include <cstdlib>
+
+namespace
+{
+    // Past the settings file's bound the reader refuses at once; inputs beyond it teach nothing.
+    constexpr size_t maxInputBytes = SettingsDocument::maxBytes + 1;
+
+    // Texts up to this size are always written: no character grows more than sixfold when
+    // written (a quote inside single quotes becomes "&quot;"), and a set value is written twice.
+    constexpr size_t alwaysWritableBytes = SettingsDocument::maxBytes / 16;
+
+    bool sameContents (const SettingsDocument::Contents& a, const SettingsDocument::Contents& b)
+    {
+        return a.values == b.values && a.markupValues == b.markupValues;
+    }
+
+    /** `values` written and read back are `values`, unless the writer refused them for the size
+        bound, which a text that reads back must keep. */
+    void checkWrittenReadsBack (const SettingsDocument::Contents& contents, const SettingsDocument::Contents& expected)
+    {
+        const auto written = SettingsDocument::write (contents.values, contents.markupValues);
+        if (! written.has_value())
+            return; // refused: allowed for texts over the size bound, which the caller checks
+
+        if (written->getSize() > SettingsDocument::maxBytes)
+            std::abort();
+
+        const auto reread = SettingsDocument::read (written->getData(), written->getSize());
+        if (! reread.has_value() || ! sameContents (*reread, expected))
+            std::abort();
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size > maxInputBytes)
+        return -1; // not added to the corpus
+
+    // libFuzzer hands over exactly `size` bytes: a read past them is caught by the sanitizer.
+    const auto* text = reinterpret_cast<const char*> (data);
+
+    if (const auto contents = SettingsDocument::read (text, size))
+    {
+        // Nothing read may be a name or value XML cannot hold: it would not be written back.
+        for (const auto& key : contents->values.getAllKeys())
+            if (key != Utf8Text::replaceCharactersXmlCannotHold (key))
+                std::abort();
+
+        checkWrittenReadsBack (*contents, *contents);
+
+        // The writer refuses only a text over the bound.
+        if (size <= alwaysWritableBytes && ! SettingsDocument::write (contents->values, contents->markupValues).has_value())
+            std::abort();
+    }
+
+    // The bytes as a value the plug-in sets (a path, which may hold any character but the zero
+    // byte), beside a key of the same text.
+    if (Utf8Text::isValid (text, size))
+    {
+        const auto value = juce::String::fromUTF8 (text, (int) size);
+        SettingsDocument::Contents set;
+        set.values.set ("presetLocation", value);
+        if (value.isNotEmpty())
+            set.values.set (value, "1");
+
+        SettingsDocument::Contents expected;
+        expected.values.set ("presetLocation", Utf8Text::replaceCharactersXmlCannotHold (value));
+        if (value.isNotEmpty())
+            expected.values.set (Utf8Text::replaceCharactersXmlCannotHold (value), "1");
+
+        checkWrittenReadsBack (set, expected);
+        if (size <= alwaysWritableBytes && ! SettingsDocument::write (set.values, set.markupValues).has_value())
+            std::abort();
+    }
+
+    return 0;
+}

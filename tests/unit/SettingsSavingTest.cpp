@@ -1,0 +1,275 @@
+// Saving the settings file: what is written always reads back at the next start, a file that is
+// a link stays one, an unreadable file is kept under a free name, and a save that could not be
+// written is made again. Each case is judged by what the next start reads and by the bytes the
+// folders hold.
+#include "SettingsTestRig.h"
+#include "core/SettingsDocument.h"
+#include <unistd.h>
+
+using namespace kerfmill::test;
+using namespace kerfmill::test::settings;
+
+namespace
+{
+    /** A start of the plug-in that sets the window's scale and closes: it saves on closing. */
+    void startAndSetScale (float scale)
+    {
+        KerfmillAudioProcessor processor;
+        processor.windowScaleFactor = scale;
+    }
+
+    /** The text of a symbolic link, or empty when `file` is none. */
+    std::string linkText (const juce::File& file)
+    {
+        char text[4096];
+        const auto length = ::readlink (file.getFullPathName().toRawUTF8(), text, sizeof (text));
+        return length > 0 ? std::string (text, (size_t) length) : std::string();
+    }
+
+    void makeLink (const std::string& text, const juce::File& link)
+    {
+        link.deleteFile();
+        ASSERT_EQ (::symlink (text.c_str(), link.getFullPathName().toRawUTF8()), 0) << text;
+    }
+
+    /** The names of what `folder` holds, hidden ones included, sorted. */
+    juce::StringArray namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getFileName());
+        names.sort (false);
+        return names;
+    }
+}
+
+TEST_F (SettingsTest, WhatIsWrittenReadsBackAndAFileThatWouldNotBeReadIsKeptAsItIs)
+{
+    const auto limit = SettingsDocument::maxBytes;
+
+    // Characters outside ASCII are written as they are: a value that the framework's writer
+    // would make three times longer (each letter as "&#233;") keeps its size, and the file
+    // reads back.
+    {
+        std::string accents;
+        for (size_t i = 0; i < limit / 3; ++i)
+            accents += "\xc3\xa9";
+        const auto text = settingsText (everyKindOfKey + "  <VALUE name=\"brindle_notes\" val=\"" + accents + "\"/>\n");
+        ASSERT_LE (text.size(), limit);
+        ASSERT_TRUE (settingsFile().replaceWithData (text.data(), text.size()));
+        auto expected = valuesOf (settingsFile());
+        ASSERT_EQ (expected.at ("brindle_notes"), juce::String::fromUTF8 (accents.data(), (int) accents.size()));
+
+        startAndSetScale (2.0f);
+        expected["window_scalefactor"] = "2.0";
+        EXPECT_EQ (valuesOf (settingsFile()), expected);
+        EXPECT_LE ((size_t) settingsFile().getSize(), text.size());
+    }
+
+    // A file of exactly the bound, as the plug-in writes it, is read and written back at the
+    // bound; a change that would take it one byte past the bound leaves it as it is.
+    {
+        startAndSetScale (1.5f);
+        juce::StringPairArray values;
+        for (const auto& [key, value] : valuesOf (settingsFile()))
+            values.set (key, value);
+        values.set ("padding", "");
+        const auto unpadded = SettingsDocument::write (values, {});
+        ASSERT_TRUE (unpadded.has_value());
+        values.set ("padding", std::string (limit - unpadded->getSize(), 'x'));
+        const auto atTheBound = SettingsDocument::write (values, {});
+        ASSERT_TRUE (atTheBound.has_value());
+        ASSERT_EQ (atTheBound->getSize(), limit);
+        ASSERT_TRUE (settingsFile().replaceWithData (atTheBound->getData(), atTheBound->getSize()));
+
+        startAndSetScale (2.5f); // written as "2.5": as long as "1.5"
+        EXPECT_EQ ((size_t) settingsFile().getSize(), limit);
+        EXPECT_EQ (valuesOf (settingsFile()).at ("window_scalefactor"), "2.5");
+        const auto bytesAtTheBound = bytesIn (settingsFile());
+
+        {
+            KerfmillAudioProcessor processor;
+            EXPECT_FLOAT_EQ (processor.windowScaleFactor, 2.5f);
+            processor.windowScaleFactor = 1.25f; // "1.25": one byte more
+            EXPECT_FALSE (processor.updateAndSaveSettingFile());
+        }
+
+        EXPECT_EQ (bytesIn (settingsFile()), bytesAtTheBound);
+        EXPECT_FALSE (SettingsFile::getUnreadableCopy (settingsFile()).exists());
+        KerfmillAudioProcessor next;
+        EXPECT_FLOAT_EQ (next.windowScaleFactor, 2.5f);
+    }
+
+    // A value that grows when written (quotes inside single quotes become "&quot;") past the
+    // bound: the file stays byte for byte, and every value in it is read at the next start.
+    {
+        const auto quotes = settingsText (everyKindOfKey + "  <VALUE name='quotes' val='" + std::string (limit / 5, '"') + "'/>\n");
+        ASSERT_LE (quotes.size(), limit);
+        ASSERT_TRUE (settingsFile().replaceWithData (quotes.data(), quotes.size()));
+        const auto before = valuesOf (settingsFile());
+        ASSERT_EQ (before.at ("quotes").length(), (int) (limit / 5));
+
+        startAndSetScale (3.0f);
+        EXPECT_EQ (bytesIn (settingsFile()), quotes);
+        EXPECT_FALSE (SettingsFile::getUnreadableCopy (settingsFile()).exists());
+        EXPECT_EQ (valuesOf (settingsFile()), before);
+
+        KerfmillAudioProcessor next;
+        EXPECT_FLOAT_EQ (next.windowScaleFactor, 1.5f);
+        EXPECT_EQ (next.presetLocation.toString(), "/home/u/Presets");
+    }
+}
+
+TEST_F (SettingsTest, ASettingsFileThatIsALinkStaysOneAndTheFileItLeadsToIsWritten)
+{
+    const auto dotfiles = makeTempFolder ("dotfiles");
+    const auto kept = dotfiles.getChildFile ("kerfmill.ini");
+    const auto readable = settingsText (everyKindOfKey);
+    const std::string unreadable = "<PROPERTIES>";
+    const auto relativeToSettings = kept.getRelativePathFrom (settingsFile().getParentDirectory()).toStdString();
+    ASSERT_EQ (relativeToSettings.rfind ("../", 0), 0u);
+
+    struct Case
+    {
+        const char* name;
+        std::string linkText;
+        juce::File target;
+        std::string targetBytes; // none: the target does not exist
+    };
+
+    const Case cases[] = {
+        { "absolute", kept.getFullPathName().toStdString(), kept, readable },
+        { "relative", relativeToSettings, kept, readable },
+        { "through a second link", dotfiles.getChildFile ("second").getFullPathName().toStdString(), kept, readable },
+        { "to a file that does not exist yet, in a folder that does not either",
+          dotfiles.getChildFile ("new/kerfmill.ini").getFullPathName().toStdString(), dotfiles.getChildFile ("new/kerfmill.ini"), {} },
+        { "to an unreadable file", kept.getFullPathName().toStdString(), kept, unreadable },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        dotfiles.deleteRecursively();
+        ASSERT_TRUE (dotfiles.createDirectory());
+        makeLink ("kerfmill.ini", dotfiles.getChildFile ("second"));
+        if (! c.targetBytes.empty())
+            ASSERT_TRUE (c.target.replaceWithData (c.targetBytes.data(), c.targetBytes.size()));
+        makeLink (c.linkText, settingsFile());
+
+        {
+            KerfmillAudioProcessor processor;
+            EXPECT_EQ (processor.presetLocation.toString(),
+                       c.targetBytes == readable ? "/home/u/Presets" : PluginSettingState::getDefaultPresetLocation());
+            processor.windowScaleFactor = 2.0f;
+        }
+
+        // The link is as it was; the file it leads to holds the settings, and so does what the
+        // next start reads through the link.
+        EXPECT_EQ (linkText (settingsFile()), c.linkText);
+        EXPECT_EQ (valuesOf (c.target).at ("window_scalefactor"), "2.0");
+        KerfmillAudioProcessor next;
+        EXPECT_FLOAT_EQ (next.windowScaleFactor, 2.0f);
+
+        // No temporary file is left, and an unreadable file is kept beside the new one.
+        const auto unreadableCopy = SettingsFile::getUnreadableCopy (c.target);
+        EXPECT_EQ (bytesIn (unreadableCopy), c.targetBytes == unreadable ? unreadable : std::string());
+        for (const auto& folder : { settingsFile().getParentDirectory(), c.target.getParentDirectory() })
+            for (const auto& name : namesIn (folder))
+                EXPECT_FALSE (name.contains (".part-")) << name;
+    }
+
+    // Links that lead round in a circle: nothing is written, and the links stay.
+    settingsFile().deleteFile();
+    makeLink (dotfiles.getChildFile ("circle").getFullPathName().toStdString(), settingsFile());
+    makeLink (settingsFile().getFullPathName().toStdString(), dotfiles.getChildFile ("circle"));
+    {
+        KerfmillAudioProcessor processor;
+        processor.windowScaleFactor = 2.0f;
+        EXPECT_FALSE (processor.updateAndSaveSettingFile());
+    }
+    EXPECT_EQ (linkText (settingsFile()), dotfiles.getChildFile ("circle").getFullPathName().toStdString());
+    EXPECT_EQ (linkText (dotfiles.getChildFile ("circle")), settingsFile().getFullPathName().toStdString());
+    settingsFile().deleteFile();
+}
+
+TEST_F (SettingsTest, AnUnreadableFileIsKeptUnderAFreeNameWhenItsCopysNameIsTaken)
+{
+    const std::string unreadable = "<PROPERTIES><VALUE name='presetLocation' val='/mine'/>";
+    const auto copy = [] (int n) { return SettingsFile::getUnreadableCopy (settingsFile(), n); };
+
+    struct Case
+    {
+        const char* name;
+        bool folderAtFirstName;        // a folder with a file in it
+        std::vector<int> filesAtNames; // files at these names
+        int freeName;
+    };
+
+    const Case cases[] = {
+        { "a folder with a file in it", true, {}, 2 },
+        { "a file", false, { 1 }, 2 },
+        { "a folder, then a file", true, { 2 }, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        if (c.folderAtFirstName)
+            ASSERT_TRUE (copy (1).createDirectory() && copy (1).getChildFile ("mine.txt").replaceWithText ("mine"));
+        for (const auto n : c.filesAtNames)
+            ASSERT_TRUE (copy (n).replaceWithText ("older"));
+        ASSERT_TRUE (settingsFile().replaceWithData (unreadable.data(), unreadable.size()));
+        auto expectedNames = namesIn (settingsFile().getParentDirectory());
+        expectedNames.add (copy (c.freeName).getFileName());
+        expectedNames.sort (false);
+
+        startAndSetScale (2.0f);
+
+        // The unreadable file at the first free name, byte for byte, and what had the other
+        // names as it was: nothing else in the folder but the new settings file.
+        EXPECT_EQ (bytesIn (copy (c.freeName)), unreadable);
+        if (c.folderAtFirstName)
+            EXPECT_EQ (copy (1).getChildFile ("mine.txt").loadFileAsString(), "mine");
+        for (const auto n : c.filesAtNames)
+            EXPECT_EQ (copy (n).loadFileAsString(), "older") << n;
+        EXPECT_EQ (namesIn (settingsFile().getParentDirectory()), expectedNames);
+
+        KerfmillAudioProcessor next;
+        EXPECT_FLOAT_EQ (next.windowScaleFactor, 2.0f);
+    }
+
+    // Every name taken: the unreadable file stays where it is, as it is, and nothing is written.
+    TearDown();
+    for (int n = 1; n <= SettingsFile::maxUnreadableCopies; ++n)
+        ASSERT_TRUE (copy (n).replaceWithText ("older"));
+    ASSERT_TRUE (settingsFile().replaceWithData (unreadable.data(), unreadable.size()));
+    {
+        KerfmillAudioProcessor processor;
+        processor.windowScaleFactor = 2.0f;
+        EXPECT_FALSE (processor.updateAndSaveSettingFile());
+    }
+    EXPECT_EQ (bytesIn (settingsFile()), unreadable);
+    for (int n = 1; n <= SettingsFile::maxUnreadableCopies; ++n)
+        copy (n).deleteFile();
+}
+
+TEST_F (SettingsTest, ASaveThatCouldNotBeWrittenIsMadeAgainOnceItCan)
+{
+    // Links leading round in a circle stand in for a disk that is full for a while.
+    const auto other = settingsFile().getSiblingFile ("circle");
+    makeLink (other.getFullPathName().toStdString(), settingsFile());
+    makeLink (settingsFile().getFullPathName().toStdString(), other);
+
+    KerfmillAudioProcessor processor;
+    processor.windowScaleFactor = 2.0f;
+    EXPECT_FALSE (processor.updateAndSaveSettingFile());
+
+    // Nothing else changes: the save that failed is not taken for a saved one.
+    pumpFor (PluginSettingState::saveRetryIntervalMs / 2);
+    ASSERT_TRUE (other.deleteFile());
+    ASSERT_TRUE (settingsFile().deleteFile());
+    EXPECT_TRUE (pumpUntil ([] { return settingsFile().existsAsFile(); }, 4 * PluginSettingState::saveRetryIntervalMs));
+    EXPECT_EQ (valuesOf (settingsFile()).at ("window_scalefactor"), "2.0");
+    EXPECT_TRUE (processor.updateAndSaveSettingFile());
+}
