@@ -291,12 +291,6 @@ void KerfmillAudioProcessor::serviceRecallRequest()
         recallSnapshot (snapshot);
 }
 
-void KerfmillAudioProcessor::takeWaitingLoad()
-{
-    if (stateCrossing.isLoadWaiting())
-        takeLoadedState();
-}
-
 void KerfmillAudioProcessor::handleAsyncUpdate()
 {
     // A snapshot selected outside a change: the change recalls it (StateOwner::settleChange).

@@ -143,8 +143,6 @@ public:
         itself at the message thread's next turn after the load, and first in every change. */
     void takeLoadedState() { stateCrossing.takeLoadedState(); }
 
-    /** Message thread: takeLoadedState() when a load waits. */
-    void takeWaitingLoad() override;
 
     /** A new element with the state tag, filled by saveStateToXML. Message thread. */
     juce::XmlElement getXmlStateForSaveingPreset();

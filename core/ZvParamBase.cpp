@@ -38,15 +38,12 @@ void ZvValueTreeHandler::setValueToValueTree (int index, float plainValue)
 
     // A snapshot selection brings the snapshot's values into the other parameters: one change,
     // so no save holds the selection without them. Any other value is one value, which a save
-    // holds or not.
+    // holds or not, and which lands on top of a load a host set (its snapshot write is newer
+    // than the loaded trees).
     if (index == ParamIndex::patternSnap)
-    {
         changeState (set);
-        return;
-    }
-
-    takeWaitingLoad();
-    set();
+    else
+        set();
 }
 
 void ZvValueTreeHandler::changeStateOf (juce::AudioProcessorValueTreeState& state, const std::function<void()>& change)

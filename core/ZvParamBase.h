@@ -18,15 +18,10 @@ public:
 
     /** Sets host parameter `index` (0..90) to a plain value, brought into the parameter's
         range, and notifies the parameter state's listeners and the host (within a change, the
-        host once it is complete). A load a host set is taken first (takeWaitingLoad), so the
-        value applies on top of it. One value needs no change of its own, as a save holds it or
-        not; a snapshot selection is one (changeState), as it recalls the snapshot's values.
-        NaN changes nothing. Message thread. */
+        host once it is complete). One value needs no change of its own: a save holds it or
+        not, and it applies on top of a load a host set. A snapshot selection is one change
+        (changeState), as it recalls the snapshot's values. NaN changes nothing. Message thread. */
     void setValueToValueTree (int index, float plainValue);
-
-    /** Message thread: takes a load a host set into the message thread's objects, when one
-        waits. The owner of the state does it; here nothing waits. */
-    virtual void takeWaitingLoad() {}
 
     /** Message thread: runs `change` as one step of the state, through the door the owner set
         (stateDoor): a load a host set is taken first, and no save holds part of the change.

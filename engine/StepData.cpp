@@ -188,9 +188,13 @@ void StepData::adoptSnapshotTree (int snapshot, const juce::ValueTree& tree, juc
 
     // Writes made after the load that brought the tree (a host's automation, an edit) are
     // newer than it: they land on it now. One of them may have stored its field before the
-    // load filled the fields: what plays is filled again from what the tree now holds.
+    // load filled the fields: what plays is filled again from what the tree now holds. Without
+    // such writes the fields are what the load filled from this very tree.
+    const auto newerWrites = ! journal.writesSince (snapshot, holdsWritesUpTo).empty();
     applyPendingTreeWrites();
-    fillFields (snapshot, snapshots[(size_t) snapshot].state);
+    if (newerWrites)
+        fillFields (snapshot, snapshots[(size_t) snapshot].state);
+
     notifyReplaced (snapshot);
 }
 

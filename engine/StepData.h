@@ -123,8 +123,8 @@ public:
 
     /** Message thread: makes `tree` the state of `snapshot`, whose fields a host's thread has
         filled from the same tree (loadSnapshotFields). Writes collected up to sequence number
-        `holdsWritesUpTo` are what `tree` replaced; later ones are applied to it, and the fields
-        are filled again from the result, so what plays is what the tree holds. */
+        `holdsWritesUpTo` are what `tree` replaced; later ones are applied to it, and then the
+        fields are filled again from the result, so what plays is what the tree holds. */
     void adoptSnapshotTree (int snapshot, const juce::ValueTree& tree, juce::uint64 holdsWritesUpTo);
 
     /** Copies snapshot `from` (tree and fields) onto snapshot `to`. Message thread. */
