@@ -19,7 +19,7 @@
     twice: in the message thread's objects, and here as an image any thread can read. The
     parameters are atomic and not part of the image; everything else is:
     - the rest of the state (preset name and file, sample path, mono switch, slice points),
-      which the message thread publishes at once with every change it makes;
+      which the message thread publishes at the end of every change it makes;
     - each pattern snapshot's tree as an immutable copy, with the sequence number of the newest
       journal write it holds (StepData), which the message thread publishes when it replaces a
       tree and, coalesced, after it applied writes to it. A reader adds the journal's later
@@ -29,8 +29,8 @@
     loaded state at once (parameters and the engine's fields are set by its caller) and hands it
     here: replace() swaps the image in one step and leaves the load in a single slot, where a
     newer load takes the place of one still waiting and keeps what of it the newer one does not
-    replace. The message thread takes it at its next turn (the
-    owner's callback, called asynchronously) or as soon as it needs its own objects current.
+    replace. The message thread takes it at its next turn (the owner's callback, called
+    asynchronously), or first in its next change of the state, whichever comes first.
     While a load waits, the message thread's publications are refused: its objects are older
     than the image until it has taken the load and published again.
 
