@@ -69,16 +69,34 @@ void HostListenerGate::arrive (const Event& event, float newValue)
         return;
     }
 
+    const auto index = event.parameterIndex;
+    if (event.kind == Kind::parameterChanged && muteDepth > 0)
+        return;
+
+    if (event.kind == Kind::gestureBegin || event.kind == Kind::gestureEnd)
+    {
+        if ((size_t) index >= gestureDepths.size())
+            gestureDepths.resize ((size_t) index + 1, 0);
+
+        auto& depth = gestureDepths[(size_t) index];
+        depth = event.kind == Kind::gestureBegin ? depth + 1 : juce::jmax (0, depth - 1);
+    }
+
+    const auto windowEdit = event.kind != Kind::processorChanged
+                            && (event.kind != Kind::parameterChanged || isInGesture (index));
+    if (holdDepth == 0 && ! windowEdit)
+    {
+        deliver (event, newValue);
+        return;
+    }
+
     if (event.kind == Kind::parameterChanged)
     {
-        if (muteDepth > 0)
-            return;
-
         // Handed over with the value it has then: one report per parameter is enough until a
         // gesture of that parameter comes between.
         for (auto it = waiting.rbegin(); it != waiting.rend(); ++it)
         {
-            if (it->parameterIndex != event.parameterIndex)
+            if (it->parameterIndex != index)
                 continue;
 
             if (it->kind == Kind::parameterChanged)
@@ -93,6 +111,11 @@ void HostListenerGate::arrive (const Event& event, float newValue)
     // Posting a message takes no lock of the host's.
     if (holdDepth == 0)
         triggerAsyncUpdate();
+}
+
+bool HostListenerGate::isInGesture (int parameterIndex) const
+{
+    return juce::isPositiveAndBelow (parameterIndex, (int) gestureDepths.size()) && gestureDepths[(size_t) parameterIndex] > 0;
 }
 
 void HostListenerGate::deliver (const Event& event, float newValue)

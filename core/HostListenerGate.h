@@ -9,16 +9,21 @@
     plug-in wrapper, through which the host hears of parameter edits and gestures).
 
     The processor registers this gate with its base class and keeps the host's listeners here, so
-    that the plug-in decides when the host hears of what happens on the message thread: never
-    from inside the framework's own callback, which runs under the parameter's listener lock, and
-    never while a lock of the plug-in is held. A host's edit callback may take a lock of the
-    host's own, which one of its threads may hold while it waits for the plug-in. So:
-    - normally the host hears of it as soon as the message thread is free again;
-    - while the state changes under the state lock (hold), it hears of it once the change has
-      released the lock;
-    - while the window's controls catch up with a state the host set itself (ScopedMute), it
-      hears nothing of the parameters: the host learns those values by reading them back.
-    Each parameter is reported with the value it has when the host hears of it.
+    that the plug-in decides when the host hears of what the message thread does. The host's edit
+    callback may take a lock of the host's own, which one of its threads may hold while it waits
+    for the plug-in: so the host never hears of an edit while a lock of the plug-in is held, nor
+    from inside the framework's callback of an edit the window makes, which runs under the
+    parameter's listener lock.
+    - While the state changes under the state lock (hold), what the host would hear waits until
+      the change has released the lock.
+    - An edit of the window's controls (a gesture, from its begin to its end) reaches the host as
+      soon as the message thread is free again, in order.
+    - While the window's controls catch up with a state the host set itself (ScopedMute), the
+      host hears nothing of the parameters: it learns those values by reading them back.
+    - Anything else passes at once, as the framework delivers it: a change the host made itself
+      on its UI thread must reach its wrapper while the wrapper can still tell it is the host's
+      own and not echo it back.
+    What waits is reported with each parameter's value as it stands when the host hears of it.
 
     Calls from other threads (host automation on the audio thread) pass at once, without locking
     or allocating. Listeners are added and removed on any thread but the audio thread. */
@@ -70,9 +75,11 @@ private:
         ChangeDetails details;
     };
 
-    /** Any thread: an event reaches the listeners at once from other threads, and waits on the
-        message thread (or is dropped there while muted). */
+    /** Any thread: an event reaches the listeners at once, waits (see the class), or is dropped
+        while muted. */
     void arrive (const Event& event, float newValue);
+    /** Message thread: true while a gesture of the parameter is under way. */
+    bool isInGesture (int parameterIndex) const;
     void deliver (const Event& event, float newValue);
     void deliverWaiting();
     void handleAsyncUpdate() override;
@@ -87,6 +94,7 @@ private:
     int holdDepth = 0;
     int muteDepth = 0;
     std::vector<Event> waiting;
+    std::vector<int> gestureDepths; // by parameter index
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostListenerGate)
 };

@@ -291,6 +291,18 @@ void KerfmillAudioProcessor::serviceRecallRequest()
         recallSnapshot (snapshot);
 }
 
+void KerfmillAudioProcessor::holdHostReports (bool shouldHold)
+{
+    // Reports from other threads pass the gate at once: nothing of theirs waits.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    if (shouldHold)
+        hostListeners.hold();
+    else
+        hostListeners.release();
+}
+
 void KerfmillAudioProcessor::handleAsyncUpdate()
 {
     // A snapshot selected outside a change: the change recalls it (StateOwner::settleChange).

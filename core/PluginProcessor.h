@@ -143,6 +143,8 @@ public:
         itself at the message thread's next turn after the load, and first in every change. */
     void takeLoadedState() { stateCrossing.takeLoadedState(); }
 
+    void holdHostReports (bool shouldHold) override;
+
 
     /** A new element with the state tag, filled by saveStateToXML. Message thread. */
     juce::XmlElement getXmlStateForSaveingPreset();

@@ -140,10 +140,7 @@ void KerfmillAudioProcessor::StateOwner::reportParameter (int index, bool toHost
 
 void KerfmillAudioProcessor::StateOwner::holdHostReports (bool shouldHold)
 {
-    if (shouldHold)
-        processor.hostListeners.hold();
-    else
-        processor.hostListeners.release();
+    processor.holdHostReports (shouldHold);
 }
 
 void KerfmillAudioProcessor::StateOwner::settleChange()

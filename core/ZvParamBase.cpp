@@ -41,9 +41,16 @@ void ZvValueTreeHandler::setValueToValueTree (int index, float plainValue)
     // holds or not, and which lands on top of a load a host set (its snapshot write is newer
     // than the loaded trees).
     if (index == ParamIndex::patternSnap)
+    {
         changeState (set);
-    else
-        set();
+        return;
+    }
+
+    // The framework tells the host inside its callback, under the parameter's listener lock:
+    // the host hears of it once that is released.
+    holdHostReports (true);
+    set();
+    holdHostReports (false);
 }
 
 void ZvValueTreeHandler::changeStateOf (juce::AudioProcessorValueTreeState& state, const std::function<void()>& change)

@@ -23,6 +23,11 @@ public:
         (changeState), as it recalls the snapshot's values. NaN changes nothing. Message thread. */
     void setValueToValueTree (int index, float plainValue);
 
+    /** Message thread: while true, what the host would hear of parameter changes made on the
+        message thread waits, and it hears of them when the hold ends, once no lock of the
+        framework's is held. The owner keeps the host's listeners; here nothing waits. */
+    virtual void holdHostReports (bool /*shouldHold*/) {}
+
     /** Message thread: runs `change` as one step of the state, through the door the owner set
         (stateDoor): a load a host set is taken first, and no save holds part of the change.
         Changes made inside it are part of it. Without a door it just runs. */

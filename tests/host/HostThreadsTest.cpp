@@ -94,3 +94,42 @@ TEST (HostSideThreads, BuiltOffTheMessageThreadThenSetAndGotFromTwoThreadsWhileT
     plugin.reset();
     first.reset();
 }
+
+// A host changes a parameter from its UI thread, the message thread, with the plug-in's window
+// open and closed: the plug-in's controls follow, and the host hears nothing back, where an edit
+// reported to it would set the parameter once more (and, while the host records automation,
+// write it again).
+TEST (HostSideParameters, AChangeTheHostMakesOnItsUIThreadIsNotEchoedBack)
+{
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    auto* level = plugin->getParameters()[48]; // "Volume Step01"
+    ASSERT_NE (level, nullptr);
+
+    struct Heard : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++count; }
+        void parameterGestureChanged (int, bool) override {}
+        int count = 0;
+    } heard;
+    level->addListener (&heard);
+
+    for (const bool windowOpen : { false, true })
+    {
+        SCOPED_TRACE (windowOpen ? "window open" : "window closed");
+        std::unique_ptr<juce::AudioProcessorEditor> editor (windowOpen ? plugin->createEditorIfNeeded() : nullptr);
+        std::unique_ptr<HostWindow> window (editor != nullptr ? new HostWindow (*editor) : nullptr);
+        pumpFor (100);
+
+        heard.count = 0;
+        level->setValueNotifyingHost (windowOpen ? 0.25f : 0.75f);
+        pumpFor (300);
+        EXPECT_EQ (heard.count, 1) << "the plug-in reported the host's own change back to it";
+        EXPECT_FLOAT_EQ (level->getValue(), windowOpen ? 0.25f : 0.75f);
+
+        window.reset();
+        editor.reset();
+    }
+
+    level->removeListener (&heard);
+}

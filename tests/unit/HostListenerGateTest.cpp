@@ -60,11 +60,12 @@ namespace
     };
 }
 
-// The host hears of what happens on the message thread once the framework's callback has
-// returned (at the next turn), or once the outermost hold is released, in order, one report per
-// parameter until a gesture comes between, with the value the parameter has then. Muted reports
-// reach the parameter's own listeners but never the host; reports from another thread pass at
-// once.
+// On the message thread, an edit of a window's control (a gesture) reaches the host once the
+// framework's callback has returned, at the next turn; anything held reaches it once the
+// outermost hold is released; both in order, one report per parameter until a gesture comes
+// between, with the value the parameter has then. A change outside both passes at once, as the
+// framework delivers it. Muted reports reach the parameter's own listeners but never the host;
+// reports from another thread pass at once.
 TEST (HostListenerGate, DefersHoldsMutesAndPassesWhatTheHostHears)
 {
     GatedProcessor processor;
@@ -73,9 +74,16 @@ TEST (HostListenerGate, DefersHoldsMutesAndPassesWhatTheHostHears)
     auto& params = processor.getParameters();
 
     params[0]->setValueNotifyingHost (0.25f);
-    EXPECT_TRUE (host.heard.isEmpty()) << "the host heard of an edit inside the framework's callback";
-    EXPECT_TRUE (pumpUntil ([&] { return host.heard.size() == 1; }));
-    EXPECT_EQ (host.heard.joinIntoString (", "), "p0=0.25");
+    EXPECT_EQ (host.heard.joinIntoString (", "), "p0=0.25") << "a change outside a gesture and a hold waited";
+    host.heard.clear();
+
+    params[1]->beginChangeGesture();
+    params[1]->setValueNotifyingHost (0.5f);
+    params[1]->setValueNotifyingHost (0.75f);
+    params[1]->endChangeGesture();
+    EXPECT_TRUE (host.heard.isEmpty()) << "the host heard of a gesture inside the framework's callback";
+    EXPECT_TRUE (pumpUntil ([&] { return host.heard.size() == 3; }));
+    EXPECT_EQ (host.heard.joinIntoString (", "), "begin p1, p1=0.75, end p1");
     host.heard.clear();
 
     processor.gate.hold();
