@@ -79,7 +79,7 @@ tsan_filter=$(IFS=:; echo "${tsan_tests[*]}")
 
 # The built bundle under the sanitizer, loaded by the test host (built with it): a host that
 # builds the plug-in on a thread of its own and calls its state from threads of its own.
-tsan_host_tests=('HostSideThreads.*' 'HostSideState.*' 'HostSidePlayback.Saving*')
+tsan_host_tests=('HostSideThreads.*' 'HostSideState.*' 'HostSidePlayback.Saving*' 'HostSideParameters.*')
 tsan_host_filter=$(IFS=:; echo "${tsan_host_tests[*]}")
 
 thread_sanitizer_tests ()
