@@ -17,8 +17,10 @@ void DialogFocus::handBack()
     JUCE_ASSERT_MESSAGE_THREAD
     stopTimer();
 
+    // The window beneath, whether or not the component itself shows (a browser in a side panel
+    // that has slid away).
     auto* peer = dialog.getPeer();
-    auto* window = beneath.getComponent();
+    auto* window = beneath != nullptr ? beneath->getTopLevelComponent() : nullptr;
     auto* windowPeer = window != nullptr && window->isShowing() ? window->getPeer() : nullptr;
 
     // Only the dialog's own focus moves: one that went to another program stays there.

@@ -97,7 +97,7 @@ ZvChooserDialog::ZvChooserDialog (const ZvChooser::Request& request, ZvChooser::
                                                                            : juce::String (mode == Mode::openFolder ? "" : "*"),
               "*", "Chooser"),
       list (filter, scanThread),
-      focus (*this, request.centreAround)
+      focus (*this, request.getWindowBeneath())
 {
     scanThread.startThread (juce::Thread::Priority::low);
 

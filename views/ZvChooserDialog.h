@@ -13,7 +13,7 @@
     dialog's own), so names that are not valid UTF-8 are left out, as in the browser. The name
     field has the keyboard focus whenever the dialog becomes the active window and nothing in
     it has the focus; Return there confirms, Escape cancels. The dialog has the focus when it
-    appears and hands it back to the window it is centred on when it goes (DialogFocus); the X
+    appears and hands it back to the request's window beneath when it goes (DialogFocus); the X
     error handler is in place from before its window is made (a base class, constructed first).
 
     What confirming does, with the name field's text taken relative to the folder shown (or as

@@ -199,7 +199,7 @@ TEST (WindowXErrors, UnloadingPutsTheHostsHandlerBack)
 
 //==============================================================================
 // A dialog that closes while it has the keyboard focus first gives the focus back to the
-// editor: left on the closing window, the focus would pass to the window manager's frame round
+// window it belongs to: left on the closing window, the focus would pass to the window manager's frame round
 // it, and the framework would ask the server about that frame once it was gone (about one round
 // in three here, before). Each request waits for its answer here, which widens that gap. What
 // is left is rare: the framework asks about every window's parents when any window moves, the
@@ -220,10 +220,19 @@ TEST (DialogFocus, ClosingDialogsHandTheFocusBackFirst)
     XSynchronize (framework, True);
     const auto handledBefore = XErrorRouter::getNumHandledErrors();
 
+    // The editor's own dialogs, and the browser's, which opens in the middle of the screen.
+    clickButton (a.editor->getBrowserButton());
+    auto* browser = a.editor->getFileBrowser();
+    const std::function<void()> openers[] = {
+        [&] { a.editor->menuItemSelected (ZvPluginMenuItems::saveAs); },
+        [&] { a.editor->menuItemSelected (ZvPluginMenuItems::setPresetFolder); },
+        [&] { clickButton (*findChildButton (*browser, "Change Root")); },
+    };
+
     for (int round = 1; round <= rounds; ++round)
     {
         SCOPED_TRACE (round);
-        a.editor->menuItemSelected (ZvPluginMenuItems::saveAs);
+        openers[(size_t) round % std::size (openers)]();
         ZvChooserDialog* dialog = nullptr;
         ASSERT_TRUE (pumpUntil ([&] { return (dialog = findOnDesktop<ZvChooserDialog>()) != nullptr
                                               && dialog->getNameField().hasKeyboardFocus (false); }, settleMs));
