@@ -106,8 +106,10 @@ public:
 
         const auto& x = *juce::X11Symbols::getInstance();
 
-        // Requests sent while the handler was in place are answered while it still is.
-        if (juce::XWindowSystem::getInstanceWithoutCreating() != nullptr)
+        // Requests sent while the handler was in place are answered while it still is (the
+        // connection is open as long as the window system that opened it exists).
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        if (windowSystem != nullptr && windowSystem->getDisplay() == display)
             x.xSync (display, False);
 
         const auto current = x.xSetErrorHandler (previousHandler.load());
@@ -160,7 +162,7 @@ XErrorRouter::WindowScope::~WindowScope()
 //==============================================================================
 XErrorRouter::ConnectionTrap::ConnectionTrap (_XDisplay* c) : connection (c)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     jassert (numTraps == 0 && connection != nullptr);
 
     ++numTraps;

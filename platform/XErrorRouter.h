@@ -48,7 +48,7 @@ public:
 
     /** Counts the failed requests of one connection of the plug-in's own (not the framework's)
         while it exists, so a check of what the display offers sees its own failures and the
-        host sees none. One at a time, on the message thread. */
+        host sees none. One at a time. */
     class ConnectionTrap
     {
     public:
