@@ -34,8 +34,9 @@ class ZvMeter;
     resizer, and remembers a dragged size. While it exists the shared main look-and-feel is the
     process-wide default and the plug-in's X error handler is in place (XErrorRouter). It
     accepts dropped sample files, shows the tooltip of the control under the mouse along its
-    bottom, and offers a chooser when a restored state names a sample file that is missing. Of what its top bar and main menu ask for, it carries out what acts on the
-    window (sizes, renderer, corner resizer) and hands the rest to PresetAndClipboardActions.
+    bottom, and offers a chooser when a restored state names a sample file that is missing. Of
+    what its top bar and main menu ask for, it carries out what acts on the window (sizes,
+    renderer, corner resizer) and hands the rest to PresetAndClipboardActions.
 
     Components inside the window reach it by walking up their parents
     (`findParentComponentOfClass<KerfmillAudioProcessorEditor>()`) and do nothing when there is
@@ -212,9 +213,8 @@ private:
     //==============================================================================
     // Declaration order is construction order; destruction runs in reverse, so the look-and-feels
     // outlive every component that draws with them.
-
-    // First: the X error handler is in place before the window or any of its dialogs is made,
-    // and until they have gone.
+    // First of all the X error handler: in place before the window or any of its dialogs is
+    // made, and until they have gone.
     XErrorRouter::WindowScope xErrorScope;
     juce::SharedResourcePointer<ZvCLAF_TooltipLabel> tooltipLookAndFeel;
     ZvDefaultLookAndFeelHolder mainLookAndFeel;
