@@ -7,6 +7,7 @@
 #include "editor/MissingSampleChooser.h"
 #include "editor/PresetAndClipboardActions.h"
 #include "platform/QueuedWindowEventPump.h"
+#include "platform/XErrorRouter.h"
 #include "editor/SideWood.h"
 #include "editor/TooltipComponent.h"
 #include "editor/ZvPluginMenuPanel.h"
@@ -31,10 +32,11 @@ class ZvMeter;
     Laid out on a base size of 1176 × 530 and scaled as a whole: it opens at the stored scale,
     takes any size from 0.4 to 8 times the base with a fixed aspect ratio through the corner
     resizer, and remembers a dragged size. While it exists the shared main look-and-feel is the
-    process-wide default. It accepts dropped sample files, shows the tooltip of the control under
-    the mouse along its bottom, and offers a chooser when a restored state names a sample file
-    that is missing. Of what its top bar and main menu ask for, it carries out what acts on the
-    window (sizes, renderer, corner resizer) and hands the rest to PresetAndClipboardActions.
+    process-wide default and the plug-in's X error handler is in place (XErrorRouter). It
+    accepts dropped sample files, shows the tooltip of the control under the mouse along its
+    bottom, and offers a chooser when a restored state names a sample file that is missing. Of
+    what its top bar and main menu ask for, it carries out what acts on the window (sizes,
+    renderer, corner resizer) and hands the rest to PresetAndClipboardActions.
 
     Components inside the window reach it by walking up their parents
     (`findParentComponentOfClass<KerfmillAudioProcessorEditor>()`) and do nothing when there is
@@ -211,6 +213,9 @@ private:
     //==============================================================================
     // Declaration order is construction order; destruction runs in reverse, so the look-and-feels
     // outlive every component that draws with them.
+    // First of all the X error handler: in place before the window or any of its dialogs is
+    // made, and until they have gone.
+    XErrorRouter::WindowScope xErrorScope;
     juce::SharedResourcePointer<ZvCLAF_TooltipLabel> tooltipLookAndFeel;
     ZvDefaultLookAndFeelHolder mainLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_BrowserButton> browserButtonLookAndFeel;

@@ -1,5 +1,6 @@
 #include "lookandfeel/ZvCLAF_Base.h"
 #include "BinaryData.h"
+#include "views/ZvAlertWindow.h"
 
 namespace
 {
@@ -139,7 +140,7 @@ juce::AlertWindow* ZvCLAF_Base::createAlertWindow (const juce::String& title, co
                                                    const juce::String& button3, juce::MessageBoxIconType iconType,
                                                    int numButtons, juce::Component* associatedComponent)
 {
-    auto* window = new juce::AlertWindow (title, message, iconType, associatedComponent);
+    auto* window = new ZvAlertWindow (title, message, iconType, associatedComponent);
 
     const auto noFill = juce::Colour (0x00000000);
     window->setColour (juce::TextButton::buttonColourId, noFill);

@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "platform/OpenGLAvailability.h"
+#include "platform/XErrorRouter.h"
 
 #include <GL/glx.h>
 #include <map>
@@ -25,51 +26,6 @@ namespace
 
     // Configurations are chosen with GLX 1.3's calls, as the renderer does.
     constexpr int minimumGlxMajor = 1, minimumGlxMinor = 3;
-
-    /** Counts the X errors of one connection while it exists; errors of every other connection
-        go on to the handler that was there before (the host's), so nothing else changes. The
-        handler is process-wide, hence the one static slot: the probe runs on the message thread
-        only, one at a time. */
-    class ScopedErrorTrap
-    {
-    public:
-        explicit ScopedErrorTrap (::Display* d)
-        {
-            trapped = d;
-            errors = 0;
-            previous = juce::X11Symbols::getInstance()->xSetErrorHandler (handle);
-        }
-
-        ~ScopedErrorTrap()
-        {
-            // Errors of requests still on their way are counted before the handler goes.
-            juce::X11Symbols::getInstance()->xSync (trapped, False);
-            juce::X11Symbols::getInstance()->xSetErrorHandler (previous);
-            trapped = nullptr;
-        }
-
-        /** True when no request on the connection has failed so far. */
-        bool isClean() const
-        {
-            juce::X11Symbols::getInstance()->xSync (trapped, False);
-            return errors == 0;
-        }
-
-    private:
-        static int handle (::Display* d, XErrorEvent* event)
-        {
-            if (d == trapped)
-            {
-                ++errors;
-                return 0;
-            }
-            return previous != nullptr ? previous (d, event) : 0;
-        }
-
-        inline static ::Display* trapped = nullptr;
-        inline static int errors = 0;
-        inline static XErrorHandler previous = nullptr;
-    };
 
     /** Closes the probe's own connection, and with it whatever the probe left on the server. */
     struct ConnectionCloser
@@ -101,7 +57,8 @@ namespace
             || (major == minimumGlxMajor && minor < minimumGlxMinor))
             return false;
 
-        ScopedErrorTrap trap (display);
+        // Failures on this connection are the probe's answer; the host never sees them.
+        XErrorRouter::ConnectionTrap trap (display);
         const auto screen = x.xDefaultScreen (display);
 
         int numConfigs = 0;

@@ -71,8 +71,11 @@ void ZvChooser::launch (const Request& newRequest, Callback newCallback)
 
     callback = std::move (newCallback);
     request = newRequest;
+    // They may go before this chooser: held as safe pointers.
     centreAround = newRequest.centreAround;
-    request.centreAround = nullptr; // it may go before this chooser: held as a safe pointer
+    focusReturnsTo = newRequest.focusReturnsTo;
+    request.centreAround = nullptr;
+    request.focusReturnsTo = nullptr;
 
     if (const auto program = findDialogProgram(); program != juce::File())
         session = std::make_unique<ZvNativeChooser> (program, newRequest, makeSessionCallback());
@@ -116,6 +119,7 @@ void ZvChooser::sessionFinished (int number, const SessionResult& result)
         // The program is gone; the user still wants to choose.
         auto dialogRequest = request;
         dialogRequest.centreAround = centreAround.getComponent();
+        dialogRequest.focusReturnsTo = focusReturnsTo.getComponent();
         session = std::make_unique<ZvChooserDialog> (dialogRequest, makeSessionCallback());
         return;
     }

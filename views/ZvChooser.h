@@ -47,6 +47,12 @@ public:
         /** Our own dialog and its questions open centred on this component (the screen's
             centre without one). */
         juce::Component* centreAround = nullptr;
+        /** Our own dialog hands the keyboard focus back to this component's window when it
+            closes; centreAround when unset. */
+        juce::Component* focusReturnsTo = nullptr;
+
+        /** The component whose window our own dialog belongs to (may be nullptr). */
+        juce::Component* getWindowBeneath() const noexcept { return focusReturnsTo != nullptr ? focusReturnsTo : centreAround; }
 
         /** The file written for `chosen` (fileWrittenFor's answer, or `chosen`). */
         juce::File getFileWrittenFor (const juce::File& chosen) const;
@@ -123,7 +129,7 @@ private:
     std::unique_ptr<Session> session;
     std::unique_ptr<juce::AlertWindow> overwriteQuestion;
     Request request; // kept for our own dialog, should the program fail
-    juce::Component::SafePointer<juce::Component> centreAround;
+    juce::Component::SafePointer<juce::Component> centreAround, focusReturnsTo;
     Callback callback;
     int sessionCount = 0; // tells an answer of a closed chooser from one of the open chooser
 

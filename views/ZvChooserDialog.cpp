@@ -96,7 +96,8 @@ ZvChooserDialog::ZvChooserDialog (const ZvChooser::Request& request, ZvChooser::
       filter (mode == Mode::openFile && request.filePatterns.isNotEmpty() ? request.filePatterns
                                                                            : juce::String (mode == Mode::openFolder ? "" : "*"),
               "*", "Chooser"),
-      list (filter, scanThread)
+      list (filter, scanThread),
+      focus (*this, request.getWindowBeneath())
 {
     scanThread.startThread (juce::Thread::Priority::low);
 
@@ -256,6 +257,7 @@ void ZvChooserDialog::finish (const juce::File& result)
         return;
 
     exitModalState (0);
+    focus.handBack();
     setVisible (false);
 
     auto done = std::move (onFinished);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/XErrorRouter.h"
+#include "views/DialogFocus.h"
 #include "views/ZvChooser.h"
 #include "views/ZvFileTree.h"
 
@@ -10,7 +12,9 @@
     Folders are read with the browser's folder reader (ZvFolderContents, on a thread of the
     dialog's own), so names that are not valid UTF-8 are left out, as in the browser. The name
     field has the keyboard focus whenever the dialog becomes the active window and nothing in
-    it has the focus; Return there confirms, Escape cancels.
+    it has the focus; Return there confirms, Escape cancels. The dialog has the focus when it
+    appears and hands it back to the request's window beneath when it goes (DialogFocus); the X
+    error handler is in place from before its window is made (a base class, constructed first).
 
     What confirming does, with the name field's text taken relative to the folder shown (or as
     an absolute path):
@@ -21,7 +25,8 @@
     - save file: any name is the answer; when the request says so, the dialog first asks whether
       to replace the file written for it (the request's fileWrittenFor) if that exists.
     Anything else leaves the dialog open. */
-class ZvChooserDialog : public juce::DialogWindow,
+class ZvChooserDialog : private XErrorRouter::WindowScope,
+                        public juce::DialogWindow,
                         public ZvChooser::Session,
                         private juce::FileBrowserListener
 {
@@ -91,6 +96,8 @@ private:
     juce::TextButton confirmButton, cancelButton { "Cancel" };
     std::unique_ptr<Content> content;
     std::unique_ptr<juce::AlertWindow> overwriteQuestion;
+    // Last, so that it goes first: the focus goes back while the dialog's window still exists.
+    DialogFocus focus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvChooserDialog)
 };

@@ -248,6 +248,8 @@ void ZvFileBrowser::changeRootClicked()
     request.title = "Select New Root Directory";
     request.mode = ZvChooser::Mode::openFolder;
     request.startFolder = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    // Centred on the screen, but the window's own: the focus comes back to it.
+    request.focusReturnsTo = this;
 
     // Launching again closes a chooser that is still open.
     chooser.launch (request, [safeThis = juce::Component::SafePointer<ZvFileBrowser> (this)] (const juce::File& chosen)

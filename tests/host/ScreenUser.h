@@ -54,6 +54,9 @@ namespace kerfmill::test
         /** One pixel of the screen. */
         juce::Colour colourAt (juce::Point<int> screenPosition) const;
 
+        /** The user's own connection to the display. */
+        Display* getConnection() const noexcept { return display; }
+
         static constexpr int leftButton = 1;
 
     private:
