@@ -12,6 +12,8 @@
 #include "support/TestHelpers.h"
 #include "views/DialogFocus.h"
 #include "views/ZvChooserDialog.h"
+#include <algorithm>
+#include <array>
 #include <map>
 // Last: Xlib's macros would clash with the names of the headers above.
 #include <X11/Xlib.h>
@@ -121,14 +123,18 @@ TEST (WindowXErrors, HandlerLivesFromTheFirstWindowToTheLastOfAllInstances)
 
 namespace
 {
-    /** A toolkit's handler, installed over the plug-in's: it counts what it is given and hands
-        it on to the handler it replaced, as a toolkit that chains does. */
+    /** A toolkit's handler, installed over the plug-in's: it counts what it is given of the
+        connections the test watches and hands everything on to the handler it replaced, as a
+        toolkit that chains does. */
     XErrorHandler replacedByToolkit = nullptr;
     int toolkitCount = 0;
+    std::array<Display*, 2> toolkitWatches {};
 
     int toolkitHandler (Display* connection, XErrorEvent* event)
     {
-        ++toolkitCount;
+        if (std::find (toolkitWatches.begin(), toolkitWatches.end(), connection) != toolkitWatches.end())
+            ++toolkitCount;
+
         return replacedByToolkit (connection, event);
     }
 
@@ -157,11 +163,15 @@ TEST (WindowXErrors, AHandlerInstalledOverThePluginsStaysWhenTheLastWindowCloses
     a.openEditor();
     ASSERT_FALSE (hostHandler.isInPlace());
 
+    toolkitWatches = { own.get(), framework };
     replacedByToolkit = XSetErrorHandler (toolkitHandler);
     a.editor.reset();
     pumpFor (500);
     EXPECT_TRUE (isCurrentHandler (toolkitHandler)) << "the plug-in put its predecessor back over a later handler";
 
+    // Only the failures made here: while the window closed, the framework's own requests about
+    // it may have failed on a loaded machine, which the plug-in's handler kept.
+    toolkitCount = 0;
     makeFailingRequest (own.get());
     makeFailingRequest (framework);
     EXPECT_EQ (toolkitCount, 2);
