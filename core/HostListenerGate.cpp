@@ -7,6 +7,10 @@ HostListenerGate::HostListenerGate (juce::AudioProcessor& p) : processor (p)
 HostListenerGate::~HostListenerGate()
 {
     cancelPendingUpdate();
+
+    // A gesture the window began is ended for the host too, while its listeners are still here.
+    if (juce::MessageManager::existsAndIsCurrentThread() && holdDepth == 0)
+        deliverWaiting();
 }
 
 void HostListenerGate::add (juce::AudioProcessorListener* listener)
