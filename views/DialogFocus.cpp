@@ -1,4 +1,5 @@
 #include "views/DialogFocus.h"
+#include "platform/FocusedWindow.h"
 
 DialogFocus::DialogFocus (juce::Component& d, juce::Component* b) : dialog (d), beneath (b)
 {
@@ -47,14 +48,17 @@ void DialogFocus::timerCallback()
         return;
     }
 
-    // A question of the dialog's own has the focus for now; it keeps its own.
+    // A question of the dialog's own has the focus for now; it keeps its own. A window of
+    // another program (one the user picked, or that program's own) keeps it too: only a focus
+    // that stayed with, or went to, a window of this process (the window beneath, the host's
+    // frame answering the opening click late) comes back.
     if (dialog.isCurrentlyBlockedByAnotherModalComponent())
         return;
 
     // The window system first, then the framework's focus inside the window: the framework
     // follows the window system's focus with the events it gets, which may come late.
     auto* peer = dialog.getPeer();
-    if (peer == nullptr || (peer->isFocused() && dialog.hasKeyboardFocus (true)))
+    if (peer == nullptr || (peer->isFocused() && dialog.hasKeyboardFocus (true)) || ! FocusedWindow::isOfThisProcess())
         return;
 
     // Asks the window manager to raise and activate the window, takes the window system's focus

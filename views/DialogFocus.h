@@ -11,7 +11,8 @@
     window, and a host may answer the click that opened the dialog late, moving the focus to
     its own window after the dialog got it. So for holdMs after the dialog first shows,
     whenever it is not blocked by a modal window of its own and its window or its controls lack
-    the focus, the dialog takes it again.
+    the focus while a window of this process has it, the dialog takes it again. A window of
+    another program keeps the focus it took.
 
     When the dialog goes, the focus goes back to the window beneath first (if the dialog has
     it), so it never rests on a window that is vanishing: on losing the focus, the framework

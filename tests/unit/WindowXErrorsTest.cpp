@@ -16,6 +16,7 @@
 #include <array>
 #include <map>
 // Last: Xlib's macros would clash with the names of the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 using namespace kerfmill::test;
@@ -325,4 +326,90 @@ TEST (DialogFocus, AnAlertHasTheFocusWhenItAppearsAndLeavesItToTheUserLater)
     alert->exitModalState (0);
     pumpFor (100);
     a.editor.reset();
+}
+
+namespace
+{
+    /** A top-level window that names its process (_NET_WM_PID) as programs' windows do, mapped
+        and managed by the window manager, on a connection of the test's own. */
+    struct ProgramWindow
+    {
+        ProgramWindow (_XDisplay* c, unsigned long pid) : connection (c)
+        {
+            constexpr int waitMs = 3000, pollMs = 10;
+            window = XCreateSimpleWindow (connection, DefaultRootWindow (connection), 40, 40, 200, 120, 0, 0, 0);
+            const auto pidAtom = XInternAtom (connection, "_NET_WM_PID", False);
+            XChangeProperty (connection, window, pidAtom, XA_CARDINAL, 32, PropModeReplace, (unsigned char*) &pid, 1);
+            XMapRaised (connection, window);
+            XSync (connection, False);
+
+            const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) waitMs;
+            XWindowAttributes attributes {};
+            while (XGetWindowAttributes (connection, window, &attributes) != 0 && attributes.map_state != IsViewable
+                   && juce::Time::getMillisecondCounter() < giveUpAt)
+                juce::Thread::sleep (pollMs);
+        }
+
+        ~ProgramWindow()
+        {
+            XDestroyWindow (connection, window);
+            XSync (connection, False);
+        }
+
+        void takeFocus()
+        {
+            XSetInputFocus (connection, window, RevertToParent, CurrentTime);
+            XSync (connection, False);
+        }
+
+        bool hasFocus() const
+        {
+            ::Window focused = 0;
+            int revertTo = 0;
+            XGetInputFocus (connection, &focused, &revertTo);
+            return focused == window;
+        }
+
+        _XDisplay* const connection;
+        ::Window window = 0;
+    };
+}
+
+// In its first moments a dialog takes the keyboard focus back from a window of this process (the
+// host's frame answering the opening click late), but leaves it with another program's window
+// (one the user picked, or that program's own notification), and a dialog of another instance of
+// the plug-in, in another host, does not fight for it either.
+TEST (DialogFocus, ADialogTakesTheFocusBackOnlyFromAWindowOfThisProcess)
+{
+    if (runsElsewhereOnOwnDisplay())
+        return;
+
+    setenv ("PATH", makeTempFolder ("no-dialog-programs").getFullPathName().toRawUTF8(), 1);
+    const OwnXConnection program;
+    constexpr int takenAfterMs = 300, lookAfterMs = 400;
+
+    for (const bool ofThisProcess : { true, false })
+    {
+        SCOPED_TRACE (ofThisProcess ? "a window of this process" : "another program's window");
+        Instance a;
+        a.openEditor();
+        ProgramWindow other (program.get(), ofThisProcess ? (unsigned long) getpid() : (unsigned long) getpid() + 1);
+
+        a.editor->menuItemSelected (ZvPluginMenuItems::saveAs);
+        ZvChooserDialog* dialog = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (dialog = findOnDesktop<ZvChooserDialog>()) != nullptr && dialog->getPeer()->isFocused(); }, settleMs));
+
+        pumpFor (takenAfterMs);
+        other.takeFocus();
+        pumpFor (lookAfterMs);
+        static_assert (takenAfterMs + lookAfterMs < DialogFocus::holdMs);
+
+        if (ofThisProcess)
+            EXPECT_TRUE (dialog->getPeer()->isFocused()) << "the dialog did not take the focus back";
+        else
+            EXPECT_TRUE (other.hasFocus()) << "the dialog took the focus from another program";
+
+        dialog->cancel();
+        pumpFor (100);
+    }
 }
