@@ -8,8 +8,13 @@ namespace kerfmill::test
     {
         constexpr const char* ownDisplayVariable = "KERFMILL_OWN_DISPLAY";
         constexpr const char* screenSize = "2560x1440x24";
-        // A child whose display never came up ran no test: start it again.
+        // A child whose display never came up ran no test, and one whose leak check broke down
+        // checked nothing: start it again.
         constexpr int maxStarts = 3;
+        // The leak checker's own thread-stopping tracer now and then crashes at the exit of a
+        // busy process, after the test has passed and before any leak is looked for: a known
+        // fault of the sanitizer's runtime, which a leak it found never prints.
+        constexpr const char* leakCheckBrokeDown = "LeakSanitizer has encountered a fatal error";
         constexpr const char* reportsOfFaults[] = { "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                                                     "WARNING: ThreadSanitizer" };
         constexpr const char* serverArgsVariable = "KERFMILL_SERVER_ARGS";
@@ -78,6 +83,11 @@ namespace kerfmill::test
 
             output = child.readAllProcessOutput();
             child.waitForProcessToFinish (-1);
+
+            if (output.contains ("[ RUN      ]") && output.contains (leakCheckBrokeDown)
+                && output.contains ("[  PASSED  ] 1 test.") && ! output.contains ("ERROR: LeakSanitizer")
+                && start + 1 < maxStarts)
+                continue;
 
             if (output.contains ("[ RUN      ]"))
             {
