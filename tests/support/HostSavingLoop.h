@@ -30,6 +30,9 @@ namespace kerfmill::test
                 thread.join();
         }
 
+        /** The saves made so far. Any thread. */
+        int getNumSaves() const noexcept { return numSaves.load(); }
+
         // Read after stop().
         int saves = 0, faultySaves = 0;
         juce::String firstFault;
@@ -44,6 +47,7 @@ namespace kerfmill::test
                 const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
                 const auto fault = state != nullptr ? judge (*state) : juce::String ("no state");
                 ++saves;
+                ++numSaves;
                 if (fault.isNotEmpty() && faultySaves++ == 0)
                     firstFault = fault;
             }
@@ -52,6 +56,7 @@ namespace kerfmill::test
         juce::AudioProcessor& processor;
         const Judge judge;
         std::atomic<bool> done { false };
+        std::atomic<int> numSaves { 0 };
         std::thread thread;
     };
 }

@@ -267,9 +267,19 @@ TEST (StateDoor, EverySaveHoldsTheSnapshotItNamesWhileTheWindowRecallsCopiesAndS
     processor.loadStateFromXML (&state);
     ASSERT_EQ (levelsAgreeWithTheNamedSnapshot (*save (processor)), juce::String());
 
+    // A few seconds, longer where saves are slow (under a sanitizer), for enough saves to fall
+    // between the window's writes.
+    constexpr int minSaves = 300;
+    constexpr juce::uint32 runMs = 2500, maxRunMs = 30000;
     HostSavingLoop host (processor, levelsAgreeWithTheNamedSnapshot);
-    const auto until = juce::Time::getMillisecondCounter() + 2500;
-    for (int round = 0; juce::Time::getMillisecondCounter() < until; ++round)
+    const auto start = juce::Time::getMillisecondCounter();
+    auto running = [&]
+    {
+        const auto elapsed = juce::Time::getMillisecondCounter() - start;
+        return elapsed < runMs || (host.getNumSaves() < minSaves && elapsed < maxRunMs);
+    };
+
+    for (int round = 0; running(); ++round)
     {
         const auto selected = StepData::clampSnapshot ((int) processor.getValueTreeState().getRawParameterValue ("ptrn_snap")->load());
         switch (round % 3)
@@ -283,7 +293,7 @@ TEST (StateDoor, EverySaveHoldsTheSnapshotItNamesWhileTheWindowRecallsCopiesAndS
     }
 
     host.stop();
-    EXPECT_GT (host.saves, 100);
+    EXPECT_GE (host.saves, minSaves);
     EXPECT_EQ (host.faultySaves, 0) << host.saves << " saves; the first faulty one: " << host.firstFault;
 }
 
