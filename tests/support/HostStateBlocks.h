@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PluginStateXml.h"
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <string>
 
 namespace kerfmill::test
@@ -17,6 +18,14 @@ namespace kerfmill::test
         out.write (text.data(), text.size());
         out.writeByte (0);
         out.flush();
+        return block;
+    }
+
+    /** The host-state block of `state`, as the framework writes it. */
+    inline juce::MemoryBlock hostBlockOf (const juce::XmlElement& state)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
         return block;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/HostStateCrossing.h"
+#include "support/HostStateBlocks.h"
 #include "support/TestHelpers.h"
 #include <mutex>
 #include <thread>
@@ -115,8 +116,7 @@ namespace
     /** The host's restore of `state`, as a host calls it. */
     void hostSets (HostStateCrossing& crossing, const juce::XmlElement& state)
     {
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (state, block);
+        const auto block = hostBlockOf (state);
         crossing.setState (block.getData(), (int) block.getSize());
     }
 

@@ -8,6 +8,7 @@
 #include "platform/CrashSafeFileWriter.h"
 #include "support/EditorTestHelpers.h"
 #include "support/HangWatchdog.h"
+#include "support/HostStateBlocks.h"
 #include "support/HostSavingLoop.h"
 #include "support/TestHelpers.h"
 #include <mutex>
@@ -21,13 +22,6 @@ using namespace kerfmill::test;
 namespace
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-
-    juce::MemoryBlock hostBlockOf (const juce::XmlElement& state)
-    {
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (state, block);
-        return block;
-    }
 
     /** Runs `call` on a thread of the host's own while this thread, the message thread, waits
         for it: nothing of the message thread's runs meanwhile, as when the host holds it. */

@@ -6,6 +6,7 @@
 #include "editor/PluginEditor.h"
 #include "platform/CrashSafeFileWriter.h"
 #include "support/HangWatchdog.h"
+#include "support/HostStateBlocks.h"
 #include "support/HostSavingLoop.h"
 #include "support/TestHelpers.h"
 #include <thread>
@@ -84,13 +85,6 @@ namespace
             verdict = { k, false, "Preset " + juce::String (k) + " with " + juce::String (index) + " snapshots" };
 
         return verdict;
-    }
-
-    juce::MemoryBlock hostBlockOf (const juce::XmlElement& state)
-    {
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (state, block);
-        return block;
     }
 }
 

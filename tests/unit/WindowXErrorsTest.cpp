@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 // Last: Xlib's macros would clash with the names of the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -260,16 +261,23 @@ TEST (DialogFocus, ClosingDialogsHandTheFocusBackFirst)
 
 namespace
 {
-    /** A host's top-level window on a connection of the host's own, managed by the window
-        manager like any other, with the plug-in's editor inside it as a host embeds it. */
-    struct HostWindow
+    /** A top-level window on a connection of the test's own, mapped and managed by the window
+        manager like any other program's, and naming its process (_NET_WM_PID) when given one. */
+    struct TestTopLevelWindow
     {
-        HostWindow (_XDisplay* c, juce::Component& editor) : connection (c)
+        TestTopLevelWindow (_XDisplay* c, juce::Rectangle<int> bounds, std::optional<unsigned long> pid = {})
+            : connection (c)
         {
             constexpr int waitMs = 3000, pollMs = 10;
-            window = XCreateSimpleWindow (connection, DefaultRootWindow (connection), 0, 0, (unsigned int) editor.getWidth(),
-                                          (unsigned int) editor.getHeight(), 0, 0, 0);
-            XMapWindow (connection, window);
+            window = XCreateSimpleWindow (connection, DefaultRootWindow (connection), bounds.getX(), bounds.getY(),
+                                          (unsigned int) bounds.getWidth(), (unsigned int) bounds.getHeight(), 0, 0, 0);
+            if (pid.has_value())
+            {
+                const auto pidAtom = XInternAtom (connection, "_NET_WM_PID", False);
+                XChangeProperty (connection, window, pidAtom, XA_CARDINAL, 32, PropModeReplace, (unsigned char*) &*pid, 1);
+            }
+
+            XMapRaised (connection, window);
             XSync (connection, False);
 
             const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) waitMs;
@@ -277,26 +285,43 @@ namespace
             while (XGetWindowAttributes (connection, window, &attributes) != 0 && attributes.map_state != IsViewable
                    && juce::Time::getMillisecondCounter() < giveUpAt)
                 juce::Thread::sleep (pollMs);
-
-            editor.addToDesktop (0, (void*) (juce::pointer_sized_uint) window);
-            editor.setVisible (true);
         }
 
-        ~HostWindow()
+        ~TestTopLevelWindow()
         {
             XDestroyWindow (connection, window);
             XSync (connection, False);
         }
 
-        /** The host moves the keyboard focus to its window, as it does when the user clicks it. */
+        /** The program moves the keyboard focus to its window, as when the user clicks it. */
         void takeFocus()
         {
             XSetInputFocus (connection, window, RevertToParent, CurrentTime);
             XSync (connection, False);
         }
 
+        bool hasFocus() const
+        {
+            ::Window focused = 0;
+            int revertTo = 0;
+            XGetInputFocus (connection, &focused, &revertTo);
+            return focused == window;
+        }
+
         _XDisplay* const connection;
         ::Window window = 0;
+    };
+
+    /** A host's top-level window on a connection of the host's own, with the plug-in's editor
+        inside it as a host embeds it. */
+    struct HostWindow : TestTopLevelWindow
+    {
+        HostWindow (_XDisplay* c, juce::Component& editor)
+            : TestTopLevelWindow (c, { editor.getWidth(), editor.getHeight() })
+        {
+            editor.addToDesktop (0, (void*) (juce::pointer_sized_uint) window);
+            editor.setVisible (true);
+        }
     };
 }
 
@@ -330,53 +355,6 @@ TEST (DialogFocus, AnAlertHasTheFocusWhenItAppearsAndLeavesItToTheUserLater)
     a.editor.reset();
 }
 
-namespace
-{
-    /** A top-level window that names its process (_NET_WM_PID) as programs' windows do, mapped
-        and managed by the window manager, on a connection of the test's own. */
-    struct ProgramWindow
-    {
-        ProgramWindow (_XDisplay* c, unsigned long pid) : connection (c)
-        {
-            constexpr int waitMs = 3000, pollMs = 10;
-            window = XCreateSimpleWindow (connection, DefaultRootWindow (connection), 40, 40, 200, 120, 0, 0, 0);
-            const auto pidAtom = XInternAtom (connection, "_NET_WM_PID", False);
-            XChangeProperty (connection, window, pidAtom, XA_CARDINAL, 32, PropModeReplace, (unsigned char*) &pid, 1);
-            XMapRaised (connection, window);
-            XSync (connection, False);
-
-            const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) waitMs;
-            XWindowAttributes attributes {};
-            while (XGetWindowAttributes (connection, window, &attributes) != 0 && attributes.map_state != IsViewable
-                   && juce::Time::getMillisecondCounter() < giveUpAt)
-                juce::Thread::sleep (pollMs);
-        }
-
-        ~ProgramWindow()
-        {
-            XDestroyWindow (connection, window);
-            XSync (connection, False);
-        }
-
-        void takeFocus()
-        {
-            XSetInputFocus (connection, window, RevertToParent, CurrentTime);
-            XSync (connection, False);
-        }
-
-        bool hasFocus() const
-        {
-            ::Window focused = 0;
-            int revertTo = 0;
-            XGetInputFocus (connection, &focused, &revertTo);
-            return focused == window;
-        }
-
-        _XDisplay* const connection;
-        ::Window window = 0;
-    };
-}
-
 // In its first moments a dialog takes the keyboard focus back from a window of this process (the
 // host's frame answering the opening click late), but leaves it with another program's window
 // (one the user picked, or that program's own notification), and a dialog of another instance of
@@ -395,7 +373,8 @@ TEST (DialogFocus, ADialogTakesTheFocusBackOnlyFromAWindowOfThisProcess)
         SCOPED_TRACE (ofThisProcess ? "a window of this process" : "another program's window");
         Instance a;
         a.openEditor();
-        ProgramWindow other (program.get(), ofThisProcess ? (unsigned long) getpid() : (unsigned long) getpid() + 1);
+        TestTopLevelWindow other (program.get(), { 40, 40, 200, 120 },
+                                  ofThisProcess ? (unsigned long) getpid() : (unsigned long) getpid() + 1);
 
         a.editor->menuItemSelected (ZvPluginMenuItems::saveAs);
         ZvChooserDialog* dialog = nullptr;
