@@ -43,6 +43,28 @@ void HostListenerGate::remove (juce::AudioProcessorListener* listener)
 }
 
 //==============================================================================
+HostListenerGate::Route HostListenerGate::route (const Circumstances& c) noexcept
+{
+    if (! c.onMessageThread)
+        return Route::now;
+
+    if (c.kind == Kind::parameterChanged && c.muted)
+        return Route::drop;
+
+    if (c.changeHoldsLock)
+        return Route::hold;
+
+    const auto windowsOwn = c.kind == Kind::gestureBegin || c.kind == Kind::gestureEnd || c.windowEdit;
+    if (windowsOwn)
+        return Route::nextTurn;
+
+    if (c.insideHostCall && c.kind != Kind::parameterChanged)
+        return Route::nextTurn;
+
+    return Route::now;
+}
+
+//==============================================================================
 void HostListenerGate::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
 {
     arrive ({ Kind::parameterChanged, parameterIndex, {} }, newValue);
@@ -63,7 +85,7 @@ void HostListenerGate::audioProcessorParameterChangeGestureEnd (juce::AudioProce
     arrive ({ Kind::gestureEnd, parameterIndex, {} }, 0.0f);
 }
 
-void HostListenerGate::arrive (const Event& event, float newValue)
+void HostListenerGate::arrive (Event event, float newValue)
 {
     // Reads the framework's message-thread id: no lock, no allocation (the audio thread comes
     // here with every automated parameter). The counts and the list belong to the message thread.
@@ -73,53 +95,83 @@ void HostListenerGate::arrive (const Event& event, float newValue)
         return;
     }
 
-    const auto index = event.parameterIndex;
-    if (event.kind == Kind::parameterChanged && muteDepth > 0)
-        return;
+    Circumstances circumstances;
+    circumstances.kind = event.kind;
+    circumstances.insideHostCall = hostCallDepth > 0;
+    circumstances.changeHoldsLock = holdDepth > 0;
+    circumstances.windowEdit = windowEditDepth > 0;
+    circumstances.muted = muteDepth > 0;
 
-    if (event.kind == Kind::gestureBegin || event.kind == Kind::gestureEnd)
+    if (event.kind == Kind::parameterChanged && circumstances.windowEdit)
     {
-        if ((size_t) index >= gestureDepths.size())
-            gestureDepths.resize ((size_t) index + 1, 0);
-
-        auto& depth = gestureDepths[(size_t) index];
-        depth = event.kind == Kind::gestureBegin ? depth + 1 : juce::jmax (0, depth - 1);
+        // The value as the framework has just set it (snapped to the parameter's steps).
+        if (auto* parameter = processor.getParameters()[event.parameterIndex])
+        {
+            event.windowValue = true;
+            event.valueSet = parameter->getValue();
+        }
     }
 
-    const auto windowEdit = event.kind != Kind::processorChanged
-                            && (event.kind != Kind::parameterChanged || isInGesture (index));
-    if (holdDepth == 0 && ! windowEdit)
+    switch (route (circumstances))
     {
-        deliver (event, newValue);
-        return;
-    }
+        case Route::now:
+            deliver (event, newValue);
+            break;
 
-    if (event.kind == Kind::parameterChanged)
+        case Route::hold:
+            wait (event);
+            break;
+
+        case Route::nextTurn:
+            wait (event);
+            // Posting a message takes no lock of the host's.
+            triggerAsyncUpdate();
+            break;
+
+        case Route::drop:
+            break;
+    }
+}
+
+void HostListenerGate::wait (const Event& event)
+{
+    if (event.kind == Kind::processorChanged)
     {
-        // Handed over with the value it has then: one report per parameter is enough until a
-        // gesture of that parameter comes between.
+        // One report of what changed is enough.
+        for (auto& waitingEvent : waiting)
+        {
+            if (waitingEvent.kind != Kind::processorChanged)
+                continue;
+
+            auto& d = waitingEvent.details;
+            d = d.withLatencyChanged (d.latencyChanged || event.details.latencyChanged)
+                    .withParameterInfoChanged (d.parameterInfoChanged || event.details.parameterInfoChanged)
+                    .withProgramChanged (d.programChanged || event.details.programChanged)
+                    .withNonParameterStateChanged (d.nonParameterStateChanged || event.details.nonParameterStateChanged);
+            return;
+        }
+    }
+    else if (event.kind == Kind::parameterChanged)
+    {
+        // One report per parameter until a gesture of it comes between; the latest change
+        // decides whether it is the window's value.
         for (auto it = waiting.rbegin(); it != waiting.rend(); ++it)
         {
-            if (it->parameterIndex != index)
+            if (it->kind == Kind::processorChanged || it->parameterIndex != event.parameterIndex)
                 continue;
 
             if (it->kind == Kind::parameterChanged)
+            {
+                it->windowValue = event.windowValue;
+                it->valueSet = event.valueSet;
                 return;
+            }
 
             break;
         }
     }
 
     waiting.push_back (event);
-
-    // Posting a message takes no lock of the host's.
-    if (holdDepth == 0)
-        triggerAsyncUpdate();
-}
-
-bool HostListenerGate::isInGesture (int parameterIndex) const
-{
-    return juce::isPositiveAndBelow (parameterIndex, (int) gestureDepths.size()) && gestureDepths[(size_t) parameterIndex] > 0;
 }
 
 void HostListenerGate::deliver (const Event& event, float newValue)
@@ -157,15 +209,37 @@ void HostListenerGate::deliverWaiting()
                 continue;
 
             value = parameter->getValue();
+
+            // The host (or its automation) has set another value since the window set this one:
+            // reported now, it would come back to the host as an edit of the host's own value.
+            if (event.windowValue && value != event.valueSet)
+                continue;
         }
 
         deliver (event, value);
     }
 }
 
+void HostListenerGate::handOverWhenFree()
+{
+    if (waiting.empty() || holdDepth > 0)
+        return;
+
+    // The host's wrapper drops what reaches it inside the host's own call.
+    if (hostCallDepth > 0)
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+
+    cancelPendingUpdate();
+    deliverWaiting();
+}
+
 void HostListenerGate::handleAsyncUpdate()
 {
-    if (holdDepth == 0)
+    // Held, or inside a host's call: the end of the hold or of the call hands it over.
+    if (holdDepth == 0 && hostCallDepth == 0)
         deliverWaiting();
 }
 
@@ -183,9 +257,8 @@ void HostListenerGate::release()
     if (--holdDepth > 0)
         return;
 
-    // The caller holds no lock of the plug-in's any more: what waited is handed over now.
-    cancelPendingUpdate();
-    deliverWaiting();
+    // The caller holds no lock of the plug-in's any more.
+    handOverWhenFree();
 }
 
 //==============================================================================
@@ -198,4 +271,32 @@ HostListenerGate::ScopedMute::ScopedMute (HostListenerGate& g) : gate (g)
 HostListenerGate::ScopedMute::~ScopedMute()
 {
     --gate.muteDepth;
+}
+
+HostListenerGate::ScopedHostCall::ScopedHostCall (HostListenerGate& g)
+    : gate (g), counted (juce::MessageManager::existsAndIsCurrentThread())
+{
+    if (counted)
+        ++gate.hostCallDepth;
+}
+
+HostListenerGate::ScopedHostCall::~ScopedHostCall()
+{
+    if (! counted)
+        return;
+
+    // What waits goes at the next turn, once the host's call has returned.
+    if (--gate.hostCallDepth == 0 && gate.holdDepth == 0 && ! gate.waiting.empty())
+        gate.triggerAsyncUpdate();
+}
+
+HostListenerGate::ScopedWindowEdit::ScopedWindowEdit (HostListenerGate& g) : gate (g)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ++gate.windowEditDepth;
+}
+
+HostListenerGate::ScopedWindowEdit::~ScopedWindowEdit()
+{
+    --gate.windowEditDepth;
 }

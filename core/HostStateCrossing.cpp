@@ -64,7 +64,7 @@ private:
 };
 
 //==============================================================================
-HostStateCrossing::HostStateCrossing (Owner& o) : owner (o)
+HostStateCrossing::HostStateCrossing (AnyThreadOwner& o, MessageThreadOwner& m) : owner (o), messageThreadOwner (m)
 {
 }
 
@@ -80,7 +80,7 @@ void HostStateCrossing::startPublishing()
 
     publisher = std::make_unique<Publisher> (*this);
 
-    image.publishRest (owner.readRest());
+    image.publishRest (messageThreadOwner.readRest());
     for (int k = 0; k < StepData::numSnapshots; ++k)
         publishSnapshot (k);
 }
@@ -96,7 +96,7 @@ bool HostStateCrossing::isStateElement (const juce::XmlElement& xml)
 }
 
 //==============================================================================
-void HostStateCrossing::changeState (const std::function<void()>& change)
+void HostStateCrossing::changeState (const std::function<void()>& change, Telling telling)
 {
     if (! juce::MessageManager::existsAndIsCurrentThread())
     {
@@ -118,22 +118,60 @@ void HostStateCrossing::changeState (const std::function<void()>& change)
     // Declared first, so that it ends last: the host hears of the change once the lock is free.
     struct HostReportsHeld
     {
-        explicit HostReportsHeld (Owner& o) : owner (o) { owner.holdHostReports (true); }
+        explicit HostReportsHeld (MessageThreadOwner& o) : owner (o) { owner.holdHostReports (true); }
         ~HostReportsHeld() { owner.holdHostReports (false); }
-        Owner& owner;
-    } held (owner);
+        MessageThreadOwner& owner;
+    } held (messageThreadOwner);
 
     const juce::ScopedValueSetter<int> depth (changeDepth, 1);
+    const juce::ScopedValueSetter<bool> hostSet (hostSetInChange, false);
     const std::lock_guard<std::mutex> order (stateLock);
 
     // What a host set before this change was made is older than it: the change applies on top.
+    // What the host set is not the change's: what the change tells is measured from here.
     takeWaitingLoad();
+    const auto before = readBesideParameters();
 
     if (change != nullptr)
         change();
 
-    owner.settleChange();
+    messageThreadOwner.settleChange();
     publishChanges();
+
+    // The host hears of parameter values as edits, of the rest here; of its own set nothing.
+    if (telling == Telling::whatChanged && ! hostSetInChange && readBesideParameters().differsFrom (before))
+        messageThreadOwner.reportStateChangedBesideParameters();
+}
+
+HostStateCrossing::BesideParameters HostStateCrossing::readBesideParameters()
+{
+    BesideParameters state;
+    state.rest = messageThreadOwner.readRest();
+    state.outputLocked = owner.isOutputLocked();
+
+    auto& store = owner.getPatternStore();
+    for (size_t k = 0; k < state.snapshotTrees.size(); ++k)
+        state.snapshotTrees[k] = store.snapshots[k].state;
+
+    return state;
+}
+
+bool HostStateCrossing::BesideParameters::differsFrom (const BesideParameters& other) const
+{
+    const auto& a = rest;
+    const auto& b = other.rest;
+    if (a.presetName != b.presetName || a.presetPath != b.presetPath || a.samplePath != b.samplePath
+        || a.monoMode != b.monoMode || a.slicePoints.starts != b.slicePoints.starts || a.slicePoints.end != b.slicePoints.end
+        || outputLocked != other.outputLocked)
+        return true;
+
+    // Parameter writes change a snapshot's own tree, and the host hears of them as edits; a tree
+    // replaced by another holds what the state now holds instead.
+    for (size_t k = 0; k < snapshotTrees.size(); ++k)
+        if (snapshotTrees[k] != other.snapshotTrees[k] && ! snapshotTrees[k].isEquivalentTo (other.snapshotTrees[k]))
+            return true;
+
+    return false;
 }
 
 //==============================================================================
@@ -203,6 +241,8 @@ void HostStateCrossing::apply (const juce::XmlElement& xml, bool setByHost)
         // (of its own set, nothing).
         changeState ([this, &state, setByHost]
         {
+            hostSetInChange = hostSetInChange || setByHost;
+
             std::unique_ptr<HostStateImage::Load> loaded;
             {
                 const ScopedSuspend suspend (owner);
@@ -303,11 +343,10 @@ void HostStateCrossing::compose (juce::XmlElement& xml)
     for (int k = 0; k < (int) parameterIdentifiers.size(); ++k)
         contents.parameters.push_back (owner.getParameterValue (k));
 
-    PluginStateXml::writeAttributes (xml, contents, parameterIdentifiers);
-
     // Each snapshot as published, with the writes made to it since (parameter changes on any
     // thread), as the message thread's tree holds them or will once it has applied them.
     auto& store = owner.getPatternStore();
+    std::array<std::unique_ptr<juce::XmlElement>, StepData::numSnapshots> snapshots;
     for (int k = 0; k < StepData::numSnapshots; ++k)
     {
         const auto& published = view.snapshots[(size_t) k];
@@ -318,8 +357,20 @@ void HostStateCrossing::compose (juce::XmlElement& xml)
         for (const auto& entry : store.getTreeWritesSince (k, published.holdsWritesUpTo))
             child->setAttribute (store.getTreeWriteId (entry.write.mapIndex), StepData::treeValueOf (entry.write).toString());
 
-        xml.addChildElement (child.release());
+        snapshots[(size_t) k] = std::move (child);
     }
+
+    // A snapshot selected (after the parameters were read, so that a selection the parameters
+    // hold is seen here) already plays: its values are saved as the host parameters its recall
+    // will set, so the state names no snapshot with the values of another.
+    const auto dueRecall = owner.getDueRecall();
+    if (juce::isPositiveAndBelow (dueRecall, StepData::numSnapshots) && snapshots[(size_t) dueRecall] != nullptr)
+        owner.recallInto (*snapshots[(size_t) dueRecall], contents.parameters);
+
+    PluginStateXml::writeAttributes (xml, contents, parameterIdentifiers);
+    for (auto& child : snapshots)
+        if (child != nullptr)
+            xml.addChildElement (child.release());
 }
 
 //==============================================================================
@@ -329,7 +380,7 @@ void HostStateCrossing::takeWaitingLoad()
     if (load == nullptr)
         return;
 
-    owner.adoptRest (load->rest, load->hasSamplePath);
+    messageThreadOwner.adoptRest (load->rest, load->hasSamplePath);
 
     {
         // The image holds these trees already, as the load made them, and a save adds the
@@ -344,21 +395,21 @@ void HostStateCrossing::takeWaitingLoad()
     // window loaded them: a host that set the state reads back what it set.
     for (int k = 0; k < ParamIndex::numParams; ++k)
         if (load->changedParameters.test ((size_t) k))
-            owner.reportParameter (k, ! load->setByHost);
+            messageThreadOwner.reportParameter (k, ! load->setByHost);
 
-    owner.loadTaken (load->hasSamplePath, load->sampleTicket);
+    messageThreadOwner.loadTaken (load->hasSamplePath, load->sampleTicket);
 }
 
 void HostStateCrossing::restChanged()
 {
     if (publisher != nullptr && changeDepth == 0)
-        image.publishRest (owner.readRest());
+        image.publishRest (messageThreadOwner.readRest());
 }
 
 void HostStateCrossing::publishChanges()
 {
     if (publisher != nullptr)
-        image.publishRest (owner.readRest());
+        image.publishRest (messageThreadOwner.readRest());
 }
 
 void HostStateCrossing::publishWrittenSnapshots()
@@ -385,7 +436,7 @@ void HostStateCrossing::publishSnapshot (int snapshot)
 }
 
 //==============================================================================
-HostStateCrossing::ScopedSuspend::ScopedSuspend (Owner& o)
+HostStateCrossing::ScopedSuspend::ScopedSuspend (AnyThreadOwner& o)
     : owner (o), wasSuspended (o.isProcessingSuspended())
 {
     // Waits for a block in progress to end (the callback lock): the audio thread takes no lock

@@ -2,6 +2,7 @@
 
 #include "core/HostStateImage.h"
 #include "core/PluginStateXml.h"
+#include <array>
 #include <functional>
 #include <mutex>
 
@@ -26,20 +27,24 @@
       hears of a message-thread change is held back until the lock is released, and a host's own
       set reports nothing at all: the window's controls learn its values when the message thread
       takes it, the host by reading them back.
+    - A change that changed what a save holds beside the parameters' values (the rest, the
+      output lock, a snapshot tree replaced by another) tells the host once that the state
+      changed, so that it marks the project modified; the host hears of parameter values as
+      edits. A host's own set, and the message thread's take of it, tell it nothing.
+    - A snapshot selected and not yet recalled into the host parameters is saved with the
+      parameters the recall will set, as it already plays.
 
-    The crossing reaches the plug-in only through its Owner. Loads and saves: any thread but the
-    audio thread. Everything else: the message thread. */
+    The crossing reaches the plug-in only through its two owners: the AnyThreadOwner on any
+    thread but the audio thread, the MessageThreadOwner on the message thread. */
 class HostStateCrossing
 {
 public:
-    /** What the crossing reaches of the plug-in whose state it carries. */
-    class Owner
+    /** What loads and saves reach of the plug-in, on any thread but the audio thread (a host's
+        own threads among them), always under the state lock. */
+    class AnyThreadOwner
     {
     public:
-        virtual ~Owner() = default;
-
-        //==============================================================================
-        // Any thread but the audio thread; called under the state lock.
+        virtual ~AnyThreadOwner() = default;
 
         /** The parameter ids in index order, fixed once the owner is built. */
         virtual const juce::StringArray& getStateParameterIds() const = 0;
@@ -71,8 +76,21 @@ public:
         virtual bool isProcessingSuspended() const = 0;
         virtual void suspendProcessing (bool shouldBeSuspended) = 0;
 
-        //==============================================================================
-        // Message thread.
+        /** The snapshot selected and not yet recalled into the host parameters (what plays is
+            already that snapshot), or -1 for none. */
+        virtual int getDueRecall() const = 0;
+
+        /** Sets in `parameters` (plain values in index order) what recalling the snapshot
+            `snapshot` (its state element) would set the host parameters to. */
+        virtual void recallInto (const juce::XmlElement& snapshot, std::vector<float>& parameters) const = 0;
+    };
+
+    /** What only the message thread reaches of the plug-in: the objects that hold the rest of
+        the state, and what the host and the window's controls hear. */
+    class MessageThreadOwner
+    {
+    public:
+        virtual ~MessageThreadOwner() = default;
 
         /** The rest of the state as the message thread's objects hold it. */
         virtual PluginStateXml::Rest readRest() const = 0;
@@ -89,6 +107,11 @@ public:
             edit when `toHost`. */
         virtual void reportParameter (int index, bool toHost) = 0;
 
+        /** Tells the host that the state has changed beside the host parameters' values (it
+            marks the project modified). Called under the state lock: what the host hears waits
+            until the hold ends. */
+        virtual void reportStateChangedBesideParameters() = 0;
+
         /** While true, what the host would hear from the message thread waits; it hears it when
             the hold ends. */
         virtual void holdHostReports (bool shouldHold) = 0;
@@ -98,7 +121,14 @@ public:
         virtual void settleChange() = 0;
     };
 
-    explicit HostStateCrossing (Owner& owner);
+    /** Whether a change tells the host that the state changed beside the parameters' values. */
+    enum class Telling
+    {
+        whatChanged, // once, when it changed anything a save holds beside the parameters' values
+        nothing      // never: what it changes follows an edit the host heard of or made itself
+    };
+
+    HostStateCrossing (AnyThreadOwner& anyThreadOwner, MessageThreadOwner& messageThreadOwner);
     ~HostStateCrossing();
 
     /** Message thread, once the owner is complete: the image takes the message thread's objects,
@@ -112,8 +142,9 @@ public:
     /** Message thread: runs `change` as one step of the state. A load a host's thread set is
         taken first; `change` runs under the state lock, then what parameter changes asked of the
         message thread is carried out and the image follows; the host hears of the parameters it
-        changed once the lock is released. A change made inside another is part of it. */
-    void changeState (const std::function<void()>& change);
+        changed, and (`telling`) that the state changed beside them, once the lock is released. A
+        change made inside another is part of it, and the outermost one tells. */
+    void changeState (const std::function<void()>& change, Telling telling = Telling::whatChanged);
 
     /** Message thread: the owner's objects that hold the rest of the state have changed. Within
         a change the image follows at its end; otherwise at once (unless a load waits, which will
@@ -170,11 +201,11 @@ private:
     class ScopedSuspend
     {
     public:
-        explicit ScopedSuspend (Owner&);
+        explicit ScopedSuspend (AnyThreadOwner&);
         ~ScopedSuspend();
 
     private:
-        Owner& owner;
+        AnyThreadOwner& owner;
         const bool wasSuspended;
         JUCE_DECLARE_NON_COPYABLE (ScopedSuspend)
     };
@@ -201,7 +232,24 @@ private:
     void publishChanges();
     void publishSnapshot (int snapshot);
 
-    Owner& owner;
+    /** What a save holds beside the parameters' values, as the message thread's objects hold
+        it at one moment. The snapshot trees are shared, not copied: a tree replaced by another
+        (a copy, a load) is another object, and the old one keeps what it held. */
+    struct BesideParameters
+    {
+        PluginStateXml::Rest rest;
+        bool outputLocked = false;
+        std::array<juce::ValueTree, StepData::numSnapshots> snapshotTrees;
+
+        /** True when `other` holds anything else. */
+        bool differsFrom (const BesideParameters& other) const;
+    };
+
+    /** Message thread. */
+    BesideParameters readBesideParameters();
+
+    AnyThreadOwner& owner;
+    MessageThreadOwner& messageThreadOwner;
 
     // The state as saves see it, and the state a load hands to the message thread.
     HostStateImage image { [this] { takeLoadedState(); } };
@@ -218,6 +266,7 @@ private:
 
     std::unique_ptr<Publisher> publisher; // message thread
     int changeDepth = 0;                   // message thread
+    bool hostSetInChange = false;          // message thread: the change is a host's own set
     bool isAdoptingTrees = false;          // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostStateCrossing)

@@ -19,7 +19,7 @@ KerfmillAudioProcessor::KerfmillAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       stateOwner (std::make_unique<StateOwner> (*this)),
-      stateCrossing (*stateOwner)
+      stateCrossing (*stateOwner, *stateOwner)
 {
     // The host's listeners register with the gate (addListener), which alone listens here.
     juce::AudioProcessor::addListener (&hostListeners);
@@ -40,6 +40,16 @@ KerfmillAudioProcessor::KerfmillAudioProcessor()
     parameterState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager);
     makeMyParamState();
     paramsReady = true;
+
+    // What a snapshot recall sets: the snapshot's values but its speed and the two amounts at the
+    // end of its list, which belong to the whole sequence.
+    const auto& snapshotIds = snapshotParams->snapParamIds;
+    for (int i = 0; i < snapshotIds.size() - unrecalledTrailingIds; ++i)
+    {
+        const auto index = paramProfile.indexOf (snapshotIds[i]);
+        if (index >= 0 && index != snapshotSpeedIndex)
+            recalledParameters.push_back ({ index, snapshotIds[i] });
+    }
 
     readSettingFile();
 
@@ -62,7 +72,6 @@ KerfmillAudioProcessor::~KerfmillAudioProcessor()
         MultiTimer::stopTimer (id);
 
     // The doors and watches go before the values and trees they reach.
-    cancelPendingUpdate();
     stopStateDoors();
 
     updateAndSaveSettingFile();
@@ -229,19 +238,11 @@ void KerfmillAudioProcessor::parameterChanged (const juce::String& id, float pla
     }
     else if (id == "ptrn_snap" && paramsReady.load() && ! isLoadingState.load() && engine != nullptr)
     {
-        // The recall reads the snapshot's ValueTree and writes other parameters, which the host
-        // hears of: never from inside this callback, which the framework runs under a lock of
-        // its own and which may come from any thread. A selection made within a change of the
-        // message thread is recalled at the end of that change, so no save holds the selection
-        // without its values; one made outside a change (a host's edit on its UI thread) is
-        // recalled in a change of its own as soon as the message thread is free, and one from
-        // another thread (host automation on the audio thread, which may neither touch a
-        // ValueTree nor post a message) by audioThreadRequestTimer.
-        pendingRecallSnapshot.store (juce::jlimit (0, SnapshotParams::numSnapshots - 1, (int) plainValue),
-                                     std::memory_order_release);
-
-        if (juce::MessageManager::existsAndIsCurrentThread() && ! stateCrossing.isChangingState())
-            triggerAsyncUpdate();
+        // The engine plays the selected snapshot from here on; its recall into the other
+        // parameters runs in a change of the state, never inside this callback, which the
+        // framework runs under a lock of its own and on any thread (SnapshotRecallSchedule).
+        const auto withinChange = juce::MessageManager::existsAndIsCurrentThread() && stateCrossing.isChangingState();
+        snapshotRecalls.request ((int) plainValue, withinChange);
     }
 
     if (paramsReady.load() && ! isLoadingState.load())
@@ -284,10 +285,10 @@ juce::ValueTree KerfmillAudioProcessor::getSnapshotStateTree (int snapshot) cons
     return engine->getPatternStore().snapshots[(size_t) StepData::clampSnapshot (snapshot)].state;
 }
 
-void KerfmillAudioProcessor::serviceRecallRequest()
+void KerfmillAudioProcessor::recallDueSnapshot()
 {
-    const auto snapshot = pendingRecallSnapshot.exchange (noRecall, std::memory_order_acq_rel);
-    if (snapshot != noRecall && ! isLoadingState.load())
+    const auto snapshot = snapshotRecalls.take();
+    if (snapshot != SnapshotRecallSchedule::none && ! isLoadingState.load())
         recallSnapshot (snapshot);
 }
 
@@ -303,10 +304,15 @@ void KerfmillAudioProcessor::holdHostReports (bool shouldHold)
         hostListeners.release();
 }
 
-void KerfmillAudioProcessor::handleAsyncUpdate()
+void KerfmillAudioProcessor::runWindowEdit (const std::function<void()>& edit)
 {
-    // A snapshot selected outside a change: the change recalls it (StateOwner::settleChange).
-    changeState (nullptr);
+    const HostListenerGate::ScopedWindowEdit windowEdit (hostListeners);
+    edit();
+}
+
+void KerfmillAudioProcessor::setOutputLocked (bool shouldBeLocked)
+{
+    changeState ([this, shouldBeLocked] { isOutputLocked = shouldBeLocked; });
 }
 
 void KerfmillAudioProcessor::recallSnapshot (int snapshot)
@@ -317,17 +323,10 @@ void KerfmillAudioProcessor::recallSnapshot (int snapshot)
         if (! tree.isValid())
             return;
 
-        const auto& ids = snapshotParams->snapParamIds;
-        for (int i = 0; i < ids.size() - unrecalledTrailingIds; ++i)
-        {
-            const auto index = paramProfile.indexOf (ids[i]);
-            if (index < 0 || index == snapshotSpeedIndex)
-                continue;
-
-            // Read as the pattern store reads it: a number that is not finite, or too large for
-            // the parameter's float, counts as missing.
-            setValueToValueTree (index, NumberText::toFloatOr (StepData::readNumber (tree, ids[i]), 0.0f));
-        }
+        // Read as the pattern store reads it: a number that is not finite, or too large for the
+        // parameter's float, counts as missing.
+        for (const auto& recalled : recalledParameters)
+            setValueToValueTree (recalled.index, NumberText::toFloatOr (StepData::readNumber (tree, recalled.treeId), 0.0f));
     });
 }
 
@@ -389,8 +388,14 @@ void KerfmillAudioProcessor::timerCallback (int timerId)
             break;
 
         case presetModifiedTimer:
-            if (! currentPresetName.toString().contains ("*"))
-                currentPresetName = currentPresetName.toString() + "*";
+            // The mark follows a parameter edit, which the host heard of or made itself: the
+            // change tells it nothing more (a host playing automation would take it for an edit).
+            stateCrossing.changeState ([this]
+            {
+                if (! currentPresetName.toString().contains ("*"))
+                    currentPresetName = currentPresetName.toString() + "*";
+            },
+            HostStateCrossing::Telling::nothing);
             break;
 
         case clearUndoTimer:
@@ -414,7 +419,7 @@ void KerfmillAudioProcessor::timerCallback (int timerId)
             // one change takes the load first (the writes journalled after it land on the trees
             // it brings), applies the journal's writes and recalls. Otherwise the journal's
             // writes only bring the trees in line, which no save reads.
-            if (stateCrossing.isLoadWaiting() || pendingRecallSnapshot.load (std::memory_order_acquire) != noRecall)
+            if (stateCrossing.isLoadWaiting() || snapshotRecalls.isDue())
                 changeState (nullptr);
             else if (engine != nullptr)
                 engine->getSequencer().applyPendingTreeWrites();
@@ -494,11 +499,13 @@ void KerfmillAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
 
 void KerfmillAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const HostListenerGate::ScopedHostCall hostCall (hostListeners);
     stateCrossing.getState (destData);
 }
 
 void KerfmillAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const HostListenerGate::ScopedHostCall hostCall (hostListeners);
     stateCrossing.setState (data, sizeInBytes);
 }
 

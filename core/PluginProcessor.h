@@ -7,6 +7,7 @@
 #include "core/PluginSettingState.h"
 #include "core/PreviewPlayer.h"
 #include "core/SliceData.h"
+#include "core/SnapshotRecallSchedule.h"
 #include "core/StepToolActions.h"
 #include "core/ZvParamBase.h"
 #include "engine/ChunkPlayHead.h"
@@ -31,8 +32,7 @@ class ZvMeter;
     once everything they reach is built. */
 class KerfmillAudioProcessor : public juce::AudioProcessor,
                                public ZvParamBase,
-                               public PluginSettingState,
-                               private juce::AsyncUpdater
+                               public PluginSettingState
 {
 public:
     /** Ids of the processor's one-shot timers. */
@@ -46,8 +46,8 @@ public:
         initialLoadTimer = 6,
         // Periodic: carries out on the message thread what other threads asked for: a state a
         // host's thread loaded, the snapshot-tree writes parameter changes journalled, snapshot
-        // recalls and timer restarts from parameter changes made on the audio thread, and the
-        // publication of snapshot trees that changed.
+        // recalls (SnapshotRecallSchedule) and timer restarts from parameter changes made on the
+        // audio thread, and the publication of snapshot trees that changed.
         audioThreadRequestTimer = 7
     };
 
@@ -86,13 +86,16 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
     /** Any thread but the audio thread; never waits for the message thread and never mutes
-        processing. Answers the state as it stands (HostStateCrossing). */
+        processing. Answers the state as it stands (HostStateCrossing), a snapshot selected and
+        not yet recalled with the values its recall will set. Nothing is handed to the host
+        inside the call. */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
     /** Any thread but the audio thread; never waits for the message thread. Applies the state
         before it returns (HostStateCrossing) and reports none of it: the host reads it back. The
         message thread takes the rest into its own objects, and the window's controls the new
-        values, at its next turn (at once when it is the caller). */
+        values, at its next turn (at once when it is the caller). What waits for the host is
+        handed over at the message thread's next turn after the call, never inside it. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** The host's listeners are kept by the gate (HostListenerGate). Any thread but the audio
@@ -145,6 +148,13 @@ public:
 
     void holdHostReports (bool shouldHold) override;
 
+    /** Message thread: `edit` is an edit of the window's controls (HostListenerGate). */
+    void runWindowEdit (const std::function<void()>& edit) override;
+
+    /** Message thread: locks or unlocks the output parameters against state loads, as one
+        change of the state (the lock is saved with it). */
+    void setOutputLocked (bool shouldBeLocked);
+
 
     /** A new element with the state tag, filled by saveStateToXML. Message thread. */
     juce::XmlElement getXmlStateForSaveingPreset();
@@ -160,6 +170,7 @@ public:
     /** Message thread: copies a snapshot's step values, direction, start and size into the host
         parameters, as one change of the state. */
     void recallSnapshot (int snapshot);
+
 
     bool isPreviewPlaying() const noexcept { return previewPlayer.isPlaying(); }
     bool isPreviewLoadPending() const noexcept { return previewPlayer.isLoadPending(); }
@@ -212,16 +223,20 @@ public:
 private:
     class StateOwner;
 
-    void handleAsyncUpdate() override;
+    /** A host parameter a snapshot recall sets, and the snapshot tree's property it takes. */
+    struct RecalledParameter
+    {
+        int index;
+        juce::Identifier treeId;
+    };
+
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi);
     /** The state tree of a pattern snapshot, or an invalid tree when there is none. */
     juce::ValueTree getSnapshotStateTree (int snapshot) const;
     void restartEditTimers();
     StepToolContext makeStepToolContext() const;
-    /** Runs a snapshot recall requested from another thread, on the message thread. */
-    void serviceRecallRequest();
-    /** A load is under way: a recall asked for before it is dropped. Any thread. */
-    void cancelPendingRecall() noexcept { pendingRecallSnapshot.store (noRecall, std::memory_order_release); }
+    /** Message thread, as a change settles: recalls a snapshot whose recall is due. */
+    void recallDueSnapshot();
     /** Message thread: a load was taken into the message thread's objects; when it named a
         sample, the engine's ticket for it is `sampleTicket` and the missing-sample check runs. */
     void loadedStateTaken (bool namedSample, int sampleTicket);
@@ -249,11 +264,14 @@ private:
     ObservedValueSource* presetNameSource = nullptr;
     ObservedValueSource* samplePathSource = nullptr;
 
-    // Requests raised by parameter changes made off the message thread (host automation on the
-    // audio thread), which may neither touch a ValueTree nor post a message there: they are
-    // raised here and carried out by audioThreadRequestTimer on the message thread.
-    static constexpr int noRecall = -1;
-    std::atomic<int> pendingRecallSnapshot { noRecall };
+    // What a snapshot recall sets (built in the constructor, read-only afterwards), and when
+    // the recall of a selection runs.
+    std::vector<RecalledParameter> recalledParameters;
+    SnapshotRecallSchedule snapshotRecalls { StepData::numSnapshots, [this] { changeState (nullptr); } };
+
+    // Raised by parameter changes made off the message thread (host automation on the audio
+    // thread), which may neither start a timer nor post a message: carried out by
+    // audioThreadRequestTimer on the message thread.
     std::atomic<bool> pendingEditTimers { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KerfmillAudioProcessor)

@@ -16,7 +16,10 @@ KerfmillAudioProcessor::StateOwner::~StateOwner()
 void KerfmillAudioProcessor::StateOwner::startWatching()
 {
     for (const auto& id : processor.stateParamIds)
+    {
         parameterValues.push_back (processor.parameterState->getRawParameterValue (id));
+        parameters.push_back (processor.parameterState->getParameter (id));
+    }
 
     watchedUiState = getUiState();
     watchedSlicePoints = processor.sliceData.slicePoints;
@@ -51,11 +54,26 @@ float KerfmillAudioProcessor::StateOwner::getParameterValue (int index) const
     return 0.0f;
 }
 
+void KerfmillAudioProcessor::StateOwner::recallInto (const juce::XmlElement& snapshot, std::vector<float>& values) const
+{
+    // As recallSnapshot reads the tree and setValueToValueTree sets each parameter: the
+    // element's attributes are the tree's properties as text.
+    for (const auto& recalled : processor.recalledParameters)
+    {
+        const auto index = (size_t) recalled.index;
+        if (index >= values.size() || index >= parameters.size() || parameters[index] == nullptr)
+            continue;
+
+        const auto stored = NumberText::toFiniteOr (snapshot.getStringAttribute (recalled.treeId), 0.0);
+        values[index] = ZvValueTreeHandler::plainValueAfterSetting (*parameters[index], NumberText::toFloatOr (stored, 0.0f));
+    }
+}
+
 bool KerfmillAudioProcessor::StateOwner::beginLoad()
 {
     // A recall asked for before the load would otherwise overwrite what the load brings; while
     // the flag is up, the parameter changes are the load's own (no recall, no edit timers).
-    processor.cancelPendingRecall();
+    processor.snapshotRecalls.cancel();
     processor.isLoadingState = true;
     return processor.isInitialLoad.load();
 }
@@ -138,6 +156,13 @@ void KerfmillAudioProcessor::StateOwner::reportParameter (int index, bool toHost
     processor.reportValueToHost (index);
 }
 
+void KerfmillAudioProcessor::StateOwner::reportStateChangedBesideParameters()
+{
+    // The gate holds it until the change has released the state lock; the framework's wrapper
+    // tells the host its project is modified.
+    processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+}
+
 void KerfmillAudioProcessor::StateOwner::holdHostReports (bool shouldHold)
 {
     processor.holdHostReports (shouldHold);
@@ -148,5 +173,5 @@ void KerfmillAudioProcessor::StateOwner::settleChange()
     // The trees take the writes the change journalled, and a snapshot selected during it is
     // recalled into the parameters within it.
     processor.engine->getSequencer().applyPendingTreeWrites();
-    processor.serviceRecallRequest();
+    processor.recallDueSnapshot();
 }

@@ -53,12 +53,28 @@ void ZvValueTreeHandler::setValueToValueTree (int index, float plainValue)
     holdHostReports (false);
 }
 
+float ZvValueTreeHandler::plainValueAfterSetting (const juce::RangedAudioParameter& parameter, float plainValue)
+{
+    // The framework's parameter keeps its value snapped, and its raw value (what a save reads)
+    // is the plain value of its normalised value.
+    const auto normalised = std::isnan (plainValue) ? parameter.getValue() : parameter.convertTo0to1 (parameter.convertFrom0to1 (normalisedFor (parameter, plainValue)));
+    return parameter.convertFrom0to1 (normalised);
+}
+
 void ZvValueTreeHandler::changeStateOf (juce::AudioProcessorValueTreeState& state, const std::function<void()>& change)
 {
     if (auto* handler = dynamic_cast<ZvValueTreeHandler*> (&state.processor))
         handler->changeState (change);
     else
         change();
+}
+
+void ZvValueTreeHandler::runWindowEditOf (juce::AudioProcessorValueTreeState& state, const std::function<void()>& edit)
+{
+    if (auto* handler = dynamic_cast<ZvValueTreeHandler*> (&state.processor))
+        handler->runWindowEdit (edit);
+    else
+        edit();
 }
 
 bool ZvValueTreeHandler::setValueQuietly (int index, float plainValue)

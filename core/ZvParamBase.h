@@ -37,6 +37,16 @@ public:
         otherwise runs `change` as it is. For controls that know only the parameter state. */
     static void changeStateOf (juce::AudioProcessorValueTreeState& state, const std::function<void()>& change);
 
+    /** Message thread: runs `edit`, an edit one of the window's controls makes to host
+        parameters (its gesture and values), marked as the window's own: the host hears of it
+        once the framework's callback has returned. Without an owner that keeps the host's
+        listeners it just runs. */
+    virtual void runWindowEdit (const std::function<void()>& edit) { edit(); }
+
+    /** Message thread: runWindowEdit of the processor that owns `state` when it is one of these,
+        otherwise runs `edit` as it is. For the window's attachments. */
+    static void runWindowEditOf (juce::AudioProcessorValueTreeState& state, const std::function<void()>& edit);
+
     /** Sets host parameter `index` to a plain value as setValueToValueTree does, and the
         parameter state's listeners hear of it on the calling thread, but neither the host nor
         the parameter's other listeners (the window's controls) do: reportValueToHost tells them
@@ -50,6 +60,11 @@ public:
     /** Tells the host and the parameter's listeners the current value of host parameter
         `index`, after setValueQuietly. The parameter state's listeners do not hear of it again. */
     void reportValueToHost (int index);
+
+    /** The plain value `parameter` holds after setValueToValueTree sets it to `plainValue`
+        (brought into range and snapped), as its raw value reads. NaN leaves it as it is. Any
+        thread. */
+    static float plainValueAfterSetting (const juce::RangedAudioParameter& parameter, float plainValue);
 
     /** Stores the parameter's current value, normalised to 0..1, in `result`. Reads the live
         parameter rather than the state tree, whose copy lags behind by the framework's flush. */

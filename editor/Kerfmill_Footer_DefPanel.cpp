@@ -115,16 +115,15 @@ Kerfmill_Footer_DefPanel::Kerfmill_Footer_DefPanel (juce::AudioProcessorValueTre
     lockButton.onClick = [this]
     {
         if (auto* editor = findParentComponentOfClass<KerfmillAudioProcessorEditor>())
-            editor->getProcessor().isOutputLocked = lockButton.getToggleState();
+            editor->getProcessor().setOutputLocked (lockButton.getToggleState());
     };
 
     addAndMakeVisible (meterUnit);
 
-    using Attachments = juce::AudioProcessorValueTreeState;
-    sliderAttachments.add (new Attachments::SliderAttachment (state, "out_width", widthSlider));
-    sliderAttachments.add (new Attachments::SliderAttachment (state, "out_gain", gainSlider));
-    sliderAttachments.add (new Attachments::SliderAttachment (state, "out_lev", levelSlider));
-    buttonAttachments.add (new Attachments::ButtonAttachment (state, "out_limit", limiterButton));
+    sliderAttachments.add (new WindowSliderAttachment (state, "out_width", widthSlider));
+    sliderAttachments.add (new WindowSliderAttachment (state, "out_gain", gainSlider));
+    sliderAttachments.add (new WindowSliderAttachment (state, "out_lev", levelSlider));
+    buttonAttachments.add (new WindowButtonAttachment (state, "out_limit", limiterButton));
 
     setOpaque (true);
 }

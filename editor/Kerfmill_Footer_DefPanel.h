@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/Kerfmill_GuiBase.h"
+#include "editor/WindowButtonAttachment.h"
+#include "editor/WindowSliderAttachment.h"
 #include "editor/ZvMeter.h"
 #include "lookandfeel/ZvCLAF_LimBypButton.h"
 #include "lookandfeel/ZvCLAF_OutKnob.h"
@@ -68,8 +70,8 @@ public:
     ZvLevelMeterUnit meterUnit;
 
 private:
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+    juce::OwnedArray<WindowSliderAttachment> sliderAttachments;
+    juce::OwnedArray<WindowButtonAttachment> buttonAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kerfmill_Footer_DefPanel)
 };

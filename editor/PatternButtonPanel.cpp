@@ -40,7 +40,7 @@ PatternButtonPanel::PatternButtonPanel (juce::AudioProcessorValueTreeState& stat
 
     setUpSelectionSlider (snapSlider);
     snapSlider.onValueChange = [this] { followSnapSlider(); };
-    snapAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "ptrn_snap", snapSlider);
+    snapAttachment = std::make_unique<WindowSliderAttachment> (state, "ptrn_snap", snapSlider);
 
     currentIndex = juce::jlimit (0, numButtons - 1, (int) snapSlider.getValue());
     buttons[(size_t) currentIndex].setToggleState (true, juce::dontSendNotification);

@@ -3,6 +3,7 @@
 #include "core/ZvParamBase.h"
 #include "editor/Kerfmill_GuiBase.h"
 #include "editor/PatternButton.h"
+#include "editor/WindowSliderAttachment.h"
 #include "lookandfeel/ZvCLAF_PatternButton.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
@@ -55,7 +56,7 @@ private:
     std::array<PatternButton, numButtons> buttons;
     juce::Slider snapSlider;
     juce::AudioProcessorValueTreeState& valueTreeState;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> snapAttachment;
+    std::unique_ptr<WindowSliderAttachment> snapAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternButtonPanel)
 };

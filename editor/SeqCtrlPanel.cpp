@@ -186,22 +186,19 @@ void SeqCtrlPanel::setUpKnob (juce::Slider& knob)
 //==============================================================================
 void SeqCtrlPanel::attachToParameters (juce::AudioProcessorValueTreeState& state)
 {
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-
     seqDirButton.attachments.clear();
     sliderAttachments.clear();
     comboAttachments.clear();
 
-    seqDirButton.attachments.add (new SliderAttachment (state, "seq_dir", seqDirButton.hiddenSlider));
+    seqDirButton.attachments.add (new WindowSliderAttachment (state, "seq_dir", seqDirButton.hiddenSlider));
     const auto direction = juce::jlimit (0, SeqDirButton::numDirections - 1, (int) seqDirButton.hiddenSlider.getValue());
     seqDirButton.selectedIndex = direction;
     seqDirButton.dirButtons[(size_t) direction].setToggleState (true, juce::dontSendNotification);
 
-    sliderAttachments.add (new SliderAttachment (state, "groove_amt", shuffleKnob));
-    comboAttachments.add (new ComboBoxAttachment (state, "seq_strt", startBox));
-    comboAttachments.add (new ComboBoxAttachment (state, "seq_size", sizeBox));
-    comboAttachments.add (new ComboBoxAttachment (state, "seq_spd", speedBox));
+    sliderAttachments.add (new WindowSliderAttachment (state, "groove_amt", shuffleKnob));
+    comboAttachments.add (new WindowComboBoxAttachment (state, "seq_strt", startBox));
+    comboAttachments.add (new WindowComboBoxAttachment (state, "seq_size", sizeBox));
+    comboAttachments.add (new WindowComboBoxAttachment (state, "seq_spd", speedBox));
 
     monoAttachment.reset();
     monoAttachment = std::make_unique<MonoSwitchAttachment> (monoButton, state.state);

@@ -3,6 +3,8 @@
 #include "editor/Kerfmill_GuiBase.h"
 #include "editor/MonoButton.h"
 #include "editor/MonoSwitchAttachment.h"
+#include "editor/WindowComboBoxAttachment.h"
+#include "editor/WindowSliderAttachment.h"
 #include "editor/SeqDirButton.h"
 #include "lookandfeel/ZvCLAF_ArrangerOpenButton.h"
 #include "lookandfeel/ZvCLAF_FlatButton2.h"
@@ -75,8 +77,8 @@ public:
     juce::TextButton inOrderButton;
     MonoButton monoButton;
     juce::Path dividerPath;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachments;
+    juce::OwnedArray<WindowSliderAttachment> sliderAttachments;
+    juce::OwnedArray<WindowComboBoxAttachment> comboAttachments;
 
 private:
     juce::Rectangle<int> dirArea, shuffleArea, accentArea, startArea, sizeArea, speedArea, titleArea, monoArea;

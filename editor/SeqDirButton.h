@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Kerfmill_GuiBase.h"
+#include "editor/WindowSliderAttachment.h"
 #include "lookandfeel/ZvCLAF_SeqDirButton.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
@@ -43,7 +44,7 @@ public:
     const juce::StringArray dirNames { ">", "<", "><1", "><2", "R1", "R2" };
     std::array<juce::Rectangle<int>, numDirections> buttonAreas;
     juce::Rectangle<int> localArea;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<WindowSliderAttachment> attachments;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SeqDirButton)

@@ -201,8 +201,8 @@ void SlicePointsOverlay::mouseDown (const juce::MouseEvent& e)
     auto& marker = addMarker (juce::String (n + 1), position);
     marker.setBounds (markerBounds.withX (markerX (position, lastBounds.getWidth(), markerBounds.getWidth())));
 
-    // The new marker is last in the list until the layout pass sorts it into place.
-    updateSliceData();
+    // The layout pass sorts the new marker into place and writes the points once, as one change
+    // of the state: a save never holds the marker unsorted, in the end point's place.
     resized();
 }
 

@@ -10,20 +10,12 @@ using namespace kerfmill::test::window;
 
 namespace
 {
-    constexpr const char* saveAsTitle = "Save preset as...";
-
     // The dialog's "Cancel" button, from the bottom-right corner of its window.
     constexpr int cancelFromRight = 58, cancelFromBottom = 24;
 
     // The other program's windows appear in the screen's top-right corner, clear of the
     // plug-in's window and its dialogs and of the pointer's resting place.
     const juce::Point<int> otherProgramsCorner { 2540, 4 };
-
-    juce::File defaultPresetFolder()
-    {
-        return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
-            .getChildFile ("Audio/Presets/Zarvello/Kerfmill_free");
-    }
 
     /** Opens "Save as" with a click and waits until its window shows; its area on the screen,
         empty when it never showed. */

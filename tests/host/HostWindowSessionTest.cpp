@@ -9,17 +9,6 @@ using namespace kerfmill::test::window;
 //==============================================================================
 namespace
 {
-    /** Opens the browser, loads its first file with a double click and slides it back. */
-    bool loadFirstBrowsedFile (PluginUnderTest& host, const juce::File& expected)
-    {
-        host.click (browserButton);
-        pumpFor (700); // the side panel's slide
-        host.user.doubleClick (host.browserRow (0));
-        const auto loaded = host.waitForStateAttribute ("samplepath", expected.getFullPathName());
-        host.user.click (host.inSidePanel (sidePanelDismiss));
-        return loaded && pumpUntil ([&] { return near (host.colourAt (leftStrip), juce::Colour (sideStripColour)); }, waitMs);
-    }
-
     /** The window shows step 1 and 3 off and step 2 on (the pointer kept away from them). */
     bool showsStepsOneAndThreeOff (PluginUnderTest& host)
     {
@@ -159,18 +148,6 @@ TEST (HostSideWindowPlaying, ClosingTheWindowWhileTheTransportPlays)
 }
 
 //==============================================================================
-namespace
-{
-    constexpr const char* saveAsTitle = "Save preset as...";
-
-    /** Where the plug-in keeps its presets unless told otherwise. */
-    juce::File defaultPresetFolder()
-    {
-        return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
-            .getChildFile ("Audio/Presets/Zarvello/Kerfmill_free");
-    }
-}
-
 // A fresh install on a system without a dialog program, the window at 50 %: "Save as" opens a
 // window of its own, whole whatever the plug-in's size, whose name field takes the keys the
 // user types; Return saves the preset under that name in the new preset folder, and the preset

@@ -86,24 +86,29 @@ namespace kerfmill::test
         pumpFor (afterEventMs);
     }
 
-    void ScreenUser::pressButton (bool isDown, unsigned long serverDelayMs)
+    void ScreenUser::pressButton (bool isDown, unsigned long serverDelayMs, unsigned int button)
     {
         if (! isReady())
             return;
 
-        XTestFakeButtonEvent (display, leftButton, isDown ? True : False, serverDelayMs);
+        XTestFakeButtonEvent (display, button, isDown ? True : False, serverDelayMs);
         XFlush (display);
     }
 
-    void ScreenUser::click (juce::Point<int> p)
+    void ScreenUser::click (juce::Point<int> p, unsigned int button)
     {
         moveTo (p);
         // The release goes with the press and the server holds it back: sent after a pause of
         // this process, a loaded machine could stamp it more than 300 ms after the press, which
         // the framework takes for a long press (an editable label then opens no editor).
-        pressButton (true);
-        pressButton (false, pressLengthMs);
+        pressButton (true, 0, button);
+        pressButton (false, pressLengthMs, button);
         pumpFor ((int) pressLengthMs + afterEventMs);
+    }
+
+    void ScreenUser::rightClick (juce::Point<int> p)
+    {
+        click (p, rightButton);
     }
 
     void ScreenUser::doubleClick (juce::Point<int> p)

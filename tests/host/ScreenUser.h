@@ -27,7 +27,9 @@ namespace kerfmill::test
         juce::Point<int> screenPositionOf (juce::Component& hostComponent) const;
 
         void moveTo (juce::Point<int> screenPosition);
-        void click (juce::Point<int> screenPosition);
+        void click (juce::Point<int> screenPosition, unsigned int button = leftButton);
+        /** A click with the button that opens pop-up menus. */
+        void rightClick (juce::Point<int> screenPosition);
         void doubleClick (juce::Point<int> screenPosition);
         /** Press at `from`, move in `steps` steps, release at `to`. */
         void drag (juce::Point<int> from, juce::Point<int> to, int steps = 8);
@@ -57,11 +59,11 @@ namespace kerfmill::test
         /** The user's own connection to the display. */
         Display* getConnection() const noexcept { return display; }
 
-        static constexpr int leftButton = 1;
+        static constexpr unsigned int leftButton = 1, rightButton = 3;
 
     private:
         /** Presses or releases the left button, `serverDelayMs` after the server reads the request. */
-        void pressButton (bool isDown, unsigned long serverDelayMs = 0);
+        void pressButton (bool isDown, unsigned long serverDelayMs = 0, unsigned int button = leftButton);
         void pressKey (unsigned long keySymbol);
 
         Display* display = nullptr;

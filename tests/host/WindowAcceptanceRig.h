@@ -81,6 +81,15 @@ namespace kerfmill::test::window
     constexpr int rowLightWaitMs = 400;
     constexpr int initializeAllItem = 4; // Save, Save as..., Copy, Paste, Initialize All Param Values
 
+    constexpr const char* saveAsTitle = "Save preset as...";
+
+    /** Where the plug-in keeps its presets unless told otherwise. */
+    inline juce::File defaultPresetFolder()
+    {
+        return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
+            .getChildFile ("Audio/Presets/Zarvello/Kerfmill_free");
+    }
+
     // Parameter indices as the host lists them.
     constexpr int onOffParam = 16, revParam = 32, volParam = 48, lockParam = 64;
     constexpr int dirParam = 80, limitParam = 88, snapParam = 89;
@@ -374,6 +383,17 @@ namespace kerfmill::test::window
         ScreenUser user;
         float scale = 1.0f;
     };
+
+    /** Opens the browser, loads its first file with a double click and slides it back. */
+    inline bool loadFirstBrowsedFile (PluginUnderTest& host, const juce::File& expected)
+    {
+        host.click (browserButton);
+        pumpFor (700); // the side panel's slide
+        host.user.doubleClick (host.browserRow (0));
+        const auto loaded = host.waitForStateAttribute ("samplepath", expected.getFullPathName());
+        host.user.click (host.inSidePanel (sidePanelDismiss));
+        return loaded && pumpUntil ([&] { return near (host.colourAt (leftStrip), juce::Colour (sideStripColour)); }, waitMs);
+    }
 
     /** Settings that open the window at `scale`, rendered through OpenGL or not, with the
         browser listing `folder`. */

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/HostListenerGate.h"
 #include "support/TestHelpers.h"
+#include "support/WrapperRulesHost.h"
 #include <thread>
 
 using namespace kerfmill::test;
@@ -43,48 +44,113 @@ namespace
         void getStateInformation (juce::MemoryBlock&) override {}
         void setStateInformation (const void*, int) override {}
     };
-
-    /** Writes down what a host's listener hears, in order. */
-    struct HostEar : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            heard.add ("p" + juce::String (index) + "=" + juce::String (value));
-        }
-
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { heard.add ("changed"); }
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { heard.add ("begin p" + juce::String (index)); }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { heard.add ("end p" + juce::String (index)); }
-
-        juce::StringArray heard;
-    };
 }
 
-// On the message thread, an edit of a window's control (a gesture) reaches the host once the
-// framework's callback has returned, at the next turn; anything held reaches it once the
-// outermost hold is released; both in order, one report per parameter until a gesture comes
-// between, with the value the parameter has then. A change outside both passes at once, as the
-// framework delivers it. Muted reports reach the parameter's own listeners but never the host;
-// reports from another thread pass at once.
-TEST (HostListenerGate, DefersHoldsMutesAndPassesWhatTheHostHears)
+// Where each event goes, as one decision of what it is and the circumstances it arrives in.
+TEST (HostListenerGate, RoutesEachEventByWhatItIsAndWhereItArrives)
+{
+    using Kind = HostListenerGate::Kind;
+    using Route = HostListenerGate::Route;
+    struct Row
+    {
+        const char* what;
+        Kind kind;
+        bool onMessageThread, insideHostCall, changeHoldsLock, windowEdit, muted;
+        Route route;
+    };
+
+    const Row rows[] = {
+        { "automation on the audio thread", Kind::parameterChanged, false, false, false, false, false, Route::now },
+        { "automation while the message thread holds a change", Kind::parameterChanged, false, false, true, false, false, Route::now },
+        { "a value the window's controls learn of a host's set", Kind::parameterChanged, true, false, true, false, true, Route::drop },
+        { "a parameter a change sets", Kind::parameterChanged, true, false, true, false, false, Route::hold },
+        { "a window edit within a change", Kind::parameterChanged, true, false, true, true, false, Route::hold },
+        { "a change of the rest of the state", Kind::processorChanged, true, false, true, false, false, Route::hold },
+        { "a change held inside the host's set", Kind::processorChanged, true, true, true, false, false, Route::hold },
+        { "the window's gesture begins", Kind::gestureBegin, true, false, false, false, false, Route::nextTurn },
+        { "the window's gesture ends", Kind::gestureEnd, true, false, false, false, false, Route::nextTurn },
+        { "the window's gesture ends inside the host's set", Kind::gestureEnd, true, true, false, false, false, Route::nextTurn },
+        { "a value the window's control sets", Kind::parameterChanged, true, false, false, true, false, Route::nextTurn },
+        { "a value the window sets inside the host's call", Kind::parameterChanged, true, true, false, true, false, Route::nextTurn },
+        { "the host's own change on its UI thread", Kind::parameterChanged, true, false, false, false, false, Route::now },
+        { "the host's own change inside a call of its own", Kind::parameterChanged, true, true, false, false, false, Route::now },
+        { "a change of the processor outside any change", Kind::processorChanged, true, false, false, false, false, Route::now },
+        { "a change of the processor inside the host's call", Kind::processorChanged, true, true, false, false, false, Route::nextTurn },
+    };
+
+    for (const auto& row : rows)
+    {
+        HostListenerGate::Circumstances c;
+        c.kind = row.kind;
+        c.onMessageThread = row.onMessageThread;
+        c.insideHostCall = row.insideHostCall;
+        c.changeHoldsLock = row.changeHoldsLock;
+        c.windowEdit = row.windowEdit;
+        c.muted = row.muted;
+        EXPECT_EQ (HostListenerGate::route (c), row.route) << row.what;
+    }
+}
+
+// The window's edits reach the host at the next turn, in order, with the value the parameter
+// has then; the host's own change of a parameter reaches its wrapper at once, inside the
+// framework's callback, even while a gesture of the window's on that parameter is open, and
+// the window's value it replaced is not handed over after it (the host would take it for an
+// edit of its own value).
+TEST (HostListenerGate, TheWindowsEditsWaitForTheNextTurnAndTheHostsOwnChangePassesAtOnce)
 {
     GatedProcessor processor;
-    HostEar host;
-    processor.addListener (&host);
+    WrapperRulesHost host (processor);
     auto& params = processor.getParameters();
 
-    params[0]->setValueNotifyingHost (0.25f);
-    EXPECT_EQ (host.heard.joinIntoString (", "), "p0=0.25") << "a change outside a gesture and a hold waited";
-    host.heard.clear();
+    auto windowEdit = [&] (const std::function<void()>& edit)
+    {
+        const HostListenerGate::ScopedWindowEdit mark (processor.gate);
+        edit();
+    };
 
-    params[1]->beginChangeGesture();
-    params[1]->setValueNotifyingHost (0.5f);
-    params[1]->setValueNotifyingHost (0.75f);
-    params[1]->endChangeGesture();
-    EXPECT_TRUE (host.heard.isEmpty()) << "the host heard of a gesture inside the framework's callback";
+    windowEdit ([&] { params[1]->beginChangeGesture(); });
+    windowEdit ([&] { params[1]->setValueNotifyingHost (0.5f); });
+    windowEdit ([&] { params[1]->setValueNotifyingHost (0.75f); });
+    windowEdit ([&] { params[1]->endChangeGesture(); });
+    EXPECT_TRUE (host.heard.isEmpty()) << "the host heard of the window's gesture inside the framework's callback";
     EXPECT_TRUE (pumpUntil ([&] { return host.heard.size() == 3; }));
     EXPECT_EQ (host.heard.joinIntoString (", "), "begin p1, p1=0.75, end p1");
-    host.heard.clear();
+    host.forget();
+
+    // The host changes the parameter the window is dragging, before the window's value went out.
+    windowEdit ([&] { params[2]->beginChangeGesture(); });
+    windowEdit ([&] { params[2]->setValueNotifyingHost (0.5f); });
+    host.hostChanges (2, 0.25f);
+    EXPECT_EQ (host.dropped.joinIntoString (", "), "p2=0.25") << "the host's own change did not reach its wrapper at once";
+    windowEdit ([&] { params[2]->endChangeGesture(); });
+    pumpFor (30);
+    EXPECT_EQ (host.heard.joinIntoString (", "), "begin p2, end p2") << "the host's own value came back to it as an edit";
+    EXPECT_EQ (params[2]->getValue(), 0.25f);
+    host.forget();
+
+    // A change outside any of the window's edits is the host's own or the framework's: at once.
+    params[0]->setValueNotifyingHost (0.25f);
+    EXPECT_EQ (host.heard.joinIntoString (", "), "p0=0.25");
+    host.forget();
+
+    // Muted: the parameter's own listeners hear of it, the host never does.
+    {
+        const HostListenerGate::ScopedMute mute (processor.gate);
+        params[0]->setValueNotifyingHost (0.5f);
+    }
+    pumpFor (20);
+    EXPECT_TRUE (host.heard.isEmpty());
+}
+
+// What a change holds goes once the outermost hold is released, in order, one report per
+// parameter until a gesture comes between, each with the value it has then, and one report of a
+// change of the rest; released inside a call of the host's own (its set), it waits for the next
+// turn after that call. Reports from another thread pass at once, hold or not.
+TEST (HostListenerGate, HeldReportsGoOnceTheChangeIsOverAndNeverInsideTheHostsCall)
+{
+    GatedProcessor processor;
+    WrapperRulesHost host (processor);
+    auto& params = processor.getParameters();
 
     processor.gate.hold();
     processor.gate.hold();
@@ -93,31 +159,45 @@ TEST (HostListenerGate, DefersHoldsMutesAndPassesWhatTheHostHears)
     params[2]->beginChangeGesture();
     params[2]->setValueNotifyingHost (0.25f);
     params[2]->endChangeGesture();
-    processor.updateHostDisplay();
+    processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+    processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
     processor.gate.release();
     pumpFor (20);
     EXPECT_TRUE (host.heard.isEmpty()) << "an inner release handed over";
 
     params[1]->setValue (1.0f); // the value it has when the hold ends
     processor.gate.release();
-    EXPECT_EQ (host.heard.joinIntoString (", "), "p1=1, begin p2, p2=0.25, end p2, changed");
-    host.heard.clear();
+    EXPECT_EQ (host.heard.joinIntoString (", "), "p1=1, begin p2, p2=0.25, end p2");
+    EXPECT_EQ (host.modifiedMarks, 1);
+    host.forget();
 
+    // Released inside the host's set: the wrapper would drop it there.
     {
-        const HostListenerGate::ScopedMute mute (processor.gate);
-        params[0]->setValueNotifyingHost (0.5f);
+        const juce::ScopedValueSetter<bool> setting (host.inSetState, true);
+        const HostListenerGate::ScopedHostCall hostCall (processor.gate);
+        processor.gate.hold();
+        params[0]->setValueNotifyingHost (0.75f);
+        processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+        processor.gate.release();
     }
-    pumpFor (20);
-    EXPECT_TRUE (host.heard.isEmpty());
+    EXPECT_TRUE (host.dropped.isEmpty()) << host.dropped.joinIntoString (", ");
+    EXPECT_EQ (host.modifiedMarks, 0);
+    EXPECT_TRUE (pumpUntil ([&] { return host.heard.size() == 1; }));
+    EXPECT_EQ (host.heard.joinIntoString (", "), "p0=0.75");
+    EXPECT_EQ (host.modifiedMarks, 1);
+    EXPECT_EQ (host.modifiedMarksDuringSets, 0);
+    host.forget();
 
+    struct ThreadEar : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++heard; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::atomic<int> heard { 0 };
+    } threadEar;
+    processor.addListener (&threadEar);
     processor.gate.hold();
     std::thread ([&] { params[2]->setValueNotifyingHost (0.75f); }).join();
-    EXPECT_EQ (host.heard.joinIntoString (", "), "p2=0.75") << "a report from another thread waited";
+    EXPECT_EQ (threadEar.heard.load(), 1) << "a report from another thread waited";
     processor.gate.release();
-
-    processor.removeListener (&host);
-    host.heard.clear();
-    params[0]->setValueNotifyingHost (0.0f);
-    pumpFor (20);
-    EXPECT_TRUE (host.heard.isEmpty());
+    processor.removeListener (&threadEar);
 }

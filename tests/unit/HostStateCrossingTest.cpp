@@ -14,7 +14,8 @@ namespace
     /** An owner that records what the door asks of it. The parameters and what plays of the rest
         are the "plug-in" a host's thread reaches; the objects and the reports are the message
         thread's. */
-    struct RecordingOwner : HostStateCrossing::Owner
+    struct RecordingOwner : HostStateCrossing::AnyThreadOwner,
+                            HostStateCrossing::MessageThreadOwner
     {
         RecordingOwner()
         {
@@ -45,6 +46,13 @@ namespace
         StepData& getPatternStore() override { return store; }
         bool isProcessingSuspended() const override { return suspended; }
         void suspendProcessing (bool shouldBeSuspended) override { suspended = shouldBeSuspended; }
+        int getDueRecall() const override { return dueRecall.load(); }
+
+        /** A recall here sets the start step to the snapshot's. */
+        void recallInto (const juce::XmlElement& snapshot, std::vector<float>& parameters) const override
+        {
+            parameters[(size_t) ParamIndex::seqStart] = (float) snapshot.getDoubleAttribute ("seq_strt");
+        }
 
         PluginStateXml::Rest readRest() const override { return objects; }
 
@@ -63,6 +71,7 @@ namespace
         }
 
         void loadTaken (bool, int) override { events.add ("taken"); }
+        void reportStateChangedBesideParameters() override { events.add ("told"); }
 
         void reportParameter (int index, bool toHost) override
         {
@@ -90,6 +99,7 @@ namespace
         std::array<std::atomic<float>, ParamIndex::numParams> values;
         StepData store;
         std::atomic<bool> suspended { false };
+        std::atomic<int> dueRecall { -1 };
 
         std::mutex playingLock;
         float playingMono = 0.0f; // under playingLock
@@ -135,7 +145,7 @@ namespace
 TEST (HostStateCrossing, AHostSetReportsNothingAndTheNextChangeTakesItFirst)
 {
     RecordingOwner owner;
-    HostStateCrossing crossing (owner);
+    HostStateCrossing crossing (owner, owner);
     crossing.startPublishing();
 
     std::thread ([&] { hostSets (crossing, makeState ("Host", 1.0f, 3.0f)); }).join();
@@ -163,7 +173,7 @@ TEST (HostStateCrossing, AHostSetReportsNothingAndTheNextChangeTakesItFirst)
 TEST (HostStateCrossing, AWindowLoadReachesTheHostOnceTheLockIsFree)
 {
     RecordingOwner owner;
-    HostStateCrossing crossing (owner);
+    HostStateCrossing crossing (owner, owner);
     crossing.startPublishing();
 
     juce::String savedWhenReleased;
@@ -187,7 +197,7 @@ TEST (HostStateCrossing, AWindowLoadReachesTheHostOnceTheLockIsFree)
 TEST (HostStateCrossing, ASetLandingDuringTheTakeWaitsForIt)
 {
     RecordingOwner owner;
-    HostStateCrossing crossing (owner);
+    HostStateCrossing crossing (owner, owner);
     crossing.startPublishing();
 
     std::thread ([&] { hostSets (crossing, makeState ("Older", 0.0f, 1.0f)); }).join();
@@ -217,7 +227,7 @@ TEST (HostStateCrossing, ASetLandingDuringTheTakeWaitsForIt)
 TEST (HostStateCrossing, ASaveWithinAChangeAnswersTheChangeSoFar)
 {
     RecordingOwner owner;
-    HostStateCrossing crossing (owner);
+    HostStateCrossing crossing (owner, owner);
     crossing.startPublishing();
 
     juce::XmlElement saved (PluginStateXml::stateTag);

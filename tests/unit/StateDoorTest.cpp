@@ -11,6 +11,7 @@
 #include "support/HostStateBlocks.h"
 #include "support/HostSavingLoop.h"
 #include "support/TestHelpers.h"
+#include "support/WrapperRulesHost.h"
 #include <mutex>
 #include <thread>
 
@@ -173,10 +174,10 @@ TEST (StateDoor, AHostThatLocksAroundItsSetsNeverHangsAgainstTheWindow)
                 case 1: snapshots->getButton (round % StepData::numSnapshots).onClick(); break;
                 case 2: processor.undoManager.undo(); break;
                 default:
-                    // A drag of a control, as the framework's attachment makes it.
-                    level->beginChangeGesture();
-                    level->setValueNotifyingHost ((float) (round % 7) / 7.0f);
-                    level->endChangeGesture();
+                    // A drag of a control, as the window's attachments make it.
+                    processor.runWindowEdit ([&] { level->beginChangeGesture(); });
+                    processor.runWindowEdit ([&] { level->setValueNotifyingHost ((float) (round % 7) / 7.0f); });
+                    processor.runWindowEdit ([&] { level->endChangeGesture(); });
                     break;
             }
 
@@ -289,6 +290,47 @@ TEST (StateDoor, EverySaveHoldsTheSnapshotItNamesWhileTheWindowRecallsCopiesAndS
     host.stop();
     EXPECT_GE (host.saves, minSaves);
     EXPECT_EQ (host.faultySaves, 0) << host.saves << " saves; the first faulty one: " << host.firstFault;
+}
+
+//==============================================================================
+// The host selects a snapshot on its UI thread, and a thread of the host's saves before the
+// message thread's next turn, which recalls the snapshot into the step parameters: the save
+// already holds the selected snapshot's values in the parameters, as it plays, so restored into
+// a fresh instance the controls show what plays; after the recall a save holds the same.
+TEST (StateDoor, ASaveRightAfterTheHostSelectsASnapshotHoldsThatSnapshotsValues)
+{
+    constexpr int selected = 4;
+    KerfmillAudioProcessor processor;
+    auto state = stateWithDistinctSnapshots (processor);
+    processor.loadStateFromXML (&state);
+
+    WrapperRulesHost host (processor);
+    host.hostChanges (ParamIndex::patternSnap, (float) selected / (float) (StepData::numSnapshots - 1));
+
+    juce::MemoryBlock block;
+    whileTheMessageThreadIsHeld ([&] { processor.getStateInformation (block); });
+    const auto saved = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("ptrn_snap"), selected);
+    EXPECT_EQ (levelsAgreeWithTheNamedSnapshot (*saved), juce::String());
+
+    KerfmillAudioProcessor restored;
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+    pumpFor (3 * KerfmillAudioProcessor::audioThreadRequestIntervalMs);
+    const auto& store = restored.engine->getPatternStore();
+    const auto playing = restored.engine->getSequencer().getCurrentSnapshot();
+    EXPECT_EQ (playing, selected);
+    for (int step = 0; step < StepData::numSteps; ++step)
+    {
+        const auto shown = restored.getValueTreeState().getRawParameterValue (stepId ("grid_volstep", step))->load();
+        EXPECT_EQ ((double) shown, store.snapshots[(size_t) playing].volStep[(size_t) step].load()) << "step " << step + 1;
+    }
+
+    pumpFor (3 * KerfmillAudioProcessor::audioThreadRequestIntervalMs);
+    const auto afterRecall = save (processor);
+    ASSERT_NE (afterRecall, nullptr);
+    for (int step = 0; step < StepData::numSteps; ++step)
+        EXPECT_EQ (afterRecall->getStringAttribute (stepId ("grid_volstep", step)), saved->getStringAttribute (stepId ("grid_volstep", step)));
 }
 
 //==============================================================================
