@@ -119,25 +119,36 @@ void PluginSettingState::readSettingFile()
         windowWidth = w;
         windowHeight = h;
     }
+
+    // What this instance starts with, as it writes it, defaults for keys the file lacks
+    // included: a save writes only what differs from this over the file as it stands then, so
+    // another instance's values saved meanwhile are not put back to what this one read.
+    putMembersInto (*settings);
+    settings->takeValuesAsUnchanged();
+}
+
+void PluginSettingState::putMembersInto (SettingsFile& settings) const
+{
+    settings.setValue (Keys::presetLocation, presetLocation.toString());
+    settings.setValue (Keys::presetLocationBrindle, presetLocationBrindle);
+    settings.setValue (Keys::presetLocationLathwork, presetLocationLathwork);
+    settings.setValue (Keys::lastSamplePath, lastSamplePath.toString());
+    settings.setValue (Keys::openGL, isOpenGLOn);
+
+    const bool useDefaults = windowWidth < 1;
+    settings.setValue (Keys::windowWidth, useDefaults ? defaultWindowWidth : windowWidth);
+    settings.setValue (Keys::windowHeight, useDefaults ? defaultWindowHeight : windowHeight);
+    settings.setValue (Keys::scaleFactor, (double) clampScale (windowScaleFactor));
+    settings.setValue (Keys::cornerResizer, useCornerResizer);
 }
 
 bool PluginSettingState::updateAndSaveSettingFile()
 {
     auto* settings = &getUserSettings();
 
-    // The settings only mark themselves changed when a value differs from what they hold, so
-    // saveIfNeeded writes the file only after a real change.
-    settings->setValue (Keys::presetLocation, presetLocation.toString());
-    settings->setValue (Keys::presetLocationBrindle, presetLocationBrindle);
-    settings->setValue (Keys::presetLocationLathwork, presetLocationLathwork);
-    settings->setValue (Keys::lastSamplePath, lastSamplePath.toString());
-    settings->setValue (Keys::openGL, isOpenGLOn);
-
-    const bool useDefaults = windowWidth < 1;
-    settings->setValue (Keys::windowWidth, useDefaults ? defaultWindowWidth : windowWidth);
-    settings->setValue (Keys::windowHeight, useDefaults ? defaultWindowHeight : windowHeight);
-    settings->setValue (Keys::scaleFactor, (double) clampScale (windowScaleFactor));
-    settings->setValue (Keys::cornerResizer, useCornerResizer);
+    // The settings only count a value as changed when it differs from the one this instance
+    // started with or last wrote, so saveIfNeeded writes the file only after a real change.
+    putMembersInto (*settings);
 
     // A failed write is not taken for a saved one: it stays pending in the settings, and the
     // timer makes it again (a full disk or a folder in the way may clear while the plug-in runs).

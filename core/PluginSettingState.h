@@ -27,11 +27,13 @@ public:
         (SettingsFile). */
     void readSettingFile();
 
-    /** Writes every key from its member and saves the file when any value changed. True when
-        the file holds the settings. A save that could not be written (SettingsFile::SaveResult)
-        is made again every saveRetryIntervalMs on the message thread, with the members as they
-        are then, until it is written or another save needs no retry; a save refused for the
-        reader's bounds waits for the next change. */
+    /** Writes every key from its member and saves the file when any value changed: the values
+        this instance changed since it read or last wrote the file go over the file as it stands
+        (SettingsFile), so what other instances saved meanwhile stays. True when the file holds
+        the settings. A save that could not be written (SettingsFile::SaveResult) is made again
+        every saveRetryIntervalMs on the message thread, with the members as they are then,
+        until it is written or another save needs no retry; a save refused for the reader's
+        bounds waits for the next change. */
     bool updateAndSaveSettingFile();
 
     /** The preset folder, created when it does not exist yet (a fresh install has none until a
@@ -65,6 +67,8 @@ public:
 private:
     juce::PropertiesFile::Options makeStorageOptions() const;
     SettingsFile& getUserSettings();
+    /** Sets every key from its member. */
+    void putMembersInto (SettingsFile& settings) const;
 
     /** Calls back on the message thread: this class is a Timer already, for MIDI learn. */
     struct SaveRetryTimer : public juce::Timer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SettingsChanges.h"
 #include "core/SettingsDocument.h"
 #include <juce_core/juce_core.h>
 #include <map>
@@ -10,16 +11,20 @@
     later load down with it: only a regular file of at most SettingsDocument::maxBytes is opened
     (a FIFO would block the load, a device never end), and only through the bounded reader.
 
-    The file is shared with sibling products and may be edited by hand, so every key is kept,
-    the ones this plug-in does not know included: a readable file comes back through a load and
-    a save with every key and value. A file that cannot be read (it breaks one of the rules
-    above, or is not a settings document) is not cut to what could be read, nor overwritten: the
-    values start empty, and before the next save writes a new file the old one is moved aside,
-    byte for byte, to the first free name of getUnreadableCopy.
+    The file is shared with other instances and sibling products and may be edited by hand, so
+    every key is kept, the ones this plug-in does not know included, and a save writes only this
+    instance's own changes over the file as it stands then (SettingsChanges): what another
+    instance or program saved meanwhile stays. The file keeps its permissions. A file that cannot
+    be read (it breaks one of the rules above, or is not a settings document) is not cut to what
+    could be read, nor overwritten: the values start empty, and before the next save writes a new
+    file the old one is moved aside, byte for byte, to the first free name of getUnreadableCopy.
 
     The file may be a symbolic link (a user who keeps settings in a folder of their own links
-    them into place): reading follows it, and saving writes the file the link leads to, so the
-    link stays.
+    them into place): reading follows it, and saving writes the regular file the link leads to,
+    so the link stays. Nothing but a regular file at the end of the links is ever read, moved or
+    written: a link to anything else (a folder, a FIFO, a device, a socket) counts as an
+    unreadable settings file, and it is the link itself that is moved aside, still leading where
+    it led, for a new file to take its place.
 
     Values are read and written through the PropertySet interface; a change marks the set for
     saving only when the value differs from the one held. Message thread. */
@@ -41,20 +46,27 @@ public:
     /** True when the file existed and its values were read. */
     bool wasRead() const noexcept { return read; }
 
+    /** The values held now count as the ones this instance starts from, not as its changes: the
+        values its owner takes from the file, with those it fills in for keys the file lacks (a
+        save writes these only where the file still lacks the key). */
+    void takeValuesAsUnchanged();
+
     enum class SaveResult
     {
-        saved,      // the file holds every value (written now, or nothing had changed)
+        saved,      // the file holds every change (written now, or nothing had changed)
         notWritten, // the file could not be written (folder, disk, link, moving a file aside):
-                    // the values stay pending, and a later save tries again
+                    // the changes stay pending, and a later save tries again
         refused     // the values would make a file the reader refuses (over its bounds): the
                     // file stays as it is, and the values are tried again once one changes
     };
 
-    /** Writes every value when one has changed since the file was read or last written. A file
-        at the path (the end of its links) that is not a readable settings file, now, whatever it
-        was when this one was read, is first moved to the first free getUnreadableCopy name;
-        when there is none, nothing is written. The text goes to a temporary file beside its
-        target that then replaces it. */
+    /** Writes this instance's changes since the file was read or last written, over the file as
+        it stands now (the regular file at the path or at the end of its links), or every value
+        when there is no readable file. Something at the path that is not a readable settings
+        file, now, whatever it was when this one was read, is first moved to the first free
+        getUnreadableCopy name (a link to what is no regular file: the link); when there is
+        none, nothing is written. The text goes to a temporary file beside its target that then
+        replaces it, with the permissions of the file it replaces. */
     SaveResult saveIfNeeded();
 
     /** The values of a settings file, or nothing when the file is missing, is not a regular file,
@@ -62,21 +74,19 @@ public:
     static std::optional<SettingsDocument::Contents> readFile (const juce::File& file);
 
 private:
-    void propertyChanged() override
-    {
-        needsWriting = true;
-        refusedAsTheyStand = false;
-    }
+    struct Destination;
 
-    /** Moves a file that is no readable settings file away from `target`; false when it stays. */
-    static bool moveUnreadableAside (const juce::File& target);
+    void propertyChanged() override { refusedAsTheyStand = false; }
+
+    /** Moves what is at `path` away from it, unopened (a link stays a link); false when it stays. */
+    static bool moveAside (const juce::File& path);
 
     const juce::File file;
     bool read = false;
-    bool needsWriting = false;
     bool refusedAsTheyStand = false; // the values as they stand made a text the reader refuses
     // The keys whose value the file stored as XML, with that value's markup as read.
     std::map<juce::String, juce::String> markupValues;
+    SettingsChanges changes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsFile)
 };

@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "core/ZvPresetArchiveBuilder.h"
 #include "platform/CrashSafeFileWriter.h"
+#include "platform/ScopedNewFolders.h"
 
 namespace
 {
@@ -99,7 +100,9 @@ ZvPresetStore::SaveResult ZvPresetStore::saveAs (const juce::File& chosen)
     if (archive.exists() && ZvPresetArchive::read (archive, processor.stateTag).status != ZvPresetArchive::Status::ok)
         return finish (archive, juce::Result::fail ("A file of that name exists and is not a preset."));
 
-    if (const auto created = folder.createDirectory(); created.failed())
+    // Folders the name asks for are made for this preset only: a save that fails removes them.
+    ScopedNewFolders newFolders;
+    if (const auto created = newFolders.create (folder); created.failed())
         return finish (archive, created);
 
     const auto previous = PresetIdentity::of (processor);
@@ -115,9 +118,14 @@ ZvPresetStore::SaveResult ZvPresetStore::saveAs (const juce::File& chosen)
 
     const auto written = writeArchive (archive, entryFile.getFileName());
     if (written.failed())
+    {
         previous.restore (processor);
+    }
     else
+    {
         processor.currentPresetPath = archive.getFullPathName();
+        newFolders.keep();
+    }
 
     return finish (archive, written);
 }

@@ -53,7 +53,8 @@ public:
         that name with the extension replaced by ".zip" (getArchiveFor), and the entry keeps the
         name. The preset name becomes the file name without its extension. An existing archive
         of that name is replaced only when it opens as a preset; another file there fails the
-        save untouched. */
+        save untouched. Missing folders of the name are made, and removed again when the save
+        fails. */
     SaveResult saveAs (const juce::File& chosen);
 
     /** The archive "Save as..." writes for the file chosen in the dialog: the name the dialog's

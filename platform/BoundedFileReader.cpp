@@ -15,10 +15,16 @@ namespace
             if (file.getFullPathName().isEmpty())
                 return;
 
+            // Nothing but a regular file is opened: opening a device may act on it (a tape
+            // rewinds, a modem line is taken).
+            struct stat byPath {};
+            if (::stat (file.getFullPathName().toRawUTF8(), &byPath) != 0 || ! S_ISREG (byPath.st_mode))
+                return;
+
             // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
-            // What is opened is then checked, so a file swapped for a FIFO after a check by
+            // What is opened is then checked, so a file swapped for a FIFO after the check by
             // path is caught as well.
-            fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (fd < 0)
                 return;
 

@@ -2,12 +2,16 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
     constexpr int maxTemporaryNameAttempts = 16;
     constexpr mode_t newFileMode = 0644; // the process's umask applies as well
+    // A file whose permissions are given is readable by nobody else until it has them: it may
+    // hold what its owner keeps from others (0600).
+    constexpr mode_t ownerOnlyMode = 0600;
 }
 
 juce::File CrashSafeFileWriter::getTemporaryFileFor (const juce::File& target)
@@ -25,10 +29,11 @@ juce::File CrashSafeFileWriter::getTemporaryFileFor (const juce::File& target)
     return temporary;
 }
 
-juce::Result CrashSafeFileWriter::writeFile (const juce::File& target, const juce::MemoryBlock& bytes)
+juce::Result CrashSafeFileWriter::writeFile (const juce::File& target, const juce::MemoryBlock& bytes,
+                                             Permissions permissions)
 {
     const auto temporary = getTemporaryFileFor (target);
-    if (const auto written = writeNewFile (temporary, bytes); written.failed())
+    if (const auto written = writeNewFile (temporary, bytes, permissions); written.failed())
         return written;
 
     // Renaming within one folder replaces the target in one step: readers see the old file or
@@ -42,12 +47,14 @@ juce::Result CrashSafeFileWriter::writeFile (const juce::File& target, const juc
     return juce::Result::ok();
 }
 
-juce::Result CrashSafeFileWriter::writeNewFile (const juce::File& file, const juce::MemoryBlock& bytes)
+juce::Result CrashSafeFileWriter::writeNewFile (const juce::File& file, const juce::MemoryBlock& bytes,
+                                                Permissions permissions)
 {
     const auto fail = [] (const juce::String& what) { return juce::Result::fail (what + ": " + juce::String (std::strerror (errno))); };
 
     // A new file only: a name that exists (a link planted there included) is not written through.
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            permissions.has_value() ? ownerOnlyMode : newFileMode);
     if (fd < 0)
         return fail ("could not create " + file.getFullPathName());
 
@@ -74,6 +81,12 @@ juce::Result CrashSafeFileWriter::writeNewFile (const juce::File& file, const ju
         data += numWritten;
         remaining -= (size_t) numWritten;
     }
+
+    // Set on the open file, which the umask does not touch; a read-only mode (0444) is no
+    // hindrance, since the file is written already. Before the flush, so that they reach the
+    // disk with the data.
+    if (result.wasOk() && permissions.has_value() && ::fchmod (fd, (mode_t) *permissions) != 0)
+        result = fail ("could not set the permissions of " + file.getFullPathName());
 
     // Only data that reached the disk may replace the old file.
     if (result.wasOk() && ::fsync (fd) != 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <optional>
 
 /** Writes a file so that a failure, a full disk or a crash leaves either the old file or the
     whole new one: the bytes go to a temporary file beside the target that replaces it only once
@@ -10,15 +11,21 @@
 class CrashSafeFileWriter
 {
 public:
+    /** The permission bits of a file written: the process's defaults for a new file (its
+        umask applies), or exactly these read, write and execute bits (0600, 0444, ...). */
+    using Permissions = std::optional<int>;
+
     /** Writes `bytes` to a hidden temporary file beside `target` and moves it over `target`
         once everything is written and flushed to disk. On failure the temporary file is
         removed, `target` is left as it was, and the result says what went wrong. */
-    static juce::Result writeFile (const juce::File& target, const juce::MemoryBlock& bytes);
+    static juce::Result writeFile (const juce::File& target, const juce::MemoryBlock& bytes,
+                                   Permissions permissions = {});
 
     /** Creates `file`, which must not exist yet, and writes `bytes` to it, all of them, flushed
         to disk; fails without following a link or writing into a file that is already there.
         A file it created but could not complete is removed again. */
-    static juce::Result writeNewFile (const juce::File& file, const juce::MemoryBlock& bytes);
+    static juce::Result writeNewFile (const juce::File& file, const juce::MemoryBlock& bytes,
+                                      Permissions permissions = {});
 
     /** The temporary file writeFile uses for `target`: hidden (leading dot) and named so that
         no preset listing takes it for a preset. */

@@ -2,8 +2,10 @@
 // by a sibling product or an earlier version, or damaged, reaches it; and checks the writer
 // against the reader: what it writes for the values read reads back as those values, and so
 // does a value of any text the plug-in sets, with U+FFFD for each character XML cannot hold.
-// Refusing to write is allowed only when the text would break the reader's size bound.
+// Refusing to write is allowed only when the text would break the reader's size bound. One
+// instance's changes written over the file as read keep every other key of the file as it was.
 
+#include "core/SettingsChanges.h"
 #include "core/SettingsDocument.h"
 #include "core/Utf8Text.h"
 #include <cstdlib>
@@ -37,6 +39,40 @@ namespace
         if (! reread.has_value() || ! sameContents (*reread, expected))
             std::abort();
     }
+
+    /** An instance that started from a preset folder and a width (the file lacking both when it
+        read it), then changed the width and set the OpenGL switch, saves over `onDisk`: its
+        changes take their place, the preset folder only where the file lacks one, and every
+        other key keeps the file's value and markup. */
+    void checkChangesGoOver (const SettingsDocument::Contents& onDisk)
+    {
+        juce::StringPairArray startedWith (false);
+        startedWith.set ("presetLocation", "/home/u/Presets");
+        startedWith.set ("window_width", "705");
+        auto held = startedWith;
+        held.set ("window_width", "900");
+        held.set ("openglonoff", "1");
+
+        SettingsChanges changes;
+        changes.startFrom (startedWith, {});
+        if (! changes.needWriting (held))
+            std::abort();
+
+        auto expected = onDisk;
+        for (const auto* key : { "window_width", "openglonoff" })
+        {
+            expected.values.set (key, held[key]);
+            expected.markupValues.erase (key);
+        }
+        if (! onDisk.values.getAllKeys().contains ("presetLocation"))
+            expected.values.set ("presetLocation", held["presetLocation"]);
+
+        const auto merged = changes.applyTo (onDisk, held, {});
+        if (! sameContents (merged, expected))
+            std::abort();
+
+        checkWrittenReadsBack (merged, expected);
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -59,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         // The writer refuses only a text over the bound.
         if (size <= alwaysWritableBytes && ! SettingsDocument::write (contents->values, contents->markupValues).has_value())
             std::abort();
+
+        checkChangesGoOver (*contents);
     }
 
     // The bytes as a value the plug-in sets (a path, which may hold any character but the zero

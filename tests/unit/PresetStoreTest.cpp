@@ -266,6 +266,48 @@ TEST (PresetStore, SaveAsRemembersTheFolderForTheNextDialog)
     EXPECT_EQ (processor.lastSaveAsFolder, folder.getChildFile ("Kit").getFullPathName());
 }
 
+TEST (PresetStore, ASaveAsThatFailsRemovesTheFoldersItMadeAndNothingElse)
+{
+    // Longer than any file system lets a name be.
+    const std::string tooLong (300, 'x');
+
+    /** Every file and folder below `folder` by relative path, with a file's bytes. */
+    const auto listEntries = [] (const juce::File& folder)
+    {
+        std::map<juce::String, juce::String> entries;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            entries[f.getRelativePathFrom (folder)] = f.isDirectory() ? "(folder)" : f.loadFileAsString();
+        return entries;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::string chosen;
+    };
+
+    const Case cases[] = {
+        { "new folders, then a name too long", "Kit/Deep/" + tooLong },
+        { "a folder that was there, a new one, then a name too long", "Existing/New/" + tooLong },
+        { "a new folder, then a folder name too long", "New/" + tooLong + "/kick" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto folder = makeTempFolder ("presets");
+        ASSERT_TRUE (folder.getChildFile ("Existing/Empty").createDirectory().wasOk());
+        ASSERT_TRUE (folder.getChildFile ("Existing/kept.zip").replaceWithText ("kept"));
+        ASSERT_TRUE (folder.getChildFile ("old.zip").replaceWithText ("old"));
+        const auto before = listEntries (folder);
+
+        KerfmillAudioProcessor processor;
+        ZvPresetStore store (processor);
+        EXPECT_EQ (describe (store.saveAs (folder.getChildFile (c.chosen)).outcome), "failed");
+        EXPECT_EQ (listEntries (folder), before);
+    }
+}
+
 TEST (PresetStore, SavedPresetLoadsBackAsTheSameState)
 {
     const auto folder = makeTempFolder ("presets");

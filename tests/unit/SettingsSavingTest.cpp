@@ -1,9 +1,14 @@
 // Saving the settings file: what is written always reads back at the next start, a file that is
-// a link stays one, an unreadable file is kept under a free name, and a save that could not be
-// written is made again. Each case is judged by what the next start reads and by the bytes the
-// folders hold.
+// a link stays one (a link to what is no regular file is kept aside, and what it leads to is left
+// alone), an unreadable file is kept under a free name, the file keeps its permissions, instances
+// sharing the file keep each other's changes, and a save that could not be written is made again.
+// Each case is judged by what the next start reads and by what the folders hold.
 #include "SettingsTestRig.h"
 #include "core/SettingsDocument.h"
+#include "support/HangWatchdog.h"
+#include <iostream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace kerfmill::test;
@@ -272,4 +277,173 @@ TEST_F (SettingsTest, ASaveThatCouldNotBeWrittenIsMadeAgainOnceItCan)
     EXPECT_TRUE (pumpUntil ([] { return settingsFile().existsAsFile(); }, 4 * PluginSettingState::saveRetryIntervalMs));
     EXPECT_EQ (valuesOf (settingsFile()).at ("window_scalefactor"), "2.0");
     EXPECT_TRUE (processor.updateAndSaveSettingFile());
+}
+
+namespace
+{
+    /** The type and permission bits of what `file` names itself (a link is not followed); 0 when
+        nothing is there. */
+    mode_t entryMode (const juce::File& file)
+    {
+        struct stat info {};
+        return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode : 0;
+    }
+}
+
+TEST_F (SettingsTest, ALinkToWhatNoSettingsFileCanBeIsKeptAsideAndWhatItLeadsToIsLeftAlone)
+{
+    const auto dotfiles = makeTempFolder ("dotfiles");
+    const auto target = dotfiles.getChildFile ("Music");
+
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> make; // false when this process may not make one
+        mode_t type;
+    };
+
+    const Case cases[] = {
+        { "a folder with a file in it",
+          [=] { return target.createDirectory().wasOk() && target.getChildFile ("song.wav").replaceWithText ("mine"); }, S_IFDIR },
+        { "a FIFO", [=] { return ::mkfifo (target.getFullPathName().toRawUTF8(), 0600) == 0; }, S_IFIFO },
+        // A null device of its own: a link to the system's would see it renamed if this failed.
+        { "a device", [=] { return ::mknod (target.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0; }, S_IFCHR },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        dotfiles.deleteRecursively();
+        ASSERT_TRUE (dotfiles.createDirectory());
+        if (! c.make())
+        {
+            std::cout << "not tried: this process cannot make " << c.name << "\n";
+            continue;
+        }
+        makeLink (target.getFullPathName().toStdString(), settingsFile());
+        const auto namesBefore = namesIn (dotfiles).joinIntoString (", ");
+
+        {
+            const kerfmill::test::HangWatchdog watchdog (juce::String ("a settings file that is a link to ") + c.name, 60000);
+            KerfmillAudioProcessor processor;
+            EXPECT_FLOAT_EQ (processor.windowScaleFactor, 1.0f);
+            processor.windowScaleFactor = 2.0f;
+            EXPECT_TRUE (processor.updateAndSaveSettingFile());
+        }
+
+        // What the link led to is where it was, as it was.
+        EXPECT_EQ (entryMode (target) & S_IFMT, c.type);
+        EXPECT_EQ (namesIn (dotfiles).joinIntoString (", "), namesBefore);
+        if (c.type == S_IFDIR)
+            EXPECT_EQ (target.getChildFile ("song.wav").loadFileAsString(), "mine");
+
+        // The link is kept aside, still leading there; a regular file holds the settings.
+        EXPECT_EQ (linkText (SettingsFile::getUnreadableCopy (settingsFile())), target.getFullPathName().toStdString());
+        EXPECT_TRUE (S_ISREG (entryMode (settingsFile())));
+        KerfmillAudioProcessor next;
+        EXPECT_FLOAT_EQ (next.windowScaleFactor, 2.0f);
+    }
+
+    dotfiles.deleteRecursively();
+}
+
+TEST_F (SettingsTest, ASaveKeepsThePermissionsOfTheFileItReplaces)
+{
+    const auto dotfiles = makeTempFolder ("dotfiles");
+    const auto kept = dotfiles.getChildFile ("kerfmill.ini");
+    const auto text = settingsText (everyKindOfKey);
+
+    struct Case
+    {
+        mode_t permissions;
+        bool throughLink;
+    };
+
+    for (const auto& c : { Case { 0600, false }, Case { 0444, false }, Case { 0640, true }, Case { 0444, true } })
+    {
+        SCOPED_TRACE (testing::Message() << std::oct << c.permissions << (c.throughLink ? " through a link" : ""));
+        TearDown();
+        kept.deleteFile();
+        const auto written = c.throughLink ? kept : settingsFile();
+        ASSERT_TRUE (written.replaceWithData (text.data(), text.size()));
+        ASSERT_EQ (::chmod (written.getFullPathName().toRawUTF8(), c.permissions), 0);
+        if (c.throughLink)
+            makeLink (kept.getFullPathName().toStdString(), settingsFile());
+
+        {
+            KerfmillAudioProcessor processor;
+            processor.windowScaleFactor = 2.0f;
+            EXPECT_TRUE (processor.updateAndSaveSettingFile());
+        }
+
+        EXPECT_EQ (valuesOf (written).at ("window_scalefactor"), "2.0");
+        EXPECT_EQ (entryMode (written), S_IFREG | c.permissions);
+        if (c.throughLink)
+            EXPECT_EQ (linkText (settingsFile()), kept.getFullPathName().toStdString());
+    }
+
+    dotfiles.deleteRecursively();
+}
+
+TEST_F (SettingsTest, InstancesSharingTheFileKeepEachOthersChangesAndOtherProgramsKeys)
+{
+    // What another program does between the two saves: the sibling product stores its preset
+    // folder, and a tool adds a key of its own.
+    const auto anotherProgramWrites = []
+    {
+        juce::StringPairArray values;
+        for (const auto& [key, value] : valuesOf (settingsFile()))
+            values.set (key, value);
+        values.set ("presetLocation_brindle", "/home/u/Brindle elsewhere");
+        values.set ("their_key", "theirs");
+        const auto text = SettingsDocument::write (values, {});
+        ASSERT_TRUE (text.has_value());
+        ASSERT_TRUE (settingsFile().replaceWithData (text->getData(), text->getSize()));
+    };
+
+    for (const bool startsWithAFile : { true, false })
+    {
+        for (const bool resizingInstanceSavesFirst : { true, false })
+        {
+            SCOPED_TRACE (juce::String (startsWithAFile ? "with a file" : "without a file")
+                          + (resizingInstanceSavesFirst ? ", the resizing instance first" : ", the other instance first"));
+            TearDown();
+            if (startsWithAFile)
+            {
+                const auto text = settingsText (everyKindOfKey);
+                ASSERT_TRUE (settingsFile().replaceWithData (text.data(), text.size()));
+            }
+            const auto atTheStart = valuesOf (settingsFile());
+
+            {
+                KerfmillAudioProcessor resizing, other;
+
+                // Menu -> Resize in one; the corner resizer and a new preset folder in the other.
+                const std::function<void()> resize = [&] { resizing.windowScaleFactor = 1.25f; EXPECT_TRUE (resizing.updateAndSaveSettingFile()); };
+                const std::function<void()> change = [&]
+                {
+                    other.useCornerResizer = ! other.useCornerResizer;
+                    other.presetLocation = "/home/u/Chosen";
+                    EXPECT_TRUE (other.updateAndSaveSettingFile());
+                };
+
+                (resizingInstanceSavesFirst ? resize : change)();
+                anotherProgramWrites();
+                (resizingInstanceSavesFirst ? change : resize)();
+            } // both save again on closing, with nothing changed
+
+            auto expected = atTheStart;
+            expected["window_scalefactor"] = "1.25";
+            expected["resize_rightcorner"] = "0"; // on in the file and by default
+            expected["presetLocation"] = "/home/u/Chosen";
+            expected["presetLocation_brindle"] = "/home/u/Brindle elsewhere";
+            expected["their_key"] = "theirs";
+            const auto after = valuesOf (settingsFile());
+            for (const auto& [key, value] : expected)
+                EXPECT_EQ (after.count (key) == 1 ? after.at (key) : "(missing)", value) << key;
+            for (const auto* key : { "window_width", "window_height", "openglonoff", "lastSamplePath", "presetLocation_lathwork" })
+                EXPECT_EQ (after.count (key), 1u) << key;
+        }
+    }
 }

@@ -1,0 +1,25 @@
+#include "platform/FileEntry.h"
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace
+{
+    constexpr int permissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+}
+
+FileEntry::Status FileEntry::of (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return {};
+
+    struct stat info {};
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return { errno == ENOENT ? Kind::missing : Kind::unknown, 0 };
+
+    const auto permissions = (int) (info.st_mode & permissionBits);
+    if (S_ISREG (info.st_mode))
+        return { Kind::regularFile, permissions };
+    if (S_ISLNK (info.st_mode))
+        return { Kind::symbolicLink, permissions };
+    return { Kind::other, permissions };
+}
