@@ -12,11 +12,11 @@
 using ChangeDoor = std::function<void (const std::function<void()>& change)>;
 
 /** Runs `change` through `door`, or as it is when there is no door (nothing publishes the state
-    yet, or any more). */
+    yet, or any more). An empty `change` only takes the door's step (a waiting load, a due recall). */
 inline void passThrough (const ChangeDoor& door, const std::function<void()>& change)
 {
     if (door != nullptr)
         door (change);
-    else
+    else if (change != nullptr)
         change();
 }

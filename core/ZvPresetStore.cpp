@@ -3,6 +3,7 @@
 #include "core/ZvPresetArchiveBuilder.h"
 #include "platform/CrashSafeFileWriter.h"
 #include "platform/ScopedNewFolders.h"
+#include <optional>
 
 namespace
 {
@@ -17,14 +18,12 @@ namespace
             return { p.currentPresetPath, p.lastSaveAsFolder, p.currentPresetName.getValue() };
         }
 
+        /** Within a change of the state. */
         void restore (KerfmillAudioProcessor& p) const
         {
-            p.changeState ([this, &p]
-            {
-                p.currentPresetPath = path;
-                p.lastSaveAsFolder = saveAsFolder;
-                p.currentPresetName = name;
-            });
+            p.currentPresetPath = path;
+            p.lastSaveAsFolder = saveAsFolder;
+            p.currentPresetName = name;
         }
     };
 
@@ -76,12 +75,10 @@ ZvPresetStore::SaveResult ZvPresetStore::saveOverCurrent()
         return result;
     }
 
-    const auto previous = PresetIdentity::of (processor);
-    processor.currentPresetName = archive.getFileNameWithoutExtension();
-
-    const auto written = writeArchive (archive, archive.getFileNameWithoutExtension() + entryExtension);
-    if (written.failed())
-        previous.restore (processor);
+    const auto name = archive.getFileNameWithoutExtension();
+    const auto written = writeArchive (archive, name + entryExtension, [&] { processor.currentPresetName = name; });
+    if (written.wasOk())
+        processor.currentPresetName = name;
 
     return finish (archive, written);
 }
@@ -105,25 +102,19 @@ ZvPresetStore::SaveResult ZvPresetStore::saveAs (const juce::File& chosen)
     if (const auto created = newFolders.create (folder); created.failed())
         return finish (archive, created);
 
-    const auto previous = PresetIdentity::of (processor);
-
-    // While the state is built the current path names the entry's file: the saved state
-    // remembers that name; loading it from the menu puts the archive's path in its place.
-    processor.changeState ([&]
+    // The saved state names the entry's file as its preset file; loading it from the menu puts
+    // the archive's path in its place, as the processor does once the archive is written.
+    auto namedAs = [&] (const juce::File& presetFile)
     {
-        processor.currentPresetPath = entryFile.getFullPathName();
+        processor.currentPresetPath = presetFile.getFullPathName();
         processor.lastSaveAsFolder = folder.getFullPathName();
         processor.currentPresetName = entryFile.getFileNameWithoutExtension();
-    });
+    };
 
-    const auto written = writeArchive (archive, entryFile.getFileName());
-    if (written.failed())
+    const auto written = writeArchive (archive, entryFile.getFileName(), [&] { namedAs (entryFile); });
+    if (written.wasOk())
     {
-        previous.restore (processor);
-    }
-    else
-    {
-        processor.currentPresetPath = archive.getFullPathName();
+        processor.changeState ([&] { namedAs (archive); });
         newFolders.keep();
     }
 
@@ -144,10 +135,24 @@ juce::File ZvPresetStore::getArchiveFor (const juce::File& chosen)
     return getEntryFileFor (chosen).withFileExtension (archiveExtension);
 }
 
-juce::Result ZvPresetStore::writeArchive (const juce::File& archive, const juce::String& entryName)
+juce::Result ZvPresetStore::writeArchive (const juce::File& archive, const juce::String& entryName,
+                                         const std::function<void()>& nameAsSaved)
 {
-    const auto state = processor.getXmlStateForSaveingPreset();
-    return CrashSafeFileWriter::writeFile (archive, ZvPresetArchiveBuilder::build (state, entryName, juce::Time::getCurrentTime()));
+    // The state is built as it is named once saved, within one change that puts the processor's
+    // names back: no save of the host's sees them meanwhile, and the processor takes them only
+    // once the archive is written, so a save that fails changes nothing and one that works is
+    // one change of the state (the host hears of it once). The file is written outside the
+    // state's lock: a host's save never waits for the disk.
+    std::optional<juce::XmlElement> state;
+    const auto previous = PresetIdentity::of (processor);
+    processor.changeState ([&]
+    {
+        nameAsSaved();
+        state.emplace (processor.getXmlStateForSaveingPreset());
+        previous.restore (processor);
+    });
+
+    return CrashSafeFileWriter::writeFile (archive, ZvPresetArchiveBuilder::build (*state, entryName, juce::Time::getCurrentTime()));
 }
 
 ZvPresetArchive::Status ZvPresetStore::load (const juce::File& archive)

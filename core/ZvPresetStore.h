@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ZvPresetArchive.h"
+#include <functional>
 
 class KerfmillAudioProcessor;
 
@@ -10,8 +11,8 @@ class KerfmillAudioProcessor;
     folder in step.
 
     A save either writes the whole archive or changes nothing: the archive is written beside the
-    target and moved over it when complete, and on failure the preset name, path and save-as
-    folder go back to what they were. A load that is refused leaves the state as it was.
+    target and moved over it when complete, and only then do the preset name, path and save-as
+    folder change, in one change of the state. A load that is refused leaves the state as it was.
 
     Message thread. */
 class ZvPresetStore
@@ -68,8 +69,11 @@ public:
 private:
     static juce::File getEntryFileFor (const juce::File& chosen);
 
-    /** Builds the archive from the current state and writes it over `archive`. */
-    juce::Result writeArchive (const juce::File& archive, const juce::String& entryName);
+    /** Builds the archive from the current state as `nameAsSaved` names it (the preset's name
+        and file as the saved state holds them) and writes it over `archive`. The processor keeps
+        its own names: the caller gives it the new ones once the archive is written. */
+    juce::Result writeArchive (const juce::File& archive, const juce::String& entryName,
+                               const std::function<void()>& nameAsSaved);
 
     KerfmillAudioProcessor& processor;
 

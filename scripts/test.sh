@@ -67,7 +67,7 @@ address_sanitizer_suite ()
 # OpenGL renderer) and an open window following a playing audio thread.
 tsan_tests=(
     'Concurrency*' 'RealtimeSafety*' 'Processor*' 'PatternStore*' 'StepDispatch*' 'TrigSeq*' 'EndToEnd*'
-    'HostThreadState.*' 'HostStateImage.*' 'StateOrder.*' 'StateDoor.*' 'HostStateCrossing.*' 'HostListenerGate.*'
+    'HostThreadState.*' 'HostStateImage.*' 'StateOrder.*' 'StateDoor.*' 'HostStateCrossing.*' 'HostListenerGate.*' 'HostHears.*'
     'MainPanel.*' 'SeqCtrlPanel.Mono*'
     'GridPanel.*' 'GridRows.*' 'FooterPatternPanel.*'
     'Meter.*' 'FooterPanel.*' 'FooterOutputPanel.*'
