@@ -37,8 +37,7 @@ KerfmillAudioProcessor::KerfmillAudioProcessor()
         engine->setCubaseFlag();
 
     paramsReady = false;
-    parameterState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager);
-    makeMyParamState();
+    makeMyParamState (*this);
     paramsReady = true;
 
     readSettingFile();

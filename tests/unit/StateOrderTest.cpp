@@ -350,5 +350,12 @@ TEST (ProcessorConstruction, BuiltOnAHostThreadWhileTheMessageThreadRunsTimers)
         ASSERT_TRUE (pumpUntil ([&] { return built->currentPresetName.toString() == "Preset 2"; }));
         EXPECT_EQ (built->engine->getPatternStore().snapshots[7].seqStart.load (relaxed), 2);
         EXPECT_EQ ((int) built->engine->getPatternStore().snapshots[7].state["seq_strt"], 2);
+
+        // A flush of the parameter state that ran while its parameters were still being added
+        // would have left their children without a value for good (and their first edit out of
+        // the undo history).
+        for (const auto& child : built->getValueTreeState().state)
+            if (child.hasType ("PARAM"))
+                EXPECT_TRUE (child.hasProperty ("value")) << child["id"].toString();
     }
 }
