@@ -37,8 +37,7 @@ KerfmillAudioProcessor::KerfmillAudioProcessor()
         engine->setCubaseFlag();
 
     paramsReady = false;
-    parameterState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager);
-    makeMyParamState();
+    makeMyParamState (*this);
     paramsReady = true;
 
     // What a snapshot recall sets: the snapshot's values but its speed and the two amounts at the

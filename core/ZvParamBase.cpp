@@ -119,12 +119,9 @@ ZvParamBase::ZvParamBase()
 
 ZvParamBase::~ZvParamBase() = default;
 
-void ZvParamBase::makeMyParamState()
+juce::AudioProcessorValueTreeState::ParameterLayout ZvParamBase::makeParameterLayout() const
 {
-    jassert (parameterState != nullptr);
-    auto& state = *parameterState;
-
-    stateParamIds.clear();
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     for (int i = 0; i < ParamIndex::numParams; ++i)
     {
@@ -139,10 +136,62 @@ void ZvParamBase::makeMyParamState()
                               .withBoolean (false)
                               .withCategory (juce::AudioProcessorParameter::genericParameter);
 
-        state.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+        layout.add (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
             juce::ParameterID { id, 1 }, name, paramProfile.paramRanges[(size_t) i],
             paramProfile.paramDefaults[(size_t) i], attributes));
+    }
 
+    return layout;
+}
+
+juce::ValueTree ZvParamBase::makeStepCtrlTree() const
+{
+    juce::ValueTree stepCtrl (stepCtrlType);
+    for (int row = 0; row < numToolRows; ++row)
+        stepCtrl.setProperty (rndTargetNames[row], 0.0, nullptr);
+    stepCtrl.setProperty (rndTargetNames[numToolRows], 1.0, nullptr);
+    for (const auto& name : rotTargetNames)
+        stepCtrl.setProperty (name, 0.0, nullptr);
+    return stepCtrl;
+}
+
+juce::ValueTree ZvParamBase::makeUiStateTree()
+{
+    juce::ValueTree uiState (uiStateType);
+    uiState.setProperty (tabPanelId, 0.0, nullptr);
+    uiState.setProperty (footerPanelId, 0.0, nullptr);
+    uiState.setProperty (monoModeId, 1.0, nullptr);
+    return uiState;
+}
+
+void ZvParamBase::makeMyParamState (juce::AudioProcessor& processor)
+{
+    // The parameter state starts its flush timer as it is built, and the message thread may run
+    // it while this runs on a host's thread: the timer walks the parameter table and writes into
+    // the state tree. So every parameter object is made before the state, which takes them all
+    // in its constructor right after starting the timer (whose first turn comes a tenth of a
+    // second later: only a thread stalled that long inside the framework's constructor meets
+    // it), and makes its tree (one child per parameter, in its own order) under the lock its
+    // flush takes.
+    parameterState = std::make_unique<juce::AudioProcessorValueTreeState> (processor, &undoManager,
+                                                                          juce::Identifier (stateTreeType),
+                                                                          makeParameterLayout());
+    auto& state = *parameterState;
+
+    // The tools' and the window's children go before the parameters' children. They are added
+    // to a copy, which replaces the state's tree in one step under that same lock, so no write
+    // here meets a flush. (The replacement clears the undo history, empty as yet.)
+    auto tree = state.copyState();
+    tree.setProperty (fxOrderId, "TB:1 2 3 4 5 6 7", nullptr);
+    tree.addChild (makeStepCtrlTree(), 0, nullptr);
+    tree.addChild (makeUiStateTree(), 1, nullptr);
+    state.replaceState (tree);
+
+    stateParamIds.clear();
+
+    for (int i = 0; i < ParamIndex::numParams; ++i)
+    {
+        const auto& id = paramProfile.paramIds[i];
         state.addParameterListener (id, this);
         stateParamIds.add (id);
 
@@ -150,23 +199,6 @@ void ZvParamBase::makeMyParamState()
         // this causes no snapshot recall and no timer.
         parameterChanged (id, paramProfile.paramDefaults[(size_t) i]);
     }
-
-    state.state = juce::ValueTree (stateTreeType);
-    state.state.setProperty (fxOrderId, "TB:1 2 3 4 5 6 7", nullptr);
-
-    juce::ValueTree stepCtrl (stepCtrlType);
-    for (int row = 0; row < numToolRows; ++row)
-        stepCtrl.setProperty (rndTargetNames[row], 0.0, nullptr);
-    stepCtrl.setProperty (rndTargetNames[numToolRows], 1.0, nullptr);
-    for (const auto& name : rotTargetNames)
-        stepCtrl.setProperty (name, 0.0, nullptr);
-    state.state.addChild (stepCtrl, 0, nullptr);
-
-    juce::ValueTree uiState (uiStateType);
-    uiState.setProperty (tabPanelId, 0.0, nullptr);
-    uiState.setProperty (footerPanelId, 0.0, nullptr);
-    uiState.setProperty (monoModeId, 1.0, nullptr);
-    state.state.addChild (uiState, 1, nullptr);
 }
 
 void ZvParamBase::updateActiveTargetList (bool forRandomise)

@@ -105,9 +105,10 @@ public:
     void timerCallback (int) override {}
     void parameterChanged (const juce::String& id, float plainValue) override = 0;
 
-    /** Creates the 91 host parameters, announces each default to parameterChanged and builds
-        the state tree. Called once, on the message thread, after the parameter state exists. */
-    void makeMyParamState();
+    /** Builds the parameter state of `processor` with the 91 host parameters and the state
+        tree, then listens to every parameter and announces each default to parameterChanged.
+        Called once by the processor's constructor, on whichever thread builds it. */
+    void makeMyParamState (juce::AudioProcessor& processor);
 
     /** Fills activeTargets from the randomise (true) or rotate (false) row switches. */
     void updateActiveTargetList (bool forRandomise);
@@ -148,5 +149,11 @@ public:
     static constexpr const char* monoModeId = "monomode";
 
 private:
+    /** The 91 host parameters, in index order. */
+    juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout() const;
+    /** The step tools' child and the window's child of the state tree, as a new processor has them. */
+    juce::ValueTree makeStepCtrlTree() const;
+    static juce::ValueTree makeUiStateTree();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvParamBase)
 };

@@ -114,31 +114,6 @@ void StepData::Data::resetFields() noexcept
     accentAmount.store (0.0, relaxed);
 }
 
-void StepData::Data::copyFieldsFrom (const Data& other) noexcept
-{
-    seqDir.store (other.seqDir.load (relaxed), relaxed);
-    seqStart.store (other.seqStart.load (relaxed), relaxed);
-    seqSize.store (other.seqSize.load (relaxed), relaxed);
-    seqSpeed.store (other.seqSpeed.load (relaxed), relaxed);
-
-    for (size_t s = 0; s < (size_t) numSteps; ++s)
-    {
-        sliceStep[s].store (other.sliceStep[s].load (relaxed), relaxed);
-        onOffStep[s].store (other.onOffStep[s].load (relaxed), relaxed);
-        subDivStep[s].store (other.subDivStep[s].load (relaxed), relaxed);
-        waveStep[s].store (other.waveStep[s].load (relaxed), relaxed);
-        revStep[s].store (other.revStep[s].load (relaxed), relaxed);
-        pitchStep[s].store (other.pitchStep[s].load (relaxed), relaxed);
-        probStep[s].store (other.probStep[s].load (relaxed), relaxed);
-        atkStep[s].store (other.atkStep[s].load (relaxed), relaxed);
-        decStep[s].store (other.decStep[s].load (relaxed), relaxed);
-        volStep[s].store (other.volStep[s].load (relaxed), relaxed);
-    }
-
-    grooveAmount.store (other.grooveAmount.load (relaxed), relaxed);
-    accentAmount.store (other.accentAmount.load (relaxed), relaxed);
-}
-
 //==============================================================================
 StepData::StepData()
 {
@@ -206,32 +181,19 @@ void StepData::copySnapshot (int from, int to)
     // The copy holds every write collected so far to the source; those collected so far to the
     // target belong to the tree it replaces.
     applyPendingTreeWrites();
-    const auto copiedUpTo = treeHolds[(size_t) from];
     auto& target = snapshots[(size_t) to];
+    target.state = snapshots[(size_t) from].state.createCopy();
 
-    {
-        const juce::ScopedLock sl (storeLock);
-        target.state = snapshots[(size_t) from].state.createCopy();
-        target.copyFieldsFrom (snapshots[(size_t) from]);
-        advanceFillGeneration (to);
-    }
+    // The copy plays what its tree holds, not the source's fields: a write to the source may
+    // have stored its field already and journal its tree write only after this copy, so the
+    // field can hold a value the copied tree lacks (and never takes, as the write belongs to
+    // the source). Filling from the tree advances the target's fill generation, so a write to
+    // the target whose field this fill overwrote lands on the copy and is played again when
+    // the message thread applies it.
+    fillFields (to, target.state);
 
-    // Writes to the target from here on land on the copy. A write to the source may have stored
-    // its field before the fields were copied and journalled its tree write after: the copy's
-    // tree takes the source's later writes too, and plays what it then holds.
+    // Writes to the target journalled since the collection above land on the copy.
     applyPendingTreeWrites();
-    const auto sourceWrites = journal.writesSince (from, copiedUpTo);
-    if (! sourceWrites.empty())
-    {
-        for (auto entry : sourceWrites)
-        {
-            entry.write.snapshot = to;
-            applyTreeWrite (entry.write);
-        }
-
-        fillFields (to, target.state);
-    }
-
     notifyReplaced (to);
 }
 

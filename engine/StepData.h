@@ -28,8 +28,9 @@
     the generation before it stores its field and journals it with the write, and the message
     thread, applying a write whose generation is not the current one, fills the snapshot's
     fields again from its tree (which advances the generation, so a write this refill may have
-    overwritten is caught the same way). Writers never wait and take no lock; fills are ordered
-    among themselves by `storeLock`. */
+    overwritten is caught the same way). A fill reads a tree, never another snapshot's fields,
+    which may hold a write that its tree takes only later. Writers never wait and take no lock;
+    fills are ordered among themselves by `storeLock`. */
 class StepData
 {
 public:
@@ -57,9 +58,6 @@ public:
     struct Data
     {
         Data() noexcept { resetFields(); }
-
-        /** Copies every field but `state` (message thread). */
-        void copyFieldsFrom (const Data& other) noexcept;
 
         /** Sets every field to its default (not `state`). */
         void resetFields() noexcept;
@@ -127,7 +125,8 @@ public:
         fields are filled again from the result, so what plays is what the tree holds. */
     void adoptSnapshotTree (int snapshot, const juce::ValueTree& tree, juce::uint64 holdsWritesUpTo);
 
-    /** Copies snapshot `from` (tree and fields) onto snapshot `to`. Message thread. */
+    /** Copies the tree of snapshot `from`, with every write collected to it, onto snapshot
+        `to`, whose fields are filled from the copy. Message thread. */
     void copySnapshot (int from, int to);
 
     /** Property `id` of a snapshot tree as a number, the way every reader of snapshot values

@@ -36,11 +36,12 @@ namespace
 
 //==============================================================================
 // Another program keeps making windows that take the keyboard focus and vanish a moment later,
-// while the plug-in's window and its dialog take the focus and lose it, again and again. The
-// host has an error handler of its own, in place before the plug-in loads: no failed request
-// of the plug-in's connection reaches it (each one would end a host whose handler is Xlib's
-// default), a request of the host's own that fails still does, the plug-in's window goes on
-// working, and once it has closed the host's handler is back in place.
+// while the plug-in's window and its dialog take the focus and lose it, again and again, until
+// requests of the plug-in's connection about a vanished window have failed. The host has an
+// error handler of its own, in place before the plug-in loads: no failed request of the
+// plug-in's connection reaches it (each one would end a host whose handler is Xlib's default),
+// a request of the host's own that fails still does, the plug-in's window goes on working, and
+// once it has closed the host's handler is back in place.
 TEST (HostSideDesktop, OtherProgramsWindowsTakingTheFocusAndVanishingEndNothing)
 {
     if (runsElsewhereOnOwnDisplay())
@@ -49,7 +50,8 @@ TEST (HostSideDesktop, OtherProgramsWindowsTakingTheFocusAndVanishingEndNothing)
     // This process runs this one test: the plug-in finds no dialog program on an empty PATH.
     setenv ("PATH", makeTempFolder ("no-dialog-programs").getFullPathName().toRawUTF8(), 1);
     writeSettings ("1", makeTempFolder ("browsed"));
-    constexpr int rounds = 24, maxDialogMs = 300;
+    // At least `rounds`, and more until the plug-in's connection has met a failing request.
+    constexpr int rounds = 24, maxRounds = 240, maxDialogMs = 300;
 
     HostXErrorHandler hostHandler;
     PluginUnderTest host (false);
@@ -62,18 +64,34 @@ TEST (HostSideDesktop, OtherProgramsWindowsTakingTheFocusAndVanishingEndNothing)
     ASSERT_NE (otherProgram.getConnection(), nullptr);
     std::minstd_rand random (1);
 
-    for (int round = 1; round <= rounds; ++round)
+    int pluginsFailedRequests = 0, round = 0;
     {
-        const auto dialog = openSaveAs (host);
-        ASSERT_FALSE (dialog.isEmpty()) << "round " << round << ": no save-as window";
-        pumpFor ((int) (random() % maxDialogMs));
-        ASSERT_TRUE (cancelDialog (host, dialog)) << "round " << round << ": the dialog stayed";
+        // Over the plug-in's handler, it sees the plug-in's failed requests, which the plug-in's
+        // handler ends there: those of a connection other than the host's, its user's and the
+        // other program's (the window's OpenGL check on a connection of its own ran before).
+        const PassingXErrorCounter overThePlugin;
+        auto countPluginsFailedRequests = [&]
+        {
+            return overThePlugin.countOfOthers ({ otherProgram.getConnection(), getFrameworkConnection(), host.user.getConnection() });
+        };
 
-        // The window beneath takes the focus back with a click.
-        host.click (leftStrip);
+        while (round < maxRounds && (round < rounds || countPluginsFailedRequests() == 0))
+        {
+            ++round;
+            const auto dialog = openSaveAs (host);
+            ASSERT_FALSE (dialog.isEmpty()) << "round " << round << ": no save-as window";
+            pumpFor ((int) (random() % maxDialogMs));
+            ASSERT_TRUE (cancelDialog (host, dialog)) << "round " << round << ": the dialog stayed";
+
+            // The window beneath takes the focus back with a click.
+            host.click (leftStrip);
+        }
+
+        pluginsFailedRequests = countPluginsFailedRequests();
     }
 
     otherProgram.stop();
+    EXPECT_GT (pluginsFailedRequests, 0) << "in " << round << " rounds no request of the plug-in's connection failed: nothing was tried";
     EXPECT_GT (otherProgram.getNumWindowsMade(), rounds * 10) << "the other program hardly ran";
 
     const OwnXConnection own;

@@ -12,7 +12,7 @@ namespace kerfmill::test
 {
     namespace
     {
-        /** What the host's handler has been given, by connection. */
+        /** What a handler of the test's has been given, by connection. */
         struct Record
         {
             std::mutex lock;
@@ -31,6 +31,31 @@ namespace kerfmill::test
                 }
                 counts.emplace_back (connection, 1);
             }
+
+            void clear()
+            {
+                const std::scoped_lock guard (lock);
+                counts.clear();
+            }
+
+            int countOf (::Display* connection)
+            {
+                const std::scoped_lock guard (lock);
+                for (const auto& entry : counts)
+                    if (entry.first == connection)
+                        return entry.second;
+                return 0;
+            }
+
+            int countOfOthers (std::initializer_list<_XDisplay*> known)
+            {
+                const std::scoped_lock guard (lock);
+                int count = 0;
+                for (const auto& entry : counts)
+                    if (std::find (known.begin(), known.end(), entry.first) == known.end())
+                        count += entry.second;
+                return count;
+            }
         };
 
         Record record;
@@ -42,6 +67,16 @@ namespace kerfmill::test
             return 0;
         }
 
+        Record passedRecord;
+        std::atomic<XErrorHandler> passedOnTo { nullptr };
+
+        int countAndPassOn (::Display* connection, XErrorEvent* event)
+        {
+            passedRecord.add (connection);
+            const auto next = passedOnTo.load();
+            return next != nullptr ? next (connection, event) : 0;
+        }
+
         int ignoreError (::Display*, XErrorEvent*)
         {
             return 0;
@@ -51,10 +86,7 @@ namespace kerfmill::test
     //==============================================================================
     HostXErrorHandler::HostXErrorHandler()
     {
-        {
-            const std::scoped_lock guard (record.lock);
-            record.counts.clear();
-        }
+        record.clear();
         handlerBefore = XSetErrorHandler (recordError);
     }
 
@@ -65,23 +97,36 @@ namespace kerfmill::test
 
     int HostXErrorHandler::countOf (_XDisplay* connection) const
     {
-        const std::scoped_lock guard (record.lock);
-        for (const auto& entry : record.counts)
-            if (entry.first == connection)
-                return entry.second;
-        return 0;
+        return record.countOf (connection);
     }
 
     int HostXErrorHandler::countOfOthers (std::initializer_list<_XDisplay*> known) const
     {
-        const std::scoped_lock guard (record.lock);
-        int count = 0;
-        for (const auto& entry : record.counts)
-            if (std::find (known.begin(), known.end(), entry.first) == known.end())
-                count += entry.second;
-        return count;
+        return record.countOfOthers (known);
     }
 
+    //==============================================================================
+    PassingXErrorCounter::PassingXErrorCounter()
+    {
+        passedRecord.clear();
+        // Set before the handler is in place: an error may reach it at once, on any thread.
+        passedOnTo = XSetErrorHandler (ignoreError);
+        XSetErrorHandler (countAndPassOn);
+    }
+
+    PassingXErrorCounter::~PassingXErrorCounter()
+    {
+        const auto current = XSetErrorHandler (passedOnTo.load());
+        if (current != countAndPassOn)
+            XSetErrorHandler (current); // replaced meanwhile: that one stays
+    }
+
+    int PassingXErrorCounter::countOfOthers (std::initializer_list<_XDisplay*> known) const
+    {
+        return passedRecord.countOfOthers (known);
+    }
+
+    //==============================================================================
     bool HostXErrorHandler::isInPlace() const
     {
         // Swapped out for one that also ends nothing, so no error meanwhile can end the test.

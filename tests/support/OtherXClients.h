@@ -34,6 +34,24 @@ namespace kerfmill::test
         HostXErrorHandler& operator= (const HostXErrorHandler&) = delete;
     };
 
+    /** An X error handler put over the one in place, as a host's toolkit may put its own over
+        the plug-in's while the plug-in's window is open: it records the connection of each
+        failed request and hands the request on to the handler it replaced, which it puts back
+        when it goes (unless another one replaced it meanwhile). One at a time; Xlib calls it on
+        any thread. */
+    class PassingXErrorCounter
+    {
+    public:
+        PassingXErrorCounter();
+        ~PassingXErrorCounter();
+
+        /** Failed requests that passed here from connections other than `known`. */
+        int countOfOthers (std::initializer_list<_XDisplay*> known) const;
+
+        PassingXErrorCounter (const PassingXErrorCounter&) = delete;
+        PassingXErrorCounter& operator= (const PassingXErrorCounter&) = delete;
+    };
+
     /** A connection of the test's own to the display, closed when it goes. */
     class OwnXConnection
     {

@@ -160,8 +160,11 @@ TEST_F (FooterPatternPanel, CopyMenuListsEveryOtherSnapshot)
 TEST_F (FooterPatternPanel, CopyOntoAnotherSnapshotMakesAnIndependentCopy)
 {
     writeSnapshot (4, 9);
-    store().snapshots[4].grooveAmount = 0.7;
-    store().snapshots[4].pitchStep[2] = 65;
+    // Lanes that are no host parameters travel with the copy too, as a state load brings them.
+    auto source = store().snapshots[4].state.createCopy();
+    source.setProperty ("groove_amt", 0.7, nullptr);
+    source.setProperty ("grid_pitchstep3", 65, nullptr);
+    store().loadSnapStateFromValueTree (4, source);
     ParameterChangeCounter changes (processor.getValueTreeState(), "grid_slicestep1");
 
     EXPECT_FALSE (SnapshotCopyMenu::handleMenuResult (processor, 4, 0)); // dismissed

@@ -192,27 +192,96 @@ TEST (HostStateCrossing, AWindowLoadReachesTheHostOnceTheLockIsFree)
     crossing.stopPublishing();
 }
 
+#include <sys/syscall.h> // the test below watches a thread of its own in the kernel's list
+#include <unistd.h>
+
+namespace
+{
+    /** The owner of the test below: it tells on which thread a host's set reads its state, and
+        whether a set played while the message thread's take was adopting a load. */
+    struct OwnerWatchingASet : RecordingOwner
+    {
+        const juce::StringArray& getStateParameterIds() const override
+        {
+            if (std::this_thread::get_id() != messageThread && watchedSetThread.load() == 0)
+                watchedSetThread = (pid_t) syscall (SYS_gettid);
+            return RecordingOwner::getStateParameterIds();
+        }
+
+        bool beginLoad() override
+        {
+            playedDuringAdopt = playedDuringAdopt || adopting.load();
+            return RecordingOwner::beginLoad();
+        }
+
+        mutable std::atomic<pid_t> watchedSetThread { 0 }; // 0 until a set reads; cleared to watch the next
+        std::atomic<bool> adopting { false }, playedDuringAdopt { false };
+    };
+
+    /** The lock that thread `tid` of this process sleeps on in the kernel (its futex's address),
+        or empty while it runs or does anything else. */
+    juce::String lockSleptOn (pid_t tid)
+    {
+        const auto call = juce::StringArray::fromTokens (juce::File ("/proc/self/task/" + juce::String (tid) + "/syscall")
+                                                             .loadFileAsString(), false);
+        return call.size() > 1 && call[0].getIntValue() == SYS_futex ? call[1] : juce::String();
+    }
+}
+
 // A host's set that lands while the message thread takes an older one waits for the take to
-// end, so the take never plays the older state over the newer one.
+// end, so the take never plays the older state over the newer one. The take holds on until the
+// set, once it has begun reading its state, sleeps on one lock look after look: the set landed
+// during the take and waits for it.
 TEST (HostStateCrossing, ASetLandingDuringTheTakeWaitsForIt)
 {
-    RecordingOwner owner;
+    constexpr int boundMs = 30000;
+    // A wait for the state's lock lasts as long as the take; a moment's wait for another lock
+    // (the memory allocator's) does not outlast this many looks.
+    constexpr int looksAsleep = 20;
+    OwnerWatchingASet owner;
     HostStateCrossing crossing (owner, owner);
     crossing.startPublishing();
 
     std::thread ([&] { hostSets (crossing, makeState ("Older", 0.0f, 1.0f)); }).join();
+    owner.watchedSetThread = 0;
 
     std::thread newer;
+    std::atomic<bool> newerReturned { false };
+    bool setWaited = false, returnedDuringTake = true;
     owner.duringAdopt = [&]
     {
-        newer = std::thread ([&] { hostSets (crossing, makeState ("Newer", 1.0f, 2.0f)); });
-        // Time for a set that does not wait to finish.
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        owner.adopting = true;
+        newer = std::thread ([&]
+        {
+            hostSets (crossing, makeState ("Newer", 1.0f, 2.0f));
+            newerReturned = true;
+        });
+
+        // Bounded only against a set that never gets there.
+        juce::String lock;
+        int sameLooks = 0;
+        const auto start = juce::Time::getMillisecondCounter();
+        while (! setWaited && ! newerReturned && ! owner.playedDuringAdopt
+               && juce::Time::getMillisecondCounter() - start < (juce::uint32) boundMs)
+        {
+            const auto tid = owner.watchedSetThread.load();
+            const auto sleptOn = tid != 0 ? lockSleptOn (tid) : juce::String();
+            sameLooks = sleptOn.isNotEmpty() && sleptOn == lock ? sameLooks + 1 : 0;
+            lock = sleptOn;
+            setWaited = sameLooks >= looksAsleep;
+            std::this_thread::yield();
+        }
+
+        returnedDuringTake = newerReturned;
+        owner.adopting = false;
     };
 
     crossing.takeLoadedState();
     newer.join();
 
+    EXPECT_TRUE (setWaited) << "the newer set did not wait on a lock during the take";
+    EXPECT_FALSE (owner.playedDuringAdopt.load()) << "the newer set played while the take adopted the older";
+    EXPECT_FALSE (returnedDuringTake) << "the newer set returned during the take";
     EXPECT_EQ (owner.getPlayingMono(), 1.0f) << "the take played the older set's mono over the newer set's";
     EXPECT_EQ (owner.getParameterValue (ParamIndex::seqStart), 2.0f);
     EXPECT_EQ (savedName (crossing), "Newer");

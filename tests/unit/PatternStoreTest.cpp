@@ -232,21 +232,91 @@ TEST (PatternStore, AWriteOverwrittenByALoadsFillPlaysOnceTheTreeIsAdopted)
     EXPECT_DOUBLE_EQ (store.snapshots[snapshot].volStep[0].load (relaxed), written);
 }
 
-// The same race against a snapshot copy: a write to the target whose field the copied fields
-// overwrote lands on the copy's tree, and the copy plays what its tree then holds.
-TEST (PatternStore, AWriteOverwrittenByASnapshotCopyPlaysWhatTheCopysTreeHolds)
+//==============================================================================
+// The same race against a snapshot copy, written as the sequencer's parameterChanged writes: it
+// reads the fill generation, stores the field, and journals the tree write; the copy runs
+// between the store and the journal. Once the journal is applied, each snapshot plays what its
+// tree holds: a write to the source stays the source's (the copy holds the tree it copied), a
+// write to the target lands on the copy.
+namespace
 {
+    struct CopyRaceLane
+    {
+        const char* name;
+        int mapIndex;
+        const char* property;
+        SnapshotTreeWriteQueue::Kind kind;
+        double targetValue;         // the target's value before the copy (the source's is the default)
+        double written;
+        std::function<void (StepData::Data&, double)> storeField;
+        std::function<double (const StepData::Data&)> field;
+    };
+
+    struct CopyRaceCase
+    {
+        CopyRaceLane lane;
+        bool writeToTarget;
+    };
+
+    std::string nameOf (const CopyRaceCase& c) { return std::string (c.lane.name) + (c.writeToTarget ? "ToTarget" : "ToSource"); }
+    void PrintTo (const CopyRaceCase& c, std::ostream* os) { *os << nameOf (c); }
+
+    class PatternStoreCopyRace : public ::testing::TestWithParam<CopyRaceCase> {};
+
+    const CopyRaceLane copyRaceLanes[] = {
+        { "SliceInt", 0, "grid_slicestep1", SnapshotTreeWriteQueue::Kind::intValue, 12, 7,
+          [] (StepData::Data& d, double v) { d.sliceStep[0].store ((int) v, relaxed); },
+          [] (const StepData::Data& d) -> double { return d.sliceStep[0].load (relaxed); } },
+        { "OnOffBool", 16 + 3, "grid_onoffstep4", SnapshotTreeWriteQueue::Kind::boolValue, 0, 0,
+          [] (StepData::Data& d, double v) { d.onOffStep[3].store (v > 0.0, relaxed); },
+          [] (const StepData::Data& d) -> double { return d.onOffStep[3].load (relaxed); } },
+        { "LevelDouble", 128, "grid_volstep1", SnapshotTreeWriteQueue::Kind::doubleValue, 0.5, 1.75,
+          [] (StepData::Data& d, double v) { d.volStep[0].store (v, relaxed); },
+          [] (const StepData::Data& d) -> double { return d.volStep[0].load (relaxed); } }
+    };
+
+    std::vector<CopyRaceCase> copyRaceCases()
+    {
+        std::vector<CopyRaceCase> cases;
+        for (const auto& lane : copyRaceLanes)
+            for (const bool toTarget : { false, true })
+                cases.push_back ({ lane, toTarget });
+        return cases;
+    }
+}
+
+TEST_P (PatternStoreCopyRace, EachSnapshotPlaysWhatItsTreeHoldsOnceTheWriteIsApplied)
+{
+    const auto& c = GetParam();
+    const auto& lane = c.lane;
     StepData store;
-    constexpr int from = 2, to = 3, volIndex = 128; // grid_volstep1
+    ASSERT_TRUE (store.getTreeWriteId (lane.mapIndex) == juce::Identifier (lane.property));
+    constexpr int from = 2, to = 3;
+    const auto sourceValue = lane.field (store.snapshots[from]);
 
-    const auto generation = store.getFillGeneration (to);
-    store.snapshots[to].volStep[0].store (0.25, relaxed);
+    // The target holds something else before, so the copy shows.
+    lane.storeField (store.snapshots[to], lane.targetValue);
+    store.writeSnapshotTree (to, lane.mapIndex, lane.kind, lane.targetValue, store.getFillGeneration (to));
+
+    const auto writtenSnapshot = c.writeToTarget ? to : from;
+    const auto generation = store.getFillGeneration (writtenSnapshot);
+    lane.storeField (store.snapshots[(size_t) writtenSnapshot], lane.written);
+
     store.copySnapshot (from, to);
-    EXPECT_DOUBLE_EQ (store.snapshots[to].volStep[0].load (relaxed), 1.0);
 
-    std::thread ([&] { store.writeSnapshotTree (to, volIndex, SnapshotTreeWriteQueue::Kind::doubleValue, 0.25, generation); }).join();
+    std::thread ([&] { store.writeSnapshotTree (writtenSnapshot, lane.mapIndex, lane.kind, lane.written, generation); }).join();
     store.applyPendingTreeWrites();
 
-    EXPECT_DOUBLE_EQ ((double) store.snapshots[to].state["grid_volstep1"], 0.25);
-    EXPECT_DOUBLE_EQ (store.snapshots[to].volStep[0].load (relaxed), 0.25);
+    for (const int s : { from, to })
+    {
+        const auto& snapshot = store.snapshots[(size_t) s];
+        EXPECT_DOUBLE_EQ (lane.field (snapshot), StepData::readNumber (snapshot.state, lane.property))
+            << "snapshot " << s << " plays what its tree holds";
+    }
+
+    EXPECT_DOUBLE_EQ (lane.field (store.snapshots[from]), c.writeToTarget ? sourceValue : lane.written);
+    EXPECT_DOUBLE_EQ (lane.field (store.snapshots[to]), c.writeToTarget ? lane.written : sourceValue);
 }
+
+INSTANTIATE_TEST_SUITE_P (Lanes, PatternStoreCopyRace, ::testing::ValuesIn (copyRaceCases()),
+                          [] (const auto& info) { return nameOf (info.param); });

@@ -59,6 +59,16 @@ TEST_F (ProcessorTest, StateTreeHoldsToolAndPanelSettings)
     ASSERT_TRUE (uiState.hasType ("uistate"));
     EXPECT_DOUBLE_EQ ((double) uiState.getProperty ("monomode"), 1.0);
     EXPECT_DOUBLE_EQ ((double) uiState.getProperty ("tab_panel"), 0.0);
+
+    // Then the framework's child of each parameter, with its id and its value.
+    ASSERT_EQ (state.getNumChildren(), 2 + ParamIndex::numParams);
+    for (int i = 0; i < ParamIndex::numParams; ++i)
+    {
+        const auto param = state.getChildWithProperty ("id", processor->paramProfile.paramIds[i]);
+        ASSERT_TRUE (param.hasType ("PARAM")) << i;
+        EXPECT_GE (state.indexOf (param), 2) << i;
+        EXPECT_FLOAT_EQ ((float) param.getProperty ("value"), processor->paramProfile.paramDefaults[(size_t) i]) << i;
+    }
 }
 
 TEST_F (ProcessorTest, SetValueByIndexClampsAndReadsBackNormalised)

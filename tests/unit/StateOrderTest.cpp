@@ -310,12 +310,17 @@ TEST (StateOrder, ASaveNeverSuspendsProcessing)
         return verdict.whole ? juce::String() : verdict.mismatch;
     });
 
+    // Watched until the host has saved often enough, however long that takes on a loaded machine
+    // or under a sanitizer; the bound only ends a save that never returns.
+    constexpr int enoughSaves = 20;
+    constexpr juce::uint32 boundMs = 120000;
     bool everSuspended = false;
-    for (const auto until = juce::Time::getMillisecondCounter() + 300; juce::Time::getMillisecondCounter() < until;)
+    const auto start = juce::Time::getMillisecondCounter();
+    while (host.getNumSaves() < enoughSaves && juce::Time::getMillisecondCounter() - start < boundMs)
         everSuspended = everSuspended || processor.isSuspended();
 
     host.stop();
-    EXPECT_GT (host.saves, 10);
+    EXPECT_GE (host.saves, enoughSaves);
     EXPECT_FALSE (everSuspended);
 }
 
@@ -350,5 +355,12 @@ TEST (ProcessorConstruction, BuiltOnAHostThreadWhileTheMessageThreadRunsTimers)
         ASSERT_TRUE (pumpUntil ([&] { return built->currentPresetName.toString() == "Preset 2"; }));
         EXPECT_EQ (built->engine->getPatternStore().snapshots[7].seqStart.load (relaxed), 2);
         EXPECT_EQ ((int) built->engine->getPatternStore().snapshots[7].state["seq_strt"], 2);
+
+        // A flush of the parameter state that ran while its parameters were still being added
+        // would have left their children without a value for good (and their first edit out of
+        // the undo history).
+        for (const auto& child : built->getValueTreeState().state)
+            if (child.hasType ("PARAM"))
+                EXPECT_TRUE (child.hasProperty ("value")) << child["id"].toString();
     }
 }
