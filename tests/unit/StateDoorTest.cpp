@@ -145,6 +145,8 @@ TEST (StateDoor, AHostThatLocksAroundItsSetsNeverHangsAgainstTheWindow)
     for (auto* parameter : processor.getParameters())
         parameter->addListener (&host);
 
+    constexpr int minSets = 20;
+    constexpr juce::uint32 runMs = 3000, maxRunMs = 45000;
     std::atomic<bool> done { false };
     std::atomic<int> sets { 0 };
     std::thread worker ([&]
@@ -163,10 +165,18 @@ TEST (StateDoor, AHostThatLocksAroundItsSetsNeverHangsAgainstTheWindow)
     });
 
     {
+        // Three seconds, longer where sets are slow (under a sanitizer on a loaded machine),
+        // until enough of the host's sets have fallen between the window's changes.
         const HangWatchdog watchdog ("the window against a host holding its own lock around its sets", 60000);
         auto* level = processor.getParameterByIndex (ParamIndex::volStep + 4);
-        const auto until = juce::Time::getMillisecondCounter() + 3000;
-        for (int round = 0; juce::Time::getMillisecondCounter() < until; ++round)
+        const auto start = juce::Time::getMillisecondCounter();
+        auto running = [&]
+        {
+            const auto elapsed = juce::Time::getMillisecondCounter() - start;
+            return elapsed < runMs || (sets.load (relaxed) < minSets && elapsed < maxRunMs);
+        };
+
+        for (int round = 0; running(); ++round)
         {
             switch (round % 5)
             {
@@ -192,7 +202,7 @@ TEST (StateDoor, AHostThatLocksAroundItsSetsNeverHangsAgainstTheWindow)
         parameter->removeListener (&host);
     processor.removeListener (&host);
 
-    EXPECT_GT (sets.load(), 20);
+    EXPECT_GE (sets.load(), minSets);
     EXPECT_EQ (host.heardOnWorker.load(), 0) << "a set on the host's thread called a listener of the host or of a parameter";
 }
 

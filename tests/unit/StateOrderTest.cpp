@@ -110,15 +110,25 @@ TEST (StateOrder, EverySaveIsOneWholeStateWhileTheWindowLoadsPastesAndUndoes)
             processor.currentPresetPath = file.getFullPathName();
     }
 
-    int loadedSaves = 0; // on the saving thread until it stops
+    // Two seconds, longer where saves are slow (under a sanitizer on a loaded machine), until
+    // enough saves of a loaded preset have fallen between the window's changes.
+    constexpr int minLoadedSaves = 20;
+    constexpr juce::uint32 runMs = 2000, maxRunMs = 60000;
+    std::atomic<int> loadedSaves { 0 };
     HostSavingLoop host (processor, [&loadedSaves] (const juce::XmlElement& state)
     {
         const auto verdict = judge (state);
         loadedSaves += verdict.preset > 0 ? 1 : 0;
         return verdict.whole ? juce::String() : verdict.mismatch;
     });
-    const auto until = juce::Time::getMillisecondCounter() + 2000;
-    for (int round = 0; juce::Time::getMillisecondCounter() < until; ++round)
+    const auto start = juce::Time::getMillisecondCounter();
+    auto running = [&]
+    {
+        const auto elapsed = juce::Time::getMillisecondCounter() - start;
+        return elapsed < runMs || (loadedSaves.load() < minLoadedSaves && elapsed < maxRunMs);
+    };
+
+    for (int round = 0; running(); ++round)
     {
         switch (round % 4)
         {
@@ -137,7 +147,7 @@ TEST (StateOrder, EverySaveIsOneWholeStateWhileTheWindowLoadsPastesAndUndoes)
     }
 
     host.stop();
-    EXPECT_GT (loadedSaves, 20);
+    EXPECT_GE (loadedSaves.load(), minLoadedSaves);
     EXPECT_EQ (host.faultySaves, 0) << host.saves << " saves; the first mixed one: " << host.firstFault;
 }
 
