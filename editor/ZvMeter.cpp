@@ -150,7 +150,7 @@ void ZvMeter::paint (juce::Graphics& g)
 ZvLevelMeterUnit::ZvLevelMeterUnit (ZvMeter& left, ZvMeter& right)
     : meterLeft (&left), meterRight (&right)
 {
-    meterThread = std::make_unique<juce::TimeSliceThread> ("Meter Thread");
+    meterThread = std::make_unique<ZvTimeSliceThread> ("Meter Thread");
 
     for (auto* meter : { meterLeft, meterRight })
     {

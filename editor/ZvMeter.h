@@ -2,6 +2,7 @@
 
 #include "editor/Kerfmill_GuiBase.h"
 #include "editor/ZvGraphComp.h"
+#include "platform/ZvTimeSliceThread.h"
 #include <atomic>
 
 /** A segmented peak meter: 16 segments of 3 dB, 0 dBFS lighting 14 of them. */
@@ -70,7 +71,7 @@ public:
 private:
     ZvMeter* meterLeft;
     ZvMeter* meterRight;
-    std::unique_ptr<juce::TimeSliceThread> meterThread;
+    std::unique_ptr<ZvTimeSliceThread> meterThread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvLevelMeterUnit)
 };

@@ -1,6 +1,7 @@
 #include "engine/AudioFileLoader.h"
 #include "platform/BoundedFileReader.h"
 #include "engine/FiniteSamples.h"
+#include "platform/WorkerThreadHook.h"
 
 namespace
 {
@@ -237,6 +238,13 @@ void AudioFileLoader::freeRetired()
 
 void AudioFileLoader::run()
 {
+    WorkerThreadHook::reached (WorkerThreadHook::Point::started);
+    runJobs();
+    WorkerThreadHook::reached (WorkerThreadHook::Point::ending);
+}
+
+void AudioFileLoader::runJobs()
+{
     while (! threadShouldExit())
     {
         freeRetired();
@@ -286,6 +294,7 @@ void AudioFileLoader::run()
         std::unique_ptr<DecodedAudio> result;
         try
         {
+            WorkerThreadHook::reached (WorkerThreadHook::Point::slice);
             result = decodeAndFinish (file, rate);
         }
         catch (...)

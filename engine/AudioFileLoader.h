@@ -112,6 +112,7 @@ public:
 private:
     static void decodeInto (DecodedAudio& result, juce::AudioFormatManager& formats, DecodeRules rules);
     void run() override;
+    void runJobs();
     void freeRetired();
     bool pushRetired (std::unique_ptr<DecodedAudio>& object) noexcept;
     bool flushWaitingRetired() noexcept;

@@ -1,4 +1,5 @@
 #include "views/ZvFolderContents.h"
+#include "platform/WorkerThreadHook.h"
 
 namespace
 {
@@ -55,6 +56,8 @@ void ZvFolderContents::setDirectory (const juce::File& folder)
 
 int ZvFolderContents::useTimeSlice()
 {
+    WorkerThreadHook::reached (WorkerThreadHook::Point::slice);
+
     if (reader == nullptr)
         reader = std::make_unique<ZvFolderReader> (directory);
 
