@@ -170,7 +170,9 @@ ZvLevelMeterUnit::ZvLevelMeterUnit (ZvMeter& left, ZvMeter& right)
 
 ZvLevelMeterUnit::~ZvLevelMeterUnit()
 {
-    meterThread->stopThread (threadStopTimeoutMs);
+    // Waits for the tick in progress (short), however late the thread runs; only then do the
+    // meters leave it.
+    meterThread->stop();
     for (auto* meter : { meterLeft, meterRight })
         meterThread->removeTimeSliceClient (meter);
     meterThread.reset();

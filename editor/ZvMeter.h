@@ -54,12 +54,12 @@ private:
 };
 
 //==============================================================================
-/** The panel holding the two output meters side by side; owns the "Meter Thread". */
+/** The panel holding the two output meters side by side; owns the "Meter Thread", which runs
+    the meters' ticks while the panel exists. The meters belong to the processor and outlive it. */
 class ZvLevelMeterUnit : public Kerfmill_GuiBase
 {
 public:
     static constexpr int meterThreadPriority = 10;
-    static constexpr int threadStopTimeoutMs = 1000;
 
     ZvLevelMeterUnit (ZvMeter& left, ZvMeter& right);
     ~ZvLevelMeterUnit() override;

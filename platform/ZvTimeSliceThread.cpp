@@ -1,9 +1,22 @@
 #include "platform/ZvTimeSliceThread.h"
+#include "platform/ThreadStop.h"
 #include "platform/WorkerThreadHook.h"
 
-ZvTimeSliceThread::ZvTimeSliceThread (const juce::String& threadName)
-    : juce::TimeSliceThread (threadName)
+ZvTimeSliceThread::ZvTimeSliceThread (const juce::String& name)
+    : juce::TimeSliceThread (name)
 {
+}
+
+ZvTimeSliceThread::~ZvTimeSliceThread()
+{
+    // Before the framework's destructor, whose own stop would kill a thread still running after
+    // two seconds.
+    stop();
+}
+
+void ZvTimeSliceThread::stop()
+{
+    ThreadStop::untilEnded (*this);
 }
 
 void ZvTimeSliceThread::run()
