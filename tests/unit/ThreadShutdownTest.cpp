@@ -257,6 +257,7 @@ namespace
                       processor->presetLocation = folder.getFullPathName();
                       editor = std::make_unique<KerfmillAudioProcessorEditor> (*processor, processor->meterLeft, processor->meterRight);
                       editor->menuItemSelected (ZvPluginMenuItems::saveAs);
+                      EXPECT_NE (waitForChooserDialog(), nullptr);
                   } },
             };
         }
