@@ -1,4 +1,5 @@
 #include "editor/ZvGraphComp.h"
+#include "platform/WorkerThreadHook.h"
 
 ZvGraphComp::ZvGraphComp()
 {
@@ -65,6 +66,8 @@ void ZvGraphComp::copySamples (float** channels, int count, int numChannels)
 
 int ZvGraphComp::useTimeSlice()
 {
+    WorkerThreadHook::reached (WorkerThreadHook::Point::slice);
+
     bool hasNewData = false;
     {
         const juce::ScopedLock sl (lock);

@@ -150,7 +150,7 @@ void ZvMeter::paint (juce::Graphics& g)
 ZvLevelMeterUnit::ZvLevelMeterUnit (ZvMeter& left, ZvMeter& right)
     : meterLeft (&left), meterRight (&right)
 {
-    meterThread = std::make_unique<juce::TimeSliceThread> ("Meter Thread");
+    meterThread = std::make_unique<ZvTimeSliceThread> ("Meter Thread");
 
     for (auto* meter : { meterLeft, meterRight })
     {
@@ -170,7 +170,9 @@ ZvLevelMeterUnit::ZvLevelMeterUnit (ZvMeter& left, ZvMeter& right)
 
 ZvLevelMeterUnit::~ZvLevelMeterUnit()
 {
-    meterThread->stopThread (threadStopTimeoutMs);
+    // Waits for the tick in progress (short), however late the thread runs; only then do the
+    // meters leave it.
+    meterThread->stop();
     for (auto* meter : { meterLeft, meterRight })
         meterThread->removeTimeSliceClient (meter);
     meterThread.reset();

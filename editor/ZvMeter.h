@@ -2,6 +2,7 @@
 
 #include "editor/Kerfmill_GuiBase.h"
 #include "editor/ZvGraphComp.h"
+#include "platform/ZvTimeSliceThread.h"
 #include <atomic>
 
 /** A segmented peak meter: 16 segments of 3 dB, 0 dBFS lighting 14 of them. */
@@ -53,12 +54,12 @@ private:
 };
 
 //==============================================================================
-/** The panel holding the two output meters side by side; owns the "Meter Thread". */
+/** The panel holding the two output meters side by side; owns the "Meter Thread", which runs
+    the meters' ticks while the panel exists. The meters belong to the processor and outlive it. */
 class ZvLevelMeterUnit : public Kerfmill_GuiBase
 {
 public:
     static constexpr int meterThreadPriority = 10;
-    static constexpr int threadStopTimeoutMs = 1000;
 
     ZvLevelMeterUnit (ZvMeter& left, ZvMeter& right);
     ~ZvLevelMeterUnit() override;
@@ -70,7 +71,7 @@ public:
 private:
     ZvMeter* meterLeft;
     ZvMeter* meterRight;
-    std::unique_ptr<juce::TimeSliceThread> meterThread;
+    std::unique_ptr<ZvTimeSliceThread> meterThread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvLevelMeterUnit)
 };

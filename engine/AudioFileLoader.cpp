@@ -1,11 +1,15 @@
 #include "engine/AudioFileLoader.h"
 #include "platform/BoundedFileReader.h"
 #include "engine/FiniteSamples.h"
+#include "platform/ThreadStop.h"
+#include "platform/WorkerThreadHook.h"
 
 namespace
 {
     constexpr int idleWaitMs = 50;
-    constexpr int stopTimeoutMs = 4000;
+    // On the loader thread a file is read in pieces of this many frames (2 MiB of floats at 8
+    // channels), so that a stop waits for one piece, never for a whole file.
+    constexpr int framesPerPiece = 1 << 16;
 }
 
 AudioFileLoader::AudioFileLoader (juce::AudioFormatManager& formats, const juce::String& nameOfThread,
@@ -23,7 +27,7 @@ AudioFileLoader::~AudioFileLoader()
 
 void AudioFileLoader::stop()
 {
-    stopThread (stopTimeoutMs);
+    ThreadStop::untilEnded (*this);
     freeRetired();
     waitingRetired.reset();
     delete ready.exchange (nullptr, std::memory_order_acq_rel);
@@ -31,7 +35,13 @@ void AudioFileLoader::stop()
 
 std::unique_ptr<DecodedAudio> AudioFileLoader::decodeAndFinish (const juce::File& file, double targetSampleRate) const
 {
-    auto result = decode (formatManager, file, targetSampleRate, decodeRules);
+    return decodeAndFinishOn (nullptr, file, targetSampleRate);
+}
+
+std::unique_ptr<DecodedAudio> AudioFileLoader::decodeAndFinishOn (const juce::Thread* loaderThread, const juce::File& file,
+                                                                  double targetSampleRate) const
+{
+    auto result = decodeOn (loaderThread, formatManager, file, targetSampleRate, decodeRules);
     if (! result->ok || ! finisher)
         return result;
 
@@ -61,13 +71,19 @@ bool AudioFileLoader::fitsDecodeLimits (double frames, int numChannels, double r
 std::unique_ptr<DecodedAudio> AudioFileLoader::decode (juce::AudioFormatManager& formats, const juce::File& file,
                                                        double targetSampleRate, DecodeRules rules)
 {
+    return decodeOn (nullptr, formats, file, targetSampleRate, rules);
+}
+
+std::unique_ptr<DecodedAudio> AudioFileLoader::decodeOn (const juce::Thread* loaderThread, juce::AudioFormatManager& formats,
+                                                         const juce::File& file, double targetSampleRate, DecodeRules rules)
+{
     auto result = std::make_unique<DecodedAudio>();
     result->file = file;
     result->targetSampleRate = targetSampleRate;
 
     try
     {
-        decodeInto (*result, formats, rules);
+        decodeInto (*result, formats, rules, loaderThread);
     }
     catch (...)
     {
@@ -79,7 +95,8 @@ std::unique_ptr<DecodedAudio> AudioFileLoader::decode (juce::AudioFormatManager&
     return result;
 }
 
-void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager& formats, DecodeRules rules)
+void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager& formats, DecodeRules rules,
+                                  const juce::Thread* loaderThread)
 {
     const auto targetSampleRate = result.targetSampleRate;
     const auto targetRate = juce::jmax (targetSampleRate, rules.minimumRate);
@@ -115,18 +132,51 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
     const auto sourceFrames = (int) length;
     const auto outFrames = (int) outLength;
 
+    // Before each piece of work on the loader thread: true once that thread is asked to stop.
+    const auto givesUp = [loaderThread]
+    {
+        if (loaderThread == nullptr)
+            return false;
+
+        WorkerThreadHook::reached (WorkerThreadHook::Point::slice);
+        return loaderThread->threadShouldExit();
+    };
+
+    // Reads the file's first `frames` frames into `destination`; false when it gave up.
+    const auto readFrames = [&] (juce::AudioBuffer<float>& destination, int frames)
+    {
+        const auto piece = loaderThread != nullptr ? framesPerPiece : frames;
+
+        for (int start = 0; start < frames; start += piece)
+        {
+            if (givesUp())
+                return false;
+
+            reader->read (&destination, start, juce::jmin (piece, frames - start), start, true, true);
+        }
+
+        return true;
+    };
+
     // A float file may hold NaN, infinities or absurd values, and a damaged compressed file may
     // decode far beyond full scale: such samples become silence before anything plays them.
     if (ratio == 1.0)
     {
         result.buffer.setSize (numChannels, sourceFrames);
-        reader->read (&result.buffer, 0, sourceFrames, 0, true, true);
+        if (! readFrames (result.buffer, sourceFrames))
+        {
+            result.buffer = {};
+            return;
+        }
+
         FiniteSamples::zeroDamage (result.buffer);
     }
     else
     {
         juce::AudioBuffer<float> source (numChannels, sourceFrames);
-        reader->read (&source, 0, sourceFrames, 0, true, true);
+        if (! readFrames (source, sourceFrames))
+            return;
+
         FiniteSamples::zeroDamage (source);
 
         result.buffer.setSize (numChannels, outFrames);
@@ -134,6 +184,12 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
+            if (givesUp())
+            {
+                result.buffer = {};
+                return;
+            }
+
             juce::LagrangeInterpolator interpolator; // a fresh one per channel
             interpolator.process (ratio, source.getReadPointer (ch), result.buffer.getWritePointer (ch),
                                   outFrames, sourceFrames, 0);
@@ -237,6 +293,13 @@ void AudioFileLoader::freeRetired()
 
 void AudioFileLoader::run()
 {
+    WorkerThreadHook::reached (WorkerThreadHook::Point::started);
+    runJobs();
+    WorkerThreadHook::reached (WorkerThreadHook::Point::ending);
+}
+
+void AudioFileLoader::runJobs()
+{
     while (! threadShouldExit())
     {
         freeRetired();
@@ -286,13 +349,21 @@ void AudioFileLoader::run()
         std::unique_ptr<DecodedAudio> result;
         try
         {
-            result = decodeAndFinish (file, rate);
+            result = decodeAndFinishOn (this, file, rate);
         }
         catch (...)
         {
             result = std::move (failureReport);
             result->file = file;
             result->targetSampleRate = rate;
+        }
+
+        // Asked to stop meanwhile: the decode may have given up, and nobody waits for its result.
+        if (threadShouldExit())
+        {
+            jobsInFlight.fetch_sub (jobsServed, std::memory_order_acq_rel);
+            jobFinished.signal();
+            break;
         }
 
         result->tag = tag;

@@ -76,8 +76,9 @@ public:
         full the object waits in a slot of its own and goes over at a later call. */
     void retire (std::unique_ptr<DecodedAudio> object) noexcept;
 
-    /** Stops the loader thread (waiting for a decode in progress); no request is served after
-        this. The owner calls it before the format manager goes. */
+    /** Stops the loader thread without ever killing it (ThreadStop::untilEnded): a decode in
+        progress gives up at its next piece, and this waits until the thread has ended. No
+        request is served after this. The owner calls it before the format manager goes. */
     void stop();
 
     /** True while a request is queued or being decoded, or a result waits to be taken. */
@@ -110,8 +111,17 @@ public:
     static bool fitsDecodeLimits (double frames, int numChannels, double rate) noexcept;
 
 private:
-    static void decodeInto (DecodedAudio& result, juce::AudioFormatManager& formats, DecodeRules rules);
+    /** decode() and decodeAndFinish() on `loaderThread` (nullptr: on the calling thread, at
+        once): there a file is read and resampled in pieces, and the decode gives up (a refused
+        result) between two pieces once that thread is asked to stop. */
+    static std::unique_ptr<DecodedAudio> decodeOn (const juce::Thread* loaderThread, juce::AudioFormatManager& formats,
+                                                   const juce::File& file, double targetSampleRate, DecodeRules rules);
+    std::unique_ptr<DecodedAudio> decodeAndFinishOn (const juce::Thread* loaderThread, const juce::File& file,
+                                                     double targetSampleRate) const;
+    static void decodeInto (DecodedAudio& result, juce::AudioFormatManager& formats, DecodeRules rules,
+                            const juce::Thread* loaderThread);
     void run() override;
+    void runJobs();
     void freeRetired();
     bool pushRetired (std::unique_ptr<DecodedAudio>& object) noexcept;
     bool flushWaitingRetired() noexcept;

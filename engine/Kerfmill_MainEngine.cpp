@@ -51,6 +51,10 @@ Kerfmill_MainEngine::Kerfmill_MainEngine (juce::AudioFormatManager& formats, Sli
 
 Kerfmill_MainEngine::~Kerfmill_MainEngine()
 {
+    // The loader thread builds instruments on the pattern store and the shape tables and reports
+    // to this object: it ends before anything here goes (the processor has usually stopped it).
+    stopLoading();
+
     // Voices and sounds refer to the sample buffer and the pattern store: they go first.
     synth.clearVoices();
     synth.clearSounds();

@@ -64,13 +64,27 @@ ZvFolderReader::ZvFolderReader (const juce::File& folder, HiddenNames hidden, De
 
 bool ZvFolderReader::next (Entry& result)
 {
+    for (;;)
+    {
+        switch (step (result))
+        {
+            case Step::entry: return true;
+            case Step::end: return false;
+            case Step::skipped: break;
+        }
+    }
+}
+
+ZvFolderReader::Step ZvFolderReader::step (Entry& result)
+{
     if (native->handle == nullptr)
-        return false;
+        return Step::end;
 
     while (auto* entry = readdir (native->handle))
     {
         const char* name = entry->d_name;
 
+        // The folder itself and its parent: read past them at once.
         if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
             continue;
 
@@ -80,7 +94,7 @@ bool ZvFolderReader::next (Entry& result)
         const bool isHidden = name[0] == '.';
 
         if ((isHidden && ! keepHidden) || ! Utf8Text::isValid (name))
-            continue;
+            return Step::skipped;
 
         struct stat info {};
         bool isDirectory = false;
@@ -95,12 +109,12 @@ bool ZvFolderReader::next (Entry& result)
             // Relative to the open folder, following symbolic links: a link to a folder lists
             // as that folder, a dangling link or a loop of links fails here and is skipped.
             if (fstatat (dirfd (native->handle), name, &info, 0) != 0)
-                continue;
+                return Step::skipped;
 
             isDirectory = S_ISDIR (info.st_mode);
 
             if (! isDirectory && ! S_ISREG (info.st_mode))
-                continue;
+                return Step::skipped;
         }
 
         result.name = juce::String::fromUTF8 (name);
@@ -109,9 +123,9 @@ bool ZvFolderReader::next (Entry& result)
         result.isHidden = isHidden;
         result.size = isDirectory || kindOnly ? 0 : (juce::int64) info.st_size;
         result.modified = kindOnly ? juce::Time() : modificationTimeOf (info);
-        return true;
+        return Step::entry;
     }
 
     native->close();
-    return false;
+    return Step::end;
 }

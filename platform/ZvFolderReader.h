@@ -62,6 +62,17 @@ public:
         limit is reached. */
     bool next (Entry& result);
 
+    enum class Step
+    {
+        entry,   // `result` holds the entry read
+        skipped, // the name read does not pass (hidden, not UTF-8, neither folder nor file)
+        end      // no more names, or the limit is reached
+    };
+
+    /** Reads one name of the folder. A reader that must keep to a time bounds its work with
+        this: next() reads on, however many names it skips, until one passes. */
+    Step step (Entry& result);
+
     /** The entries read so far, skipped ones included. */
     int getNumEntriesRead() const noexcept { return numRead; }
 

@@ -72,7 +72,7 @@ tsan_tests=(
     'GridPanel.*' 'GridRows.*' 'FooterPatternPanel.*'
     'Meter.*' 'FooterPanel.*' 'FooterOutputPanel.*'
     'SliceEditor.*' 'WholeWindow*'
-    'FileBrowserTest.*' 'FolderContentsTest.*' 'FolderReader.*' 'PreviewTest.*' 'PreviewRate.*'
+    'FileBrowserTest.*' 'FolderContentsTest.*' 'FolderReader.*' 'PreviewTest.*' 'PreviewRate.*' 'ThreadShutdown*'
     'EngineTest.*' 'EngineTeardown.*' 'AudioFileLoaderFailures.*' 'EditorSampleLoading.*' 'OfflineRender.*'
     'EditorRendering*' 'QueuedWindowEventPump.*')
 tsan_filter=$(IFS=:; echo "${tsan_tests[*]}")

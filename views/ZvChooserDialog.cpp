@@ -4,7 +4,6 @@ namespace
 {
     using Mode = ZvChooser::Mode;
 
-    constexpr int threadStopTimeoutMs = 1000;
     constexpr int maximumSize = 10000;
     constexpr int margin = 10;
     constexpr int rowHeight = 28;
@@ -140,14 +139,16 @@ ZvChooserDialog::ZvChooserDialog (const ZvChooser::Request& request, ZvChooser::
 
 ZvChooserDialog::~ZvChooserDialog()
 {
+    // First: the thread reads folders for the list's listings. It ends after the slice it is in
+    // (a bounded piece of a folder), however late it runs.
+    scanThread.stop();
+
     overwriteQuestion.reset();
     list.removeListener (this);
     clearContentComponent();
     content.reset();
 
-    // The list's folder listings leave the thread as the list goes; it stops after them.
     list.setRoot ({});
-    scanThread.stopThread (threadStopTimeoutMs);
 }
 
 //==============================================================================

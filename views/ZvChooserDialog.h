@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/XErrorRouter.h"
+#include "platform/ZvTimeSliceThread.h"
 #include "views/DialogFocus.h"
 #include "views/ZvChooser.h"
 #include "views/ZvFileTree.h"
@@ -86,7 +87,7 @@ private:
     juce::File folder;
 
     // The thread and the filter outlive the list, whose folder listings use them.
-    juce::TimeSliceThread scanThread { "chooser folder reading" };
+    ZvTimeSliceThread scanThread { "chooser folder reading" };
     juce::WildcardFileFilter filter;
     juce::TextButton upButton { "Up" };
     juce::Label folderLabel;

@@ -6,8 +6,6 @@
 
 namespace
 {
-    constexpr int threadStopTimeoutMs = 1000;
-
     // Layout, as fractions of the browser's width (W) or height (H) or of the areas below.
     constexpr float marginOfWidth = 0.028f;
     constexpr int minimumLowerHeight = 65;
@@ -102,13 +100,16 @@ ZvFileBrowser::ZvFileBrowser (const juce::String&, juce::Value lastSampleFolder)
 
 ZvFileBrowser::~ZvFileBrowser()
 {
+    // First: the thread reads folders for the tree's listings, which go with the tree. It ends
+    // after the slice it is in (a bounded piece of a folder), however late it runs.
+    scanThread.stop();
+
     tree.setLookAndFeel (nullptr);
     previewButton.setLookAndFeel (nullptr);
     loadButton.setLookAndFeel (nullptr);
     changeRootButton.setLookAndFeel (nullptr);
     upButton.setLookAndFeel (nullptr);
 
-    scanThread.stopThread (threadStopTimeoutMs);
     tree.removeListener (this);
 }
 

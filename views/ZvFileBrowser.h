@@ -4,6 +4,7 @@
 #include "lookandfeel/ZvCLAF_ChangeRootButton.h"
 #include "lookandfeel/ZvCLAF_FileBrowserComp.h"
 #include "lookandfeel/ZvFileBrowserTheme3.h"
+#include "platform/ZvTimeSliceThread.h"
 #include "views/ZvChooser.h"
 #include "views/ZvFileTree.h"
 
@@ -72,7 +73,7 @@ private:
     juce::ToggleButton autoButton { "Auto" };
     juce::TextButton upButton { "Up" };
 
-    juce::TimeSliceThread scanThread { "audio file preview" };
+    ZvTimeSliceThread scanThread { "audio file preview" };
     std::unique_ptr<juce::WildcardFileFilter> filter;
     ZvFileTree tree;
 

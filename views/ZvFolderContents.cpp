@@ -1,10 +1,11 @@
 #include "views/ZvFolderContents.h"
+#include "platform/WorkerThreadHook.h"
 
 namespace
 {
-    // A slice reads at most this many entries or for this long, so that removing the client
-    // (which waits for a running slice) stays quick for the message thread.
-    constexpr int entriesPerSlice = 256;
+    // A slice reads for at most this long (and at most maxNamesPerSlice names), and ends early
+    // once the thread is asked to stop, so that removing the client or stopping the thread (both
+    // wait for a running slice) stays quick for the message thread.
     constexpr juce::uint32 sliceDurationMs = 10;
     // A folder that takes longer than this to read shows what has been found so far.
     constexpr juce::uint32 partialListingIntervalMs = 500;
@@ -55,29 +56,34 @@ void ZvFolderContents::setDirectory (const juce::File& folder)
 
 int ZvFolderContents::useTimeSlice()
 {
+    WorkerThreadHook::reached (WorkerThreadHook::Point::slice);
+
     if (reader == nullptr)
         reader = std::make_unique<ZvFolderReader> (directory);
 
     const auto start = juce::Time::getMillisecondCounter();
     Entry entry;
 
-    for (int i = 0; i < entriesPerSlice; ++i)
+    for (int i = 0; i < maxNamesPerSlice && ! thread.threadShouldExit(); ++i)
     {
-        if (! reader->next (entry))
+        const auto step = reader->step (entry);
+
+        if (step == ZvFolderReader::Step::end)
         {
             reader.reset();
             publish (true);
             return -1; // done: the thread drops this client
         }
 
-        if (entry.isDirectory ? fileFilter.isDirectorySuitable (entry.file) : fileFilter.isFileSuitable (entry.file))
+        if (step == ZvFolderReader::Step::entry
+            && (entry.isDirectory ? fileFilter.isDirectorySuitable (entry.file) : fileFilter.isFileSuitable (entry.file)))
             found.push_back (entry);
 
         if (juce::Time::getMillisecondCounter() - start >= sliceDurationMs)
             break;
     }
 
-    if (juce::Time::getMillisecondCounter() - lastPublishMs >= partialListingIntervalMs)
+    if (! thread.threadShouldExit() && juce::Time::getMillisecondCounter() - lastPublishMs >= partialListingIntervalMs)
         publish (false);
 
     return 0;

@@ -8,7 +8,8 @@
 /** The listing of one folder for the file browser's tree: the sub-folders and the files that a
     filter accepts, sorted by name in natural order, read on a background time-slice thread.
 
-    Reading happens in short slices on the scan thread; the finished (or, for a slow folder, the
+    Reading happens in short slices on the scan thread (a bounded number of names each, ended
+    early when the thread is asked to stop); the finished (or, for a slow folder, the
     partial) listing is sorted there and handed over whole, so the message thread never waits for
     the scan and rebuilds its rows a few times at most, however large the folder. Adding or
     removing a folder's entries one at a time under a lock that the painting thread also takes is
@@ -20,6 +21,9 @@ class ZvFolderContents : private juce::TimeSliceClient,
 {
 public:
     using Entry = ZvFolderReader::Entry;
+
+    /** The most folder names a slice reads, those left out of the listing included. */
+    static constexpr int maxNamesPerSlice = 256;
 
     /** The filter and the thread must outlive this object. */
     ZvFolderContents (const juce::FileFilter& filter, juce::TimeSliceThread& thread);

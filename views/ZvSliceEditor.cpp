@@ -1,4 +1,5 @@
 #include "views/ZvSliceEditor.h"
+#include "platform/ThreadStop.h"
 #include "engine/AudioFileLoader.h"
 #include "platform/BoundedFileReader.h"
 
@@ -131,6 +132,11 @@ ZvSliceEditor::ZvSliceEditor (int, SliceData& sliceData, juce::Value samplePath,
 
 ZvSliceEditor::~ZvSliceEditor()
 {
+    // The framework's cache stops its thread with a time limit and kills it when a thumbnail's
+    // read outlasts that. Stopped here first, without one, it ends after the slice it is in,
+    // before the thumbnails it reads for and the format manager they read through go.
+    ThreadStop::untilEnded (thumbnailCache.getTimeSliceThread());
+
     viewport.getHorizontalScrollBar().removeListener (this);
     viewport.getHorizontalScrollBar().setLookAndFeel (nullptr);
     samplePathValue.removeListener (this);

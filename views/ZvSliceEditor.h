@@ -73,6 +73,7 @@ public:
     juce::TextButton& getResetZoomButton() noexcept { return resetZoomButton; }
     juce::Label& getZoomFactorLabel() noexcept { return zoomFactorLabel; }
     juce::Label& getHintLabel() noexcept { return hintLabel; }
+    juce::AudioThumbnailCache& getThumbnailCache() noexcept { return thumbnailCache; }
 
     /** A label text for a zoom factor: "x " and the factor with at most six significant digits. */
     static juce::String formatZoomFactor (double factor);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include "core/Utf8Text.h"
+#include "platform/WorkerThreadHook.h"
 #include "support/ChooserTestHelpers.h"
 #include "support/TestHelpers.h"
 #include "views/ZvFolderContents.h"
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <atomic>
 #include <unistd.h>
 
 using namespace kerfmill::test;
@@ -37,6 +39,16 @@ namespace
         juce::WildcardFileFilter filter { "*.wav; *.aiff; *.aif; *.mp3; *.flac; *.ogg", "*", "Audio file" };
         juce::TimeSliceThread thread { "audio file preview" };
     };
+
+    // The slices of folder reading that one thread runs, counted through the worker threads' hook.
+    std::atomic<const juce::Thread*> countedThread { nullptr };
+    std::atomic<int> slicesCounted { 0 };
+
+    void countSlice (WorkerThreadHook::Point point)
+    {
+        if (point == WorkerThreadHook::Point::slice && juce::Thread::getCurrentThread() == countedThread.load())
+            ++slicesCounted;
+    }
 }
 
 TEST (FolderReader, Utf8CheckAcceptsWellFormedNamesOnly)
@@ -138,4 +150,26 @@ TEST_F (FolderContentsTest, NewFolderReplacesAListingStillBeingRead)
     pumpFor (100); // nothing of the first folder arrives late
     EXPECT_EQ (contents.getNumEntries(), 1);
     EXPECT_EQ (contents.getDirectory(), small);
+}
+
+// A slice reads a bounded number of names, those the listing leaves out included: however many
+// hidden names a folder holds, a slice ends soon, and so does the wait of whoever closes the list
+// or stops its thread.
+TEST_F (FolderContentsTest, NamesLeftOutCountTowardsTheBoundOfASlice)
+{
+    constexpr int numHidden = 4000;
+    const auto folder = makeTempFolder ("hidden names");
+    for (int i = 0; i < numHidden; ++i)
+        folder.getChildFile (".h" + juce::String (i) + ".wav").create();
+    folder.getChildFile ("ok.wav").create();
+
+    countedThread.store (&thread);
+    slicesCounted.store (0);
+    WorkerThreadHook::install (&countSlice);
+
+    ZvFolderContents contents (filter, thread);
+    EXPECT_EQ (list (contents, folder).joinIntoString (" | "), "ok.wav");
+
+    WorkerThreadHook::install (nullptr);
+    EXPECT_GE (slicesCounted.load(), numHidden / ZvFolderContents::maxNamesPerSlice);
 }
