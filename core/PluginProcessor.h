@@ -171,7 +171,6 @@ public:
         parameters, as one change of the state. */
     void recallSnapshot (int snapshot);
 
-
     bool isPreviewPlaying() const noexcept { return previewPlayer.isPlaying(); }
     bool isPreviewLoadPending() const noexcept { return previewPlayer.isLoadPending(); }
     bool isPreviewDecoding() const noexcept { return previewPlayer.isDecoding(); }

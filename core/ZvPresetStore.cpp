@@ -144,9 +144,10 @@ juce::Result ZvPresetStore::writeArchive (const juce::File& archive, const juce:
     // one change of the state (the host hears of it once). The file is written outside the
     // state's lock: a host's save never waits for the disk.
     std::optional<juce::XmlElement> state;
-    const auto previous = PresetIdentity::of (processor);
     processor.changeState ([&]
     {
+        // Read within the change, after a state a host set has been taken: that is what stays.
+        const auto previous = PresetIdentity::of (processor);
         nameAsSaved();
         state.emplace (processor.getXmlStateForSaveingPreset());
         previous.restore (processor);

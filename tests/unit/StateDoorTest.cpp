@@ -505,3 +505,27 @@ TEST (StateDoor, APresetLoadTellsTheHostOfItsEditsOnceItsFileIsSet)
     EXPECT_EQ (result.outcome, ZvPresetStore::SaveResult::Outcome::saved);
     EXPECT_EQ (result.archive, archive);
 }
+
+//==============================================================================
+// A host sets a state while "Save as" waits for its name, and the save then fails (a name no
+// file system takes): the preset's name and file stay the host's, in the processor and in every
+// save, as if the save had never been tried.
+TEST (StateDoor, ASaveAsThatFailsAfterAHostSetKeepsTheHostsPreset)
+{
+    KerfmillAudioProcessor processor;
+    const auto hostPreset = makeTempFolder ("host presets").getChildFile ("From the host.zip").getFullPathName();
+    auto state = processor.getXmlStateForSaveingPreset();
+    state.setAttribute ("presetName", "From the host");
+    state.setAttribute ("lastPresetFolder", hostPreset);
+    setOnHostThread (processor, hostBlockOf (state));
+
+    const auto result = ZvPresetStore (processor).saveAs (makeTempFolder ("presets").getChildFile (std::string (300, 'x')));
+    EXPECT_EQ (result.outcome, ZvPresetStore::SaveResult::Outcome::failed);
+
+    EXPECT_EQ (processor.currentPresetName.toString(), "From the host");
+    EXPECT_TRUE (processor.currentPresetPath == hostPreset);
+    const auto saved = save (processor);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("presetName"), "From the host");
+    EXPECT_EQ (saved->getStringAttribute ("lastPresetFolder"), hostPreset);
+}
