@@ -307,15 +307,26 @@ std::unique_ptr<HostStateImage::Load> HostStateCrossing::play (ReadState& state)
             load->changedParameters.set ((size_t) k);
     };
 
-    // The snapshot selection first: the engine makes it current, so the values below land in it.
+    // The snapshot selection first: the engine plays it, and the values below land in it, also
+    // when automation on the audio thread selects another snapshot meanwhile.
     setParameter (ParamIndex::patternSnap);
+    const auto selected = owner.snapshotSelectedBy (stored.parameters[(size_t) ParamIndex::patternSnap]);
 
-    const bool keepOutput = ! initialLoad && owner.isOutputLocked();
-    for (int k = 0; k < ParamIndex::numParams; ++k)
     {
-        const bool isOutputParam = k >= ParamIndex::outWidth && k <= ParamIndex::outLimit;
-        if (k != ParamIndex::patternSnap && ! (keepOutput && isOutputParam))
-            setParameter (k);
+        struct StepWriteTarget
+        {
+            StepWriteTarget (AnyThreadOwner& o, int snapshot) : owner (o) { owner.setStepWriteTarget (snapshot); }
+            ~StepWriteTarget() { owner.setStepWriteTarget (-1); }
+            AnyThreadOwner& owner;
+        } target (owner, selected);
+
+        const bool keepOutput = ! initialLoad && owner.isOutputLocked();
+        for (int k = 0; k < ParamIndex::numParams; ++k)
+        {
+            const bool isOutputParam = k >= ParamIndex::outWidth && k <= ParamIndex::outLimit;
+            if (k != ParamIndex::patternSnap && ! (keepOutput && isOutputParam))
+                setParameter (k);
+        }
     }
 
     // The parameter writes above went into the current snapshot's journal; a snapshot the state
@@ -329,7 +340,7 @@ std::unique_ptr<HostStateImage::Load> HostStateCrossing::play (ReadState& state)
         load->snapshotTrees.push_back (std::move (carried));
     }
 
-    owner.endLoad (initialLoad, stored.outputLocked);
+    owner.endLoad (initialLoad, stored.outputLocked, selected);
     return load;
 }
 
@@ -360,12 +371,13 @@ void HostStateCrossing::compose (juce::XmlElement& xml)
         snapshots[(size_t) k] = std::move (child);
     }
 
-    // A snapshot selected (after the parameters were read, so that a selection the parameters
-    // hold is seen here) already plays: its values are saved as the host parameters its recall
-    // will set, so the state names no snapshot with the values of another.
-    const auto dueRecall = owner.getDueRecall();
-    if (juce::isPositiveAndBelow (dueRecall, StepData::numSnapshots) && snapshots[(size_t) dueRecall] != nullptr)
-        owner.recallInto (*snapshots[(size_t) dueRecall], contents.parameters);
+    // The state names the selection read above. The host parameters hold the values of the
+    // snapshot recalled last (no recall runs while the lock is held); a selection they do not
+    // hold yet, due or made by the audio thread while they were read, already plays: its values
+    // are saved as the recall will set them, so the state names no snapshot with another's.
+    const auto selected = owner.snapshotSelectedBy (contents.parameters[(size_t) ParamIndex::patternSnap]);
+    if (selected != owner.getHeldSnapshot() && snapshots[(size_t) selected] != nullptr)
+        owner.recallInto (*snapshots[(size_t) selected], contents.parameters);
 
     PluginStateXml::writeAttributes (xml, contents, parameterIdentifiers);
     for (auto& child : snapshots)

@@ -31,8 +31,10 @@
       output lock, a snapshot tree replaced by another) tells the host once that the state
       changed, so that it marks the project modified; the host hears of parameter values as
       edits. A host's own set, and the message thread's take of it, tell it nothing.
-    - A snapshot selected and not yet recalled into the host parameters is saved with the
-      parameters the recall will set, as it already plays.
+    - A save names the snapshot selected as it read the selection itself; when the host
+      parameters do not hold that snapshot's values yet (its recall is due, or the audio thread
+      selected it while the save was read), they are saved as the recall will set them, so a
+      state never names one snapshot with another's values.
 
     The crossing reaches the plug-in only through its two owners: the AnyThreadOwner on any
     thread but the audio thread, the MessageThreadOwner on the message thread. */
@@ -64,8 +66,17 @@ public:
             output lock whatever the lock. */
         virtual bool beginLoad() = 0;
 
-        /** The load has ended; after an initial load the output lock is `outputLocked`. */
-        virtual void endLoad (bool initialLoad, bool outputLocked) = 0;
+        /** The load has ended; after an initial load the output lock is `outputLocked`. The
+            host parameters hold the values of `selectedSnapshot`, the snapshot the load selected. */
+        virtual void endLoad (bool initialLoad, bool outputLocked, int selectedSnapshot) = 0;
+
+        /** The snapshot a plain value of the selection parameter selects, as the parameter
+            snaps it. */
+        virtual int snapshotSelectedBy (float selection) const = 0;
+
+        /** From here on the snapshot values this thread sets through the parameters land on
+            `snapshot`, whatever snapshot the audio thread selects meanwhile; -1 ends it. */
+        virtual void setStepWriteTarget (int snapshot) = 0;
 
         /** Plays the mono switch and the slice points of `rest` at once and, when it names one,
             starts loading its sample; the sample load's ticket, or 0 for none. */
@@ -76,9 +87,9 @@ public:
         virtual bool isProcessingSuspended() const = 0;
         virtual void suspendProcessing (bool shouldBeSuspended) = 0;
 
-        /** The snapshot selected and not yet recalled into the host parameters (what plays is
-            already that snapshot), or -1 for none. */
-        virtual int getDueRecall() const = 0;
+        /** The snapshot whose values the host parameters hold: the one last recalled into
+            them, or the one a load selected. Changed only under the state lock. */
+        virtual int getHeldSnapshot() const = 0;
 
         /** Sets in `parameters` (plain values in index order) what recalling the snapshot
             `snapshot` (its state element) would set the host parameters to. */

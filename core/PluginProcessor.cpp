@@ -240,8 +240,7 @@ void KerfmillAudioProcessor::parameterChanged (const juce::String& id, float pla
         // The engine plays the selected snapshot from here on; its recall into the other
         // parameters runs in a change of the state, never inside this callback, which the
         // framework runs under a lock of its own and on any thread (SnapshotRecallSchedule).
-        const auto withinChange = juce::MessageManager::existsAndIsCurrentThread() && stateCrossing.isChangingState();
-        snapshotRecalls.request ((int) plainValue, withinChange);
+        requestSnapshotRecall ((int) plainValue);
     }
 
     if (paramsReady.load() && ! isLoadingState.load())
@@ -284,6 +283,12 @@ juce::ValueTree KerfmillAudioProcessor::getSnapshotStateTree (int snapshot) cons
     return engine->getPatternStore().snapshots[(size_t) StepData::clampSnapshot (snapshot)].state;
 }
 
+void KerfmillAudioProcessor::requestSnapshotRecall (int snapshot) noexcept
+{
+    const auto withinChange = juce::MessageManager::existsAndIsCurrentThread() && stateCrossing.isChangingState();
+    snapshotRecalls.request (snapshot, withinChange);
+}
+
 void KerfmillAudioProcessor::recallDueSnapshot()
 {
     const auto snapshot = snapshotRecalls.take();
@@ -322,10 +327,18 @@ void KerfmillAudioProcessor::recallSnapshot (int snapshot)
         if (! tree.isValid())
             return;
 
+        // The values are the snapshot's own: they land on it, not on a snapshot the audio
+        // thread's automation selects while they are set.
+        auto& sequencer = engine->getSequencer();
+        sequencer.setWriteTarget (snapshot);
+
         // Read as the pattern store reads it: a number that is not finite, or too large for the
         // parameter's float, counts as missing.
         for (const auto& recalled : recalledParameters)
             setValueToValueTree (recalled.index, NumberText::toFloatOr (StepData::readNumber (tree, recalled.treeId), 0.0f));
+
+        sequencer.setWriteTarget (Kerfmill_TrigSeq::noWriteTarget);
+        snapshotRecalls.hold (snapshot);
     });
 }
 

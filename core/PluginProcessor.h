@@ -236,6 +236,9 @@ private:
     StepToolContext makeStepToolContext() const;
     /** Message thread, as a change settles: recalls a snapshot whose recall is due. */
     void recallDueSnapshot();
+    /** Any thread: snapshot `snapshot` was selected; its recall runs in a change of the state
+        (SnapshotRecallSchedule). */
+    void requestSnapshotRecall (int snapshot) noexcept;
     /** Message thread: a load was taken into the message thread's objects; when it named a
         sample, the engine's ticket for it is `sampleTicket` and the missing-sample check runs. */
     void loadedStateTaken (bool namedSample, int sampleTicket);

@@ -78,13 +78,34 @@ bool KerfmillAudioProcessor::StateOwner::beginLoad()
     return processor.isInitialLoad.load();
 }
 
-void KerfmillAudioProcessor::StateOwner::endLoad (bool initialLoad, bool outputLocked)
+void KerfmillAudioProcessor::StateOwner::endLoad (bool initialLoad, bool outputLocked, int selectedSnapshot)
 {
     if (initialLoad)
         processor.isOutputLocked = outputLocked;
 
+    processor.snapshotRecalls.hold (selectedSnapshot);
     processor.isInitialLoad = false;
     processor.isLoadingState = false;
+
+    // Automation on the audio thread may have selected another snapshot while the load ran,
+    // which asks for no recall then: the parameters hold the loaded snapshot's values, so the
+    // selection that plays is recalled now. One made from here on asks for its own.
+    const auto playing = snapshotSelectedBy (getParameterValue (ParamIndex::patternSnap));
+    if (playing != selectedSnapshot)
+        processor.requestSnapshotRecall (playing);
+}
+
+int KerfmillAudioProcessor::StateOwner::snapshotSelectedBy (float selection) const
+{
+    const auto* parameter = juce::isPositiveAndBelow ((int) ParamIndex::patternSnap, (int) parameters.size())
+                                ? parameters[(size_t) ParamIndex::patternSnap] : nullptr;
+    const auto plain = parameter != nullptr ? ZvValueTreeHandler::plainValueAfterSetting (*parameter, selection) : selection;
+    return StepData::clampSnapshot ((int) plain);
+}
+
+void KerfmillAudioProcessor::StateOwner::setStepWriteTarget (int snapshot)
+{
+    processor.engine->getSequencer().setWriteTarget (snapshot < 0 ? Kerfmill_TrigSeq::noWriteTarget : snapshot);
 }
 
 int KerfmillAudioProcessor::StateOwner::playRest (const PluginStateXml::Rest& rest)

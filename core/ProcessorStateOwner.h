@@ -28,12 +28,14 @@ public:
     bool setParameterQuietly (int index, float plainValue) override { return processor.setValueQuietly (index, plainValue); }
     bool isOutputLocked() const override { return processor.isOutputLocked.load(); }
     bool beginLoad() override;
-    void endLoad (bool initialLoad, bool outputLocked) override;
+    void endLoad (bool initialLoad, bool outputLocked, int selectedSnapshot) override;
+    int snapshotSelectedBy (float selection) const override;
+    void setStepWriteTarget (int snapshot) override;
     int playRest (const PluginStateXml::Rest& rest) override;
     StepData& getPatternStore() override { return processor.engine->getPatternStore(); }
     bool isProcessingSuspended() const override { return processor.isSuspended(); }
     void suspendProcessing (bool shouldBeSuspended) override { processor.suspendProcessing (shouldBeSuspended); }
-    int getDueRecall() const override { return processor.snapshotRecalls.getDue(); }
+    int getHeldSnapshot() const override { return processor.snapshotRecalls.getHeld(); }
     void recallInto (const juce::XmlElement& snapshot, std::vector<float>& parameters) const override;
 
     PluginStateXml::Rest readRest() const override;

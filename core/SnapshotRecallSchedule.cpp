@@ -21,6 +21,11 @@ void SnapshotRecallSchedule::request (int snapshot, bool withinChange) noexcept
         triggerAsyncUpdate();
 }
 
+void SnapshotRecallSchedule::hold (int snapshot) noexcept
+{
+    held.store (juce::jlimit (0, numSnapshots - 1, snapshot), std::memory_order_release);
+}
+
 void SnapshotRecallSchedule::handleAsyncUpdate()
 {
     if (isDue())

@@ -15,11 +15,16 @@
       change of its own at the message thread's next turn;
     - one made on another thread (automation on the audio thread, which may neither touch a
       value tree nor post a message): at the owner's next periodic turn (isDue()).
-    Until then a save knows of it (getDue()) and saves the values the recall will set. A load
-    drops a recall asked for before it (cancel()).
+    A load drops a recall asked for before it (cancel()).
 
-    request(), getDue(), isDue() and cancel(): any thread, lock- and allocation-free. take():
-    the message thread. */
+    It also keeps which snapshot's values the host parameters hold (getHeld()): the one last
+    recalled, or the one a load selected with the values it set. A save compares the selection
+    it read itself with it: a selection the parameters do not hold yet (due, or made by the audio
+    thread while the save was read) is saved with the values its recall will set, so the state
+    never names one snapshot with another's values.
+
+    request(), getDue(), isDue(), cancel(), getHeld() and hold(): any thread, lock- and
+    allocation-free. take(): the message thread. */
 class SnapshotRecallSchedule : private juce::AsyncUpdater
 {
 public:
@@ -44,12 +49,21 @@ public:
     /** A load is under way: a recall asked for before it is dropped. */
     void cancel() noexcept { due.store (none, std::memory_order_release); }
 
+    /** The host parameters hold the values of `snapshot` (clamped to the snapshots): it was
+        recalled, or a load selected it and set them. Called under the state's lock, which
+        orders it against saves. */
+    void hold (int snapshot) noexcept;
+
+    /** The snapshot whose values the host parameters hold. */
+    int getHeld() const noexcept { return held.load (std::memory_order_acquire); }
+
 private:
     void handleAsyncUpdate() override;
 
     const int numSnapshots;
     const std::function<void()> runChange;
     std::atomic<int> due { none };
+    std::atomic<int> held { 0 }; // the parameters start with snapshot 0's defaults
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotRecallSchedule)
 };

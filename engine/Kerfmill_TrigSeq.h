@@ -8,6 +8,7 @@
 #include "engine/SeqPositionPublisher.h"
 #include "engine/StepData.h"
 #include "engine/ZvSeqEngineBase.h"
+#include <thread>
 #include <unordered_map>
 
 /** The instrument's 16-step trigger sequencer.
@@ -66,8 +67,19 @@ public:
     int processBlock (juce::MidiBuffer& midi, std::queue<int>& queue, bool isPlaying, double sampleLength,
                       int releaseLead, int restartOffset, bool holdSteps, int numSamples) override;
 
-    /** A parameter change (plain value), from any thread. Ids outside the map are ignored. */
+    /** A parameter change (plain value), from any thread. Ids outside the map are ignored.
+        The step lanes, direction, start and size land on the snapshot that plays, or on the
+        calling thread's write target (setWriteTarget). */
     void parameterChanged (const juce::String& id, float value) override;
+
+    /** From here on the snapshot values the calling thread sets through parameterChanged land on
+        `snapshot`, whatever snapshot the audio thread selects meanwhile; `noWriteTarget` ends it.
+        A load sets the values of the snapshot it selects, and a recall the values of the
+        snapshot it recalls: without a target, automation selecting another snapshot halfway
+        through would have them written over that one. One thread at a time (the owner orders
+        loads and recalls); any thread but the audio thread. */
+    void setWriteTarget (int snapshot) noexcept;
+    static constexpr int noWriteTarget = -1;
 
     /** Current step -1, cycle count 0, no division running. Audio thread (transport start). */
     void reset() override;
@@ -195,6 +207,16 @@ private:
     std::array<std::atomic<float>, Kerfmill_ParamMaps::Index::numAccentSliders> accentFactors;   // any thread writes, audio thread reads
 
     SeqPositionPublisher publisher;
+
+    /** The snapshot a parameter change made on this thread writes: the write target when this
+        thread set one, otherwise the snapshot that plays. Any thread, lock-free. */
+    int getSnapshotToWrite() const noexcept;
+
+    // The write target and the one thread it holds for. The thread that sets them is the only
+    // one that finds its own id here and reads the snapshot, so relaxed order suffices; every
+    // other thread (the audio thread's automation among them) compares ids only.
+    std::atomic<std::thread::id> writeTargetThread {};
+    std::atomic<int> writeTarget { noWriteTarget };
     Chainer chainer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kerfmill_TrigSeq)

@@ -29,7 +29,7 @@ void Kerfmill_TrigSeq::parameterChanged (const juce::String& id, float value)
 
     const auto v = (double) value;
     const auto asInt = truncateToInt (v);
-    const auto snap = publisher.getCurrentSnapshot();
+    const auto snap = getSnapshotToWrite();
     auto& current = store.snapshots[(size_t) snap];
     auto& first = store.snapshots[0];
     const auto step = (size_t) stepOfMapIndex (m);
@@ -156,6 +156,27 @@ void Kerfmill_TrigSeq::parameterChanged (const juce::String& id, float value)
     else if (m == MapIndex::chainSize)      chainer.setChainSize (asInt == std::numeric_limits<int>::max() ? asInt : asInt + 1);
     else if (inRange (MapIndex::chainSlot, MapIndex::numChainSlots)) chainer.setSlotSnapshot (m - MapIndex::chainSlot + 1, asInt);
     else if (m == MapIndex::chainSync)      chainer.setSyncToSongPosition (v > 0.0);
+}
+
+void Kerfmill_TrigSeq::setWriteTarget (int snapshot) noexcept
+{
+    if (snapshot == noWriteTarget)
+    {
+        writeTargetThread.store ({}, std::memory_order_relaxed);
+        writeTarget.store (noWriteTarget, std::memory_order_relaxed);
+        return;
+    }
+
+    writeTarget.store (StepData::clampSnapshot (snapshot), std::memory_order_relaxed);
+    writeTargetThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+int Kerfmill_TrigSeq::getSnapshotToWrite() const noexcept
+{
+    if (writeTargetThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
+        return writeTarget.load (std::memory_order_relaxed);
+
+    return publisher.getCurrentSnapshot();
 }
 
 //==============================================================================

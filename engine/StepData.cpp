@@ -146,7 +146,8 @@ void StepData::loadSnapStateFromValueTree (int snapshot, juce::ValueTree& tree)
     // Writes made before the load belong to the old tree, not to the loaded one.
     applyPendingTreeWrites();
 
-    const auto holds = loadSnapshotFields (snapshot, tree);
+    const auto holds = journal.collect();
+    fillFields (snapshot, tree);
     snapshots[(size_t) snapshot].state = tree;
     treeHolds[(size_t) snapshot] = holds;
     applyPendingTreeWrites();
@@ -163,12 +164,14 @@ void StepData::adoptSnapshotTree (int snapshot, const juce::ValueTree& tree, juc
 
     // Writes made after the load that brought the tree (a host's automation, an edit) are
     // newer than it: they land on it now. One of them may have stored its field before the
-    // load filled the fields: what plays is filled again from what the tree now holds. Without
-    // such writes the fields are what the load filled from this very tree.
-    const auto newerWrites = ! journal.writesSince (snapshot, holdsWritesUpTo).empty();
+    // load filled the fields, so what plays is filled again from what the tree now holds; and
+    // from here on a refill may read this tree.
     applyPendingTreeWrites();
-    if (newerWrites)
+    {
+        const juce::ScopedLock sl (storeLock);
         fillFields (snapshot, snapshots[(size_t) snapshot].state);
+        awaitingAdoption[(size_t) snapshot] = false;
+    }
 
     notifyReplaced (snapshot);
 }
@@ -205,7 +208,13 @@ juce::uint64 StepData::loadSnapshotFields (int snapshot, juce::ValueTree& tree)
     // message thread adopts it; the fill generation covers one whose field the fill overwrote.
     const auto holds = journal.collect();
     if (snapshot >= 0 && snapshot < numSnapshots)
+    {
+        // Until the message thread adopts `tree`, its own tree of this snapshot is older than
+        // what plays: a refill from it would bring back what the load replaced.
+        const juce::ScopedLock sl (storeLock);
         fillFields (snapshot, tree);
+        awaitingAdoption[(size_t) snapshot] = true;
+    }
 
     return holds;
 }
@@ -248,6 +257,15 @@ void StepData::fillFields (int snapshot, const juce::ValueTree& tree)
     }
 
     advanceFillGeneration (snapshot);
+}
+
+void StepData::refillFromOwnTree (int snapshot)
+{
+    // A load filled the fields from a tree the message thread has not adopted yet: that fill is
+    // newer than the tree here, and the adoption fills the fields again with every write since.
+    const juce::ScopedLock sl (storeLock);
+    if (! awaitingAdoption[(size_t) snapshot])
+        fillFields (snapshot, snapshots[(size_t) snapshot].state);
 }
 
 void StepData::advanceFillGeneration (int snapshot) noexcept
@@ -303,7 +321,7 @@ void StepData::applyPendingTreeWrites()
         holds = juce::jmax (holds, latest);
 
         if (fieldMayDiffer)
-            fillFields (s, snapshots[(size_t) s].state);
+            refillFromOwnTree (s);
     }
 }
 

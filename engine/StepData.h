@@ -28,7 +28,10 @@
     the generation before it stores its field and journals it with the write, and the message
     thread, applying a write whose generation is not the current one, fills the snapshot's
     fields again from its tree (which advances the generation, so a write this refill may have
-    overwritten is caught the same way). A fill reads a tree, never another snapshot's fields,
+    overwritten is caught the same way). A load on a host's thread fills the fields from a tree
+    the message thread adopts only later: until then the message thread's own tree is older than
+    what plays, so no refill reads it, and the adoption fills the fields again from the adopted
+    tree with every write since. A fill reads a tree, never another snapshot's fields,
     which may hold a write that its tree takes only later. Writers never wait and take no lock;
     fills are ordered among themselves by `storeLock`. */
 class StepData
@@ -115,6 +118,7 @@ public:
         and returns the sequence number of the newest journal write that `tree` replaces: writes
         journalled after it are newer than the tree and land on it when the message thread
         adopts it (adoptSnapshotTree), which also fills the fields again from the adopted tree.
+        Until then the message thread does not fill them from its own, older tree.
 
         Any thread but the audio thread; `tree` must be one no other thread touches. */
     juce::uint64 loadSnapshotFields (int snapshot, juce::ValueTree& tree);
@@ -217,6 +221,9 @@ private:
     void applyTreeWrite (const SnapshotTreeWriteQueue::Write& write);
     /** Stores the fields of `snapshot` as `tree` gives them, then advances its fill generation. */
     void fillFields (int snapshot, const juce::ValueTree& tree);
+    /** Message thread: fills the fields of `snapshot` again from its own tree, unless a load
+        filled them from a tree still waiting for adoption. */
+    void refillFromOwnTree (int snapshot);
     void advanceFillGeneration (int snapshot) noexcept;
     void notifyReplaced (int snapshot);
 
@@ -228,6 +235,9 @@ private:
     // Per snapshot: advanced (release) after each fill of its fields, read (acquire) by writers
     // before they store a field, so a writer that read the advanced value stores after the fill.
     std::array<std::atomic<juce::uint32>, numSnapshots> fillGenerations {};
+    // Per snapshot: a load filled the fields from a tree the message thread has not adopted yet
+    // (loadSnapshotFields until adoptSnapshotTree). Guarded by storeLock.
+    std::array<bool, numSnapshots> awaitingAdoption {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepData)
 };

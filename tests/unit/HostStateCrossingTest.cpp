@@ -34,7 +34,9 @@ namespace
 
         bool isOutputLocked() const override { return false; }
         bool beginLoad() override { return true; }
-        void endLoad (bool, bool) override {}
+        void endLoad (bool, bool, int selectedSnapshot) override { heldSnapshot = selectedSnapshot; }
+        int snapshotSelectedBy (float selection) const override { return StepData::clampSnapshot ((int) selection); }
+        void setStepWriteTarget (int) override {}
 
         int playRest (const PluginStateXml::Rest& rest) override
         {
@@ -46,7 +48,7 @@ namespace
         StepData& getPatternStore() override { return store; }
         bool isProcessingSuspended() const override { return suspended; }
         void suspendProcessing (bool shouldBeSuspended) override { suspended = shouldBeSuspended; }
-        int getDueRecall() const override { return dueRecall.load(); }
+        int getHeldSnapshot() const override { return heldSnapshot.load(); }
 
         /** A recall here sets the start step to the snapshot's. */
         void recallInto (const juce::XmlElement& snapshot, std::vector<float>& parameters) const override
@@ -99,7 +101,7 @@ namespace
         std::array<std::atomic<float>, ParamIndex::numParams> values;
         StepData store;
         std::atomic<bool> suspended { false };
-        std::atomic<int> dueRecall { -1 };
+        std::atomic<int> heldSnapshot { 0 };
 
         std::mutex playingLock;
         float playingMono = 0.0f; // under playingLock
