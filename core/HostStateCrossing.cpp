@@ -1,69 +1,6 @@
 #include "core/HostStateCrossing.h"
 
 //==============================================================================
-/** Keeps track of the snapshot trees the message thread changes: a tree written since it was
-    last published (the journal holds those writes meanwhile), and a tree replaced by another (a
-    load, a copy), which the image takes at once. */
-class HostStateCrossing::Publisher : private StepData::TreeListener
-{
-public:
-    explicit Publisher (HostStateCrossing& c) : crossing (c)
-    {
-        auto& store = crossing.owner.getPatternStore();
-        for (int k = 0; k < StepData::numSnapshots; ++k)
-        {
-            snapshotWatches.push_back (std::make_unique<SnapshotWatch> (*this, k));
-            snapshotWatches.back()->watch (store.snapshots[(size_t) k].state);
-        }
-
-        store.setTreeListener (this);
-    }
-
-    ~Publisher() override
-    {
-        crossing.owner.getPatternStore().setTreeListener (nullptr);
-    }
-
-    /** The snapshots written since they were last published. */
-    std::array<bool, StepData::numSnapshots> written {};
-
-private:
-    /** Marks its snapshot as written whenever its tree changes. */
-    struct SnapshotWatch : private juce::ValueTree::Listener
-    {
-        SnapshotWatch (Publisher& p, int i) : publisher (p), index (i) {}
-        ~SnapshotWatch() override { tree.removeListener (this); }
-
-        void watch (const juce::ValueTree& newTree)
-        {
-            tree.removeListener (this);
-            tree = newTree;
-            tree.addListener (this);
-        }
-
-        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
-        {
-            publisher.written[(size_t) index] = true;
-        }
-
-        Publisher& publisher;
-        const int index;
-        juce::ValueTree tree;
-    };
-
-    void snapshotTreeReplaced (int snapshot) override
-    {
-        const auto k = (size_t) StepData::clampSnapshot (snapshot);
-        snapshotWatches[k]->watch (crossing.owner.getPatternStore().snapshots[k].state);
-        if (! crossing.isAdoptingTrees)
-            crossing.publishSnapshot (snapshot);
-    }
-
-    HostStateCrossing& crossing;
-    std::vector<std::unique_ptr<SnapshotWatch>> snapshotWatches;
-};
-
-//==============================================================================
 HostStateCrossing::HostStateCrossing (AnyThreadOwner& o, MessageThreadOwner& m) : owner (o), messageThreadOwner (m)
 {
 }
@@ -78,11 +15,9 @@ void HostStateCrossing::startPublishing()
     for (const auto& id : owner.getStateParameterIds())
         parameterIdentifiers.emplace_back (id);
 
-    publisher = std::make_unique<Publisher> (*this);
-
-    image.publishRest (messageThreadOwner.readRest());
-    for (int k = 0; k < StepData::numSnapshots; ++k)
-        publishSnapshot (k);
+    publisher = std::make_unique<HostStatePublisher> (image, owner.getPatternStore(),
+                                                      [this] { return messageThreadOwner.readRest(); });
+    publisher->publishAll();
 }
 
 void HostStateCrossing::stopPublishing()
@@ -136,42 +71,17 @@ void HostStateCrossing::changeState (const std::function<void()>& change, Tellin
         change();
 
     messageThreadOwner.settleChange();
-    publishChanges();
+    if (publisher != nullptr)
+        publisher->publishRest();
 
     // The host hears of parameter values as edits, of the rest here; of its own set nothing.
-    if (telling == Telling::whatChanged && ! hostSetInChange && readBesideParameters().differsFrom (before))
+    if (telling == Telling::whatChanged && ! hostSetInChange && readBesideParameters() != before)
         messageThreadOwner.reportStateChangedBesideParameters();
 }
 
-HostStateCrossing::BesideParameters HostStateCrossing::readBesideParameters()
+StateBesideParameters HostStateCrossing::readBesideParameters() const
 {
-    BesideParameters state;
-    state.rest = messageThreadOwner.readRest();
-    state.outputLocked = owner.isOutputLocked();
-
-    auto& store = owner.getPatternStore();
-    for (size_t k = 0; k < state.snapshotTrees.size(); ++k)
-        state.snapshotTrees[k] = store.snapshots[k].state;
-
-    return state;
-}
-
-bool HostStateCrossing::BesideParameters::differsFrom (const BesideParameters& other) const
-{
-    const auto& a = rest;
-    const auto& b = other.rest;
-    if (a.presetName != b.presetName || a.presetPath != b.presetPath || a.samplePath != b.samplePath
-        || a.monoMode != b.monoMode || a.slicePoints.starts != b.slicePoints.starts || a.slicePoints.end != b.slicePoints.end
-        || outputLocked != other.outputLocked)
-        return true;
-
-    // Parameter writes change a snapshot's own tree, and the host hears of them as edits; a tree
-    // replaced by another holds what the state now holds instead.
-    for (size_t k = 0; k < snapshotTrees.size(); ++k)
-        if (snapshotTrees[k] != other.snapshotTrees[k] && ! snapshotTrees[k].isEquivalentTo (other.snapshotTrees[k]))
-            return true;
-
-    return false;
+    return { messageThreadOwner.readRest(), owner.isOutputLocked(), owner.getPatternStore() };
 }
 
 //==============================================================================
@@ -206,7 +116,8 @@ void HostStateCrossing::save (juce::XmlElement& xml)
     // Within a change the lock is already this thread's, and the image takes the change so far.
     if (juce::MessageManager::existsAndIsCurrentThread() && isChangingState())
     {
-        publishChanges();
+        if (publisher != nullptr)
+            publisher->publishRest();
         publishWrittenSnapshots();
         compose (xml);
         return;
@@ -397,7 +308,7 @@ void HostStateCrossing::takeWaitingLoad()
     {
         // The image holds these trees already, as the load made them, and a save adds the
         // journal's later writes, which the adoption applies to them: nothing to publish again.
-        const juce::ScopedValueSetter<bool> adopting (isAdoptingTrees, true);
+        const HostStatePublisher::ScopedAdoption adopting (publisher.get());
         auto& store = owner.getPatternStore();
         for (const auto& carried : load->snapshotTrees)
             store.adoptSnapshotTree (carried.index, carried.tree, carried.holdsWritesUpTo);
@@ -415,36 +326,13 @@ void HostStateCrossing::takeWaitingLoad()
 void HostStateCrossing::restChanged()
 {
     if (publisher != nullptr && changeDepth == 0)
-        image.publishRest (messageThreadOwner.readRest());
-}
-
-void HostStateCrossing::publishChanges()
-{
-    if (publisher != nullptr)
-        image.publishRest (messageThreadOwner.readRest());
+        publisher->publishRest();
 }
 
 void HostStateCrossing::publishWrittenSnapshots()
 {
-    if (publisher == nullptr)
-        return;
-
-    // Coalesced: a drag over the grid publishes each snapshot at most once per call; the journal
-    // holds every write meanwhile, and a save adds the writes newer than the published copy.
-    for (int k = 0; k < StepData::numSnapshots; ++k)
-        if (publisher->written[(size_t) k])
-            publishSnapshot (k);
-}
-
-void HostStateCrossing::publishSnapshot (int snapshot)
-{
-    if (publisher == nullptr)
-        return;
-
-    const auto k = StepData::clampSnapshot (snapshot);
-    auto& store = owner.getPatternStore();
-    publisher->written[(size_t) k] = false;
-    image.publishSnapshot (k, HostStateImage::makeSnapshot (store.snapshots[(size_t) k].state, store.getTreeHoldsWritesUpTo (k)));
+    if (publisher != nullptr)
+        publisher->publishWrittenSnapshots();
 }
 
 //==============================================================================

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/HostStateImage.h"
+#include "core/HostStatePublisher.h"
 #include "core/PluginStateXml.h"
+#include "core/StateBesideParameters.h"
 #include <array>
 #include <functional>
 #include <mutex>
@@ -221,8 +223,6 @@ private:
         JUCE_DECLARE_NON_COPYABLE (ScopedSuspend)
     };
 
-    class Publisher;
-
     /** A load (see load()); `setByHost` for the host's own set, whose values the host is never
         told of. */
     void apply (const juce::XmlElement& xml, bool setByHost);
@@ -239,25 +239,8 @@ private:
     /** Message thread, under stateLock: takes a waiting load into the message thread's objects. */
     void takeWaitingLoad();
 
-    /** Message thread, under stateLock: the image takes the rest. */
-    void publishChanges();
-    void publishSnapshot (int snapshot);
-
-    /** What a save holds beside the parameters' values, as the message thread's objects hold
-        it at one moment. The snapshot trees are shared, not copied: a tree replaced by another
-        (a copy, a load) is another object, and the old one keeps what it held. */
-    struct BesideParameters
-    {
-        PluginStateXml::Rest rest;
-        bool outputLocked = false;
-        std::array<juce::ValueTree, StepData::numSnapshots> snapshotTrees;
-
-        /** True when `other` holds anything else. */
-        bool differsFrom (const BesideParameters& other) const;
-    };
-
-    /** Message thread. */
-    BesideParameters readBesideParameters();
+    /** Message thread: what a save holds beside the parameters' values, as it stands. */
+    StateBesideParameters readBesideParameters() const;
 
     AnyThreadOwner& owner;
     MessageThreadOwner& messageThreadOwner;
@@ -275,10 +258,9 @@ private:
     // message thread would contend for.
     std::vector<juce::Identifier> parameterIdentifiers;
 
-    std::unique_ptr<Publisher> publisher; // message thread
-    int changeDepth = 0;                   // message thread
-    bool hostSetInChange = false;          // message thread: the change is a host's own set
-    bool isAdoptingTrees = false;          // message thread
+    std::unique_ptr<HostStatePublisher> publisher; // message thread, while publishing
+    int changeDepth = 0;                            // message thread
+    bool hostSetInChange = false;                   // message thread: the change is a host's own set
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostStateCrossing)
 };

@@ -2,6 +2,7 @@
 
 #include "core/SliceData.h"
 #include <juce_data_structures/juce_data_structures.h>
+#include <tuple>
 #include <vector>
 
 /** The state element that host state, preset files and the clipboard carry, and the host-state
@@ -35,6 +36,13 @@ public:
         juce::String samplePath;
         float monoMode = 0.0f; // the switch's stored number: on when above 0
         SliceData::Points slicePoints;
+
+        /** Every field above, which a save holds: a change that changes any of them tells the
+            host its project is modified. A field added above is added here. */
+        auto fields() const noexcept { return std::tie (presetName, presetPath, samplePath, monoMode, slicePoints); }
+
+        bool operator== (const Rest& other) const noexcept { return fields() == other.fields(); }
+        bool operator!= (const Rest& other) const noexcept { return ! operator== (other); }
     };
 
     /** The attributes of one state element. */

@@ -34,6 +34,11 @@ struct SliceData : private juce::AsyncUpdater
         Starts starts;                     // "slice" k at k - 1: emptySlot or 0..1
         double end = defaultEnd;           // 0..1
         juce::uint32 replacementCount = 0; // the model's replacement count when it was read
+
+        /** The same points: the starts and the end, which a state holds (not when they were
+            read). */
+        bool operator== (const Points& other) const noexcept { return starts == other.starts && end == other.end; }
+        bool operator!= (const Points& other) const noexcept { return ! operator== (other); }
     };
 
     /** Hears, on the message thread, that a loaded state has replaced the points. */
