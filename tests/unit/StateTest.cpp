@@ -245,3 +245,43 @@ TEST (State, EveryWayOfReplacingTheStateStartsAFreshUndoHistory)
             EXPECT_FLOAT_EQ (plainValue (target, i), plainValue (source, i)) << target.stateParamIds[i];
     }
 }
+
+//==============================================================================
+// What a state holds beside its parameters compares itself by what a save writes of it: each
+// field that a save writes tells two states apart, and when the slice points were read does not.
+TEST (State, TheRestComparesByWhatASaveWritesOfIt)
+{
+    using Rest = PluginStateXml::Rest;
+    const std::vector<std::pair<const char*, std::function<void (Rest&)>>> changes {
+        { "preset name", [] (Rest& r) { r.presetName = "Other"; } },
+        { "preset file", [] (Rest& r) { r.presetPath = "/presets/other.zip"; } },
+        { "sample", [] (Rest& r) { r.samplePath = "/samples/other.wav"; } },
+        { "mono switch", [] (Rest& r) { r.monoMode = 1.0f; } },
+        { "a slice point", [] (Rest& r) { r.slicePoints.starts[31] = 0.5; } },
+        { "the end point", [] (Rest& r) { r.slicePoints.end = 0.75; } },
+    };
+
+    auto written = [] (const Rest& rest)
+    {
+        juce::XmlElement xml (PluginStateXml::stateTag);
+        PluginStateXml::Contents contents;
+        contents.rest = rest;
+        PluginStateXml::writeAttributes (xml, contents, {});
+        return xml.toString();
+    };
+
+    Rest original;
+    original.slicePoints.starts.fill (SliceData::emptySlot);
+    for (const auto& [field, change] : changes)
+    {
+        auto changed = original;
+        change (changed);
+        ASSERT_NE (written (changed), written (original)) << field;
+        EXPECT_FALSE (changed == original) << field;
+    }
+
+    auto readLater = original;
+    readLater.slicePoints.replacementCount = original.slicePoints.replacementCount + 1;
+    EXPECT_EQ (written (readLater), written (original));
+    EXPECT_TRUE (readLater == original);
+}
