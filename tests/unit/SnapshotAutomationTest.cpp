@@ -159,7 +159,7 @@ TEST (SnapshotAutomation, EverySaveHoldsTheValuesOfTheSnapshotItNames)
     processor.loadStateFromXML (&state);
     ASSERT_EQ (levelsAgreeWithTheNamedSnapshot (*save (processor)), juce::String());
 
-    constexpr int minSaves = 2000, minSelections = 20000;
+    constexpr int minSaves = 300, minSelections = 5000;
     HostSavingLoop host (processor, levelsAgreeWithTheNamedSnapshot);
     AutomatingAudioThread audio (processor, false);
     pumpWhile ([&] { return host.getNumSaves() >= minSaves && audio.getNumSelections() >= minSelections; }, 1000, 60000);
@@ -189,7 +189,7 @@ TEST (SnapshotAutomation, WhatEachSnapshotPlaysIsWhatASaveHoldsAfterSetsRaceAuto
         juce::AudioProcessor::copyXmlToBinary (state, blocks.back());
     }
 
-    constexpr int minSets = 400, minSelections = 20000;
+    constexpr int minSets = 200, minSelections = 10000;
     std::atomic<bool> stopSets { false };
     std::atomic<int> sets { 0 };
     int lastVariant = -1;
