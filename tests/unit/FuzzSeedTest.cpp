@@ -290,7 +290,8 @@ TEST (FuzzSeeds, WritesSettingsTexts)
     values.set ("lastSamplePath", "/home/u/Samples");
     values.set ("window_scalefactor", "1.5");
     values.set ("layout", "<panel w='3'><![CDATA[x < y]]><?pi?>&amp;<column/></panel>");
-    const auto written = SettingsDocument::write (values, { { "layout", values["layout"] } });
+    const SettingsDocument::Element layout { values["layout"], "<VALUE name=\"layout\">" + values["layout"] + "</VALUE>" };
+    const auto written = SettingsDocument::write (values, { { "layout", layout } });
     ASSERT_TRUE (written.has_value());
     write ("as-written.xml", written->toString().toStdString());
 
