@@ -3,6 +3,8 @@
 #include "core/RawXmlElements.h"
 #include "core/Utf8Text.h"
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 namespace
 {

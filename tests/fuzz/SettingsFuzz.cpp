@@ -98,9 +98,22 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (const auto contents = SettingsDocument::read (text, size))
     {
         // Nothing read may be a name or value XML cannot hold: it would not be written back.
+        // Every key has the element it was read from, as the text holds it (the scan for the
+        // elements agrees with the reader), and that element alone reads as the key's value.
         for (const auto& key : contents->values.getAllKeys())
+        {
             if (key != Utf8Text::replaceCharactersXmlCannotHold (key))
                 std::abort();
+
+            const auto element = contents->elements.find (key);
+            if (element == contents->elements.end() || element->second.value != contents->values[key])
+                std::abort();
+
+            const auto alone = "<PROPERTIES>" + element->second.text + "</PROPERTIES>";
+            const auto read = SettingsDocument::read (alone.toRawUTF8(), alone.getNumBytesAsUTF8());
+            if (! read.has_value() || read->values[key] != contents->values[key])
+                std::abort();
+        }
 
         checkWrittenReadsBack (*contents, *contents);
 

@@ -303,6 +303,13 @@ TEST (FuzzSeeds, WritesSettingsTexts)
                           "  <VALUE name=\"note\">kick &#38; snare</VALUE>\n  <OTHER name='x' val='y'/>\n</PROPERTIES>\n");
     write ("control-characters.xml", settingsWithControlCharacters());
 
+    // Elements kept as they stand, among what looks like elements but is none: a '>' in values
+    // and text, value tags in CDATA, comments and instructions, and one inside another element.
+    write ("kept-elements.xml", "<?xml version='1.0'?>\n<!-- <VALUE name='x'/> -->\n<PROPERTIES a='>'><?pi <VALUE?>"
+                                "<VALUE name='a' val='1>2'\n x=\"'\"/>text > more<![CDATA[<VALUE name='c'/>]]>"
+                                "<VALUE name='b'>x<y z='>'/>&#1;<!-- </VALUE> --></VALUE><OTHER><VALUE name='e' val='in'/></OTHER>"
+                                "<VALUE name='a' val='again'></VALUE></PROPERTIES>\n<!-- after -->");
+
     int n = 0;
     for (const auto& c : kerfmill::test::brokenXmlCases())
         write (("broken-" + std::to_string (n++) + ".xml").c_str(), c.bytes);
