@@ -23,17 +23,19 @@ public:
     ~PluginSettingState() override;
 
     /** Reads the settings file once; the processor calls it while it is built. A file that
-        cannot be read safely counts as absent, and the next save keeps it beside the new one
-        (SettingsFile). */
+        cannot be read safely counts as absent; a save keeps a damaged one beside the new one, and
+        leaves one that could not be read for a moment where it is (SettingsFile). */
     void readSettingFile();
 
     /** Writes every key from its member and saves the file when any value changed: the values
         this instance changed since it read or last wrote the file go over the file as it stands
-        (SettingsFile), so what other instances saved meanwhile stays. True when the file holds
-        the settings. A save that could not be written (SettingsFile::SaveResult) is made again
-        every saveRetryIntervalMs on the message thread, with the members as they are then,
-        until it is written or another save needs no retry; a save refused for the reader's
-        bounds waits for the next change. */
+        (SettingsFile), so what other instances and processes saved meanwhile stays. True when
+        the file holds the settings. A save that could not be written now (SettingsFile::
+        SaveResult: a full disk, a file being written by another program, another process's save
+        going on too long) is made again every saveRetryIntervalMs on the message thread, with
+        the members as they are then, until it is written or another save needs no retry; a save
+        refused for the reader's bounds waits for the next change. May wait up to
+        SettingsFile::maxLockWaitMs while another process saves. */
     bool updateAndSaveSettingFile();
 
     /** The preset folder, created when it does not exist yet (a fresh install has none until a

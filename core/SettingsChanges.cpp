@@ -19,6 +19,13 @@ void SettingsChanges::takeAsUnchanged (const juce::StringPairArray& values)
     unchanged = values;
 }
 
+void SettingsChanges::takeAsSaved (const juce::StringPairArray& values)
+{
+    // Every key held is in the file now, or was left out of it on purpose (another program
+    // removed it): none is filled in again.
+    startFrom (values, values.getAllKeys());
+}
+
 bool SettingsChanges::isChanged (const juce::String& key, const juce::StringPairArray& values) const
 {
     return holds (values, key) != holds (unchanged, key) || values[key] != unchanged[key];
@@ -38,7 +45,7 @@ bool SettingsChanges::needWriting (const juce::StringPairArray& values) const
 }
 
 SettingsDocument::Contents SettingsChanges::applyTo (SettingsDocument::Contents onDisk, const juce::StringPairArray& values,
-                                                     const std::map<juce::String, juce::String>& markupValues) const
+                                                     const SettingsDocument::Elements& elements) const
 {
     for (const auto& key : values.getAllKeys())
     {
@@ -47,9 +54,9 @@ SettingsDocument::Contents SettingsChanges::applyTo (SettingsDocument::Contents 
             continue;
 
         onDisk.values.set (key, values[key]);
-        onDisk.markupValues.erase (key);
-        if (const auto markup = markupValues.find (key); markup != markupValues.end())
-            onDisk.markupValues.insert (*markup);
+        onDisk.elements.erase (key);
+        if (const auto element = elements.find (key); element != elements.end())
+            onDisk.elements.insert (*element);
     }
 
     // A key this instance removed goes, whoever set it since.
@@ -58,7 +65,7 @@ SettingsDocument::Contents SettingsChanges::applyTo (SettingsDocument::Contents 
         if (! holds (values, key))
         {
             onDisk.values.remove (juce::StringRef (key));
-            onDisk.markupValues.erase (key);
+            onDisk.elements.erase (key);
         }
     }
 

@@ -1,6 +1,10 @@
 #include "core/SettingsDocument.h"
 #include "core/BoundedXmlReader.h"
+#include "core/RawXmlElements.h"
 #include "core/Utf8Text.h"
+#include <cstring>
+#include <iterator>
+#include <string_view>
 
 namespace
 {
@@ -50,6 +54,16 @@ namespace
             }
         }
     }
+
+    /** The element the writer writes for a value stored as XML: its markup inside. */
+    juce::String makeMarkupElement (const juce::String& name, const juce::String& markup)
+    {
+        juce::MemoryOutputStream out;
+        out << "<" << valueTag << " " << nameAttribute << "=\"";
+        writeAttributeValue (out, name);
+        out << "\">" << markup << "</" << valueTag << ">";
+        return out.toUTF8();
+    }
 }
 
 std::optional<SettingsDocument::Contents> SettingsDocument::read (const void* data, size_t numBytes)
@@ -63,30 +77,44 @@ std::optional<SettingsDocument::Contents> SettingsDocument::read (const void* da
     if (document == nullptr)
         return {};
 
+    // The value elements as the bytes hold them, found by a scan that has to agree with the
+    // reader: one element for each the reader kept, in the same order. The reader's text ends at
+    // a zero byte.
+    const auto* text = static_cast<const char*> (data);
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, numBytes));
+    const auto scanned = RawXmlElements::findChildren (std::string_view (text, zero != nullptr ? (size_t) (zero - text) : numBytes), valueTag);
+    const auto valueElements = document->getChildWithTagNameIterator (valueTag);
+    const bool scanAgrees = scanned.has_value() && scanned->size() == (size_t) std::distance (valueElements.begin(), valueElements.end());
+
     Contents contents;
-    for (auto* e : document->getChildWithTagNameIterator (valueTag))
+    size_t index = 0;
+    for (auto* e : valueElements)
     {
+        const auto raw = scanAgrees ? std::optional<std::string_view> ((*scanned)[index]) : std::nullopt;
+        ++index;
+
         const auto name = e->getStringAttribute (nameAttribute);
         if (name.isEmpty())
             continue;
 
-        if (const auto* content = e->getFirstChildElement(); content != nullptr && content->isTextElement())
-        {
-            contents.markupValues[name] = content->getText();
-            contents.values.set (name, content->getText());
-        }
+        const auto* content = e->getFirstChildElement();
+        const bool isMarkup = content != nullptr && content->isTextElement();
+        const auto value = isMarkup ? content->getText() : e->getStringAttribute (valueAttribute);
+        contents.values.set (name, value);
+
+        // Were the scan ever to disagree, a value stored as XML is still written back as XML.
+        if (raw.has_value())
+            contents.elements[name] = { value, juce::String::fromUTF8 (raw->data(), (int) raw->size()) };
+        else if (isMarkup)
+            contents.elements[name] = { value, makeMarkupElement (name, value) };
         else
-        {
-            contents.markupValues.erase (name);
-            contents.values.set (name, e->getStringAttribute (valueAttribute));
-        }
+            contents.elements.erase (name);
     }
 
     return contents;
 }
 
-std::optional<juce::MemoryBlock> SettingsDocument::write (const juce::StringPairArray& values,
-                                                          const std::map<juce::String, juce::String>& markupValues)
+std::optional<juce::MemoryBlock> SettingsDocument::write (const juce::StringPairArray& values, const Elements& elements)
 {
     if (values.size() > maxValues)
         return {};
@@ -99,19 +127,17 @@ std::optional<juce::MemoryBlock> SettingsDocument::write (const juce::StringPair
 
     for (int i = 0; i < keys.size(); ++i)
     {
-        out << "  <" << valueTag << " " << nameAttribute << "=\"";
-        writeAttributeValue (out, keys[i]);
-        out << "\"";
-
-        // A value kept as markup goes back as it was read while unchanged; any other is written
-        // as text, also one the plug-in set that reads as XML (it sets paths and numbers).
-        if (const auto markup = markupValues.find (keys[i]); markup != markupValues.end() && markup->second == texts[i])
+        // A value goes back as the element it was read from while it is unchanged; any other is
+        // written as text, also one the plug-in set that reads as XML (it sets paths and numbers).
+        if (const auto element = elements.find (keys[i]); element != elements.end() && element->second.value == texts[i])
         {
-            out << ">" << markup->second << "</" << valueTag << ">\n";
+            out << "  " << element->second.text << "\n";
         }
         else
         {
-            out << " " << valueAttribute << "=\"";
+            out << "  <" << valueTag << " " << nameAttribute << "=\"";
+            writeAttributeValue (out, keys[i]);
+            out << "\" " << valueAttribute << "=\"";
             writeAttributeValue (out, texts[i]);
             out << "\"/>\n";
         }
@@ -123,8 +149,8 @@ std::optional<juce::MemoryBlock> SettingsDocument::write (const juce::StringPair
 
     out << "</" << fileTag << ">\n";
 
-    // The one judge of what reads back is the reader: the markup kept goes back between the
-    // same tags, and nothing written may be refused at the next start.
+    // The one judge of what reads back is the reader: an element kept goes back inside another
+    // root, and nothing written may be refused at the next start.
     if (out.getDataSize() > maxBytes || ! read (out.getData(), out.getDataSize()).has_value())
         return {};
 

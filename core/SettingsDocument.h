@@ -16,8 +16,13 @@
 
     A value may be stored as XML inside its element instead of as its "val" attribute (the
     framework's format does this for a value that reads as XML). Such a value is the content's
-    markup as the text holds it, and it is written back as that same markup while it is
-    unchanged; every other value is written as text.
+    markup as the text holds it.
+
+    Each value element is kept as the text holds it, byte for byte, and a value that is still
+    the one read is written back as that element: the file keeps what other programs and earlier
+    versions wrote (the references to control characters an earlier version wrote, which read as
+    U+FFFD, or a value stored as XML) for every key a save does not change. A value set anew is
+    written as text.
 
     The writer writes text in UTF-8 and escapes only what XML requires in a quoted value ('&',
     '<', '"', and tabs and line ends, which would otherwise read as blanks), so a value comes back
@@ -35,11 +40,22 @@ public:
     /** Far above the keys this maker's products keep in the file (about ten). */
     static constexpr int maxValues = 1024;
 
+    /** A value element as a text holds it, and the value read from it. */
+    struct Element
+    {
+        juce::String value;
+        juce::String text; // from its '<' to the '>' that ends it
+
+        bool operator== (const Element& other) const { return value == other.value && text == other.text; }
+    };
+
+    using Elements = std::map<juce::String, Element>;
+
     struct Contents
     {
         juce::StringPairArray values { false }; // keys compared with their case
-        // The keys whose value the text stored as XML, with that value's markup as read.
-        std::map<juce::String, juce::String> markupValues;
+        // The element each key's value was read from, as the text holds it.
+        Elements elements;
     };
 
     /** The values of `numBytes` bytes of settings text, as the framework reads its format: an
@@ -49,9 +65,8 @@ public:
         elements. */
     static std::optional<Contents> read (const void* data, size_t numBytes);
 
-    /** The text for `values`, where `markupValues` are the keys read as XML with their markup
-        (written as that markup while the value still equals it). Nothing when the text would not
-        read back: more than maxValues values, or more than maxBytes of text. */
-    static std::optional<juce::MemoryBlock> write (const juce::StringPairArray& values,
-                                                   const std::map<juce::String, juce::String>& markupValues);
+    /** The text for `values`, where `elements` are the elements the values were read from: a
+        key whose value still equals its element's is written as that element. Nothing when the
+        text would not read back: more than maxValues values, or more than maxBytes of text. */
+    static std::optional<juce::MemoryBlock> write (const juce::StringPairArray& values, const Elements& elements);
 };

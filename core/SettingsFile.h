@@ -11,20 +11,31 @@
     later load down with it: only a regular file of at most SettingsDocument::maxBytes is opened
     (a FIFO would block the load, a device never end), and only through the bounded reader.
 
-    The file is shared with other instances and sibling products and may be edited by hand, so
-    every key is kept, the ones this plug-in does not know included, and a save writes only this
-    instance's own changes over the file as it stands then (SettingsChanges): what another
-    instance or program saved meanwhile stays. The file keeps its permissions. A file that cannot
-    be read (it breaks one of the rules above, or is not a settings document) is not cut to what
-    could be read, nor overwritten: the values start empty, and before the next save writes a new
-    file the old one is moved aside, byte for byte, to the first free name of getUnreadableCopy.
+    The file is shared with other instances, other processes and sibling products and may be
+    edited by hand, so every key is kept, the ones this plug-in does not know included, and a
+    save writes only this instance's own changes over the file as it stands then
+    (SettingsChanges): what another instance or program saved meanwhile stays, a key another
+    program removed stays removed, and every key the save does not change keeps its element as
+    the file holds it (SettingsDocument). A save reads, merges and replaces the file under a lock
+    that every process saving into its folder shares (SharedFolderLock), waiting at most
+    maxLockWaitMs for it. The file keeps its permissions, and a file its user may not write
+    (read-only for them, or another user's) is not replaced.
+
+    A file that cannot be read is not cut to what could be read, nor overwritten. Only a file
+    read whole and refused (it breaks one of the rules above, or is not a settings document), or
+    one that is no regular file, is moved aside, byte for byte, to the first free name of
+    getUnreadableCopy before a new file is written; the values start empty. A file that could not
+    be opened or read (no free descriptor, an I/O error) may be a good one, and a file that
+    changed while or since it was read, or was written shortly before, may be one another program
+    is writing in place: either is left where it is, and the save waits for a later try.
 
     The file may be a symbolic link (a user who keeps settings in a folder of their own links
     them into place): reading follows it, and saving writes the regular file the link leads to,
-    so the link stays. Nothing but a regular file at the end of the links is ever read, moved or
-    written: a link to anything else (a folder, a FIFO, a device, a socket) counts as an
-    unreadable settings file, and it is the link itself that is moved aside, still leading where
-    it led, for a new file to take its place.
+    so the link stays; a link into a folder that is missing waits for it, and no folder is made.
+    Nothing but a regular file at the end of the links is ever read, moved or written: a link to
+    anything else (a folder, a FIFO, a device, a socket) counts as an unreadable settings file,
+    and it is the link itself that is moved aside, still leading where it led, for a new file to
+    take its place.
 
     Values are read and written through the PropertySet interface; a change marks the set for
     saving only when the value differs from the one held. Message thread. */
@@ -33,6 +44,10 @@ class SettingsFile : public juce::PropertySet
 public:
     /** How many names beside the file are tried for the copy of an unreadable file. */
     static constexpr int maxUnreadableCopies = 100;
+
+    /** How long a save waits while another process saves into the same folder: far longer than
+        a save takes. A save still waiting then is made again later. */
+    static constexpr int maxLockWaitMs = 2000;
 
     /** Reads `file` when it is a readable settings file; otherwise starts empty. */
     explicit SettingsFile (const juce::File& file);
@@ -54,19 +69,23 @@ public:
     enum class SaveResult
     {
         saved,      // the file holds every change (written now, or nothing had changed)
-        notWritten, // the file could not be written (folder, disk, link, moving a file aside):
-                    // the changes stay pending, and a later save tries again
+        notWritten, // the file could not be written (folder, disk, link, moving a file aside),
+                    // or not now (it could not be read, it is being written, another process's
+                    // save went on too long, its user may not write it): the changes stay
+                    // pending, and a later save tries again
         refused     // the values would make a file the reader refuses (over its bounds): the
                     // file stays as it is, and the values are tried again once one changes
     };
 
     /** Writes this instance's changes since the file was read or last written, over the file as
         it stands now (the regular file at the path or at the end of its links), or every value
-        when there is no readable file. Something at the path that is not a readable settings
-        file, now, whatever it was when this one was read, is first moved to the first free
-        getUnreadableCopy name (a link to what is no regular file: the link); when there is
-        none, nothing is written. The text goes to a temporary file beside its target that then
-        replaces it, with the permissions of the file it replaces. */
+        when there is no readable file; all of it under the lock of the file's folder. Something
+        at the path that is no regular file, or a file read whole and refused that has not
+        changed for a while, now, whatever it was when this one was read, is first moved to the
+        first free getUnreadableCopy name (a link to what is no regular file: the link); when
+        there is none, nothing is written. The text goes to a temporary file beside its target
+        that then replaces it, with the permissions of the file it replaces, unless the file
+        changed since it was read. */
     SaveResult saveIfNeeded();
 
     /** The values of a settings file, or nothing when the file is missing, is not a regular file,
@@ -75,8 +94,12 @@ public:
 
 private:
     struct Destination;
+    struct Reading;
 
     void propertyChanged() override { refusedAsTheyStand = false; }
+
+    /** The part of saveIfNeeded that runs under the lock, to `destination` as it stands then. */
+    SaveResult saveTo (const Destination& destination);
 
     /** Moves what is at `path` away from it, unopened (a link stays a link); false when it stays. */
     static bool moveAside (const juce::File& path);
@@ -84,8 +107,8 @@ private:
     const juce::File file;
     bool read = false;
     bool refusedAsTheyStand = false; // the values as they stand made a text the reader refuses
-    // The keys whose value the file stored as XML, with that value's markup as read.
-    std::map<juce::String, juce::String> markupValues;
+    // The element each key's value was read from, as the file held it when this one read it.
+    SettingsDocument::Elements elements;
     SettingsChanges changes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsFile)

@@ -30,11 +30,19 @@ juce::File CrashSafeFileWriter::getTemporaryFileFor (const juce::File& target)
 }
 
 juce::Result CrashSafeFileWriter::writeFile (const juce::File& target, const juce::MemoryBlock& bytes,
-                                             Permissions permissions)
+                                             Permissions permissions, const ReplaceCheck& mayReplace)
 {
     const auto temporary = getTemporaryFileFor (target);
     if (const auto written = writeNewFile (temporary, bytes, permissions); written.failed())
         return written;
+
+    // Asked as late as possible: writing and flushing the text took time in which others may
+    // have changed the target.
+    if (mayReplace != nullptr && ! mayReplace())
+    {
+        temporary.deleteFile();
+        return juce::Result::fail (target.getFullPathName() + " changed while it was being replaced");
+    }
 
     // Renaming within one folder replaces the target in one step: readers see the old file or
     // the new one, never a part.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <functional>
 #include <optional>
 
 /** Writes a file so that a failure, a full disk or a crash leaves either the old file or the
@@ -15,11 +16,16 @@ public:
         umask applies), or exactly these read, write and execute bits (0600, 0444, ...). */
     using Permissions = std::optional<int>;
 
+    /** Called once the new text is on disk, just before it replaces the target: false leaves
+        the target as it is (it changed since the caller read it, say). */
+    using ReplaceCheck = std::function<bool()>;
+
     /** Writes `bytes` to a hidden temporary file beside `target` and moves it over `target`
-        once everything is written and flushed to disk. On failure the temporary file is
-        removed, `target` is left as it was, and the result says what went wrong. */
+        once everything is written and flushed to disk, and `mayReplace` (when given) agrees.
+        On failure the temporary file is removed, `target` is left as it was, and the result
+        says what went wrong. */
     static juce::Result writeFile (const juce::File& target, const juce::MemoryBlock& bytes,
-                                   Permissions permissions = {});
+                                   Permissions permissions = {}, const ReplaceCheck& mayReplace = {});
 
     /** Creates `file`, which must not exist yet, and writes `bytes` to it, all of them, flushed
         to disk; fails without following a link or writing into a file that is already there.

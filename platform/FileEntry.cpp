@@ -1,6 +1,7 @@
 #include "platform/FileEntry.h"
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -17,9 +18,10 @@ FileEntry::Status FileEntry::of (const juce::File& file)
         return { errno == ENOENT ? Kind::missing : Kind::unknown, 0 };
 
     const auto permissions = (int) (info.st_mode & permissionBits);
+    const bool ownedByThisUser = info.st_uid == ::geteuid();
     if (S_ISREG (info.st_mode))
-        return { Kind::regularFile, permissions };
+        return { Kind::regularFile, permissions, ownedByThisUser };
     if (S_ISLNK (info.st_mode))
-        return { Kind::symbolicLink, permissions };
-    return { Kind::other, permissions };
+        return { Kind::symbolicLink, permissions, ownedByThisUser };
+    return { Kind::other, permissions, ownedByThisUser };
 }

@@ -24,6 +24,8 @@ public:
         Kind kind = Kind::unknown;
         /** The read, write and execute bits of its owner, group and others. */
         int permissions = 0;
+        /** Owned by the user this process runs as (its effective user). */
+        bool ownedByThisUser = false;
     };
 
     static Status of (const juce::File& file);

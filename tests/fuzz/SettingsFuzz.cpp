@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the settings file's reader, as a settings file edited by hand, written
 // by a sibling product or an earlier version, or damaged, reaches it; and checks the writer
-// against the reader: what it writes for the values read reads back as those values, and so
-// does a value of any text the plug-in sets, with U+FFFD for each character XML cannot hold.
-// Refusing to write is allowed only when the text would break the reader's size bound. One
-// instance's changes written over the file as read keep every other key of the file as it was.
+// against the reader: what it writes for the values read reads back as those values, every
+// element kept as it stood, and so does a value of any text the plug-in sets, with U+FFFD for
+// each character XML cannot hold. Refusing to write is allowed only when the text would break
+// the reader's size bound. One instance's changes written over the file as read keep every other
+// key of the file as it was, element and all.
 
 #include "core/SettingsChanges.h"
 #include "core/SettingsDocument.h"
@@ -21,14 +22,15 @@ namespace
 
     bool sameContents (const SettingsDocument::Contents& a, const SettingsDocument::Contents& b)
     {
-        return a.values == b.values && a.markupValues == b.markupValues;
+        return a.values == b.values && a.elements == b.elements;
     }
 
-    /** `values` written and read back are `values`, unless the writer refused them for the size
-        bound, which a text that reads back must keep. */
+    /** `values` written and read back are `values`, and each element whose value is unchanged is
+        read back as it stood, unless the writer refused them for the size bound, which a text
+        that reads back must keep. */
     void checkWrittenReadsBack (const SettingsDocument::Contents& contents, const SettingsDocument::Contents& expected)
     {
-        const auto written = SettingsDocument::write (contents.values, contents.markupValues);
+        const auto written = SettingsDocument::write (contents.values, contents.elements);
         if (! written.has_value())
             return; // refused: allowed for texts over the size bound, which the caller checks
 
@@ -36,14 +38,24 @@ namespace
             std::abort();
 
         const auto reread = SettingsDocument::read (written->getData(), written->getSize());
-        if (! reread.has_value() || ! sameContents (*reread, expected))
+        if (! reread.has_value() || reread->values != expected.values)
             std::abort();
+
+        for (const auto& [key, element] : contents.elements)
+        {
+            if (element.value != contents.values[key])
+                continue;
+
+            const auto kept = reread->elements.find (key);
+            if (kept == reread->elements.end() || ! (kept->second == element))
+                std::abort();
+        }
     }
 
     /** An instance that started from a preset folder and a width (the file lacking both when it
         read it), then changed the width and set the OpenGL switch, saves over `onDisk`: its
         changes take their place, the preset folder only where the file lacks one, and every
-        other key keeps the file's value and markup. */
+        other key keeps the file's value and element. */
     void checkChangesGoOver (const SettingsDocument::Contents& onDisk)
     {
         juce::StringPairArray startedWith (false);
@@ -62,7 +74,7 @@ namespace
         for (const auto* key : { "window_width", "openglonoff" })
         {
             expected.values.set (key, held[key]);
-            expected.markupValues.erase (key);
+            expected.elements.erase (key);
         }
         if (! onDisk.values.getAllKeys().contains ("presetLocation"))
             expected.values.set ("presetLocation", held["presetLocation"]);
@@ -86,14 +98,27 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (const auto contents = SettingsDocument::read (text, size))
     {
         // Nothing read may be a name or value XML cannot hold: it would not be written back.
+        // Every key has the element it was read from, as the text holds it (the scan for the
+        // elements agrees with the reader), and that element alone reads as the key's value.
         for (const auto& key : contents->values.getAllKeys())
+        {
             if (key != Utf8Text::replaceCharactersXmlCannotHold (key))
                 std::abort();
+
+            const auto element = contents->elements.find (key);
+            if (element == contents->elements.end() || element->second.value != contents->values[key])
+                std::abort();
+
+            const auto alone = "<PROPERTIES>" + element->second.text + "</PROPERTIES>";
+            const auto read = SettingsDocument::read (alone.toRawUTF8(), alone.getNumBytesAsUTF8());
+            if (! read.has_value() || read->values[key] != contents->values[key])
+                std::abort();
+        }
 
         checkWrittenReadsBack (*contents, *contents);
 
         // The writer refuses only a text over the bound.
-        if (size <= alwaysWritableBytes && ! SettingsDocument::write (contents->values, contents->markupValues).has_value())
+        if (size <= alwaysWritableBytes && ! SettingsDocument::write (contents->values, contents->elements).has_value())
             std::abort();
 
         checkChangesGoOver (*contents);
@@ -115,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             expected.values.set (Utf8Text::replaceCharactersXmlCannotHold (value), "1");
 
         checkWrittenReadsBack (set, expected);
-        if (size <= alwaysWritableBytes && ! SettingsDocument::write (set.values, set.markupValues).has_value())
+        if (size <= alwaysWritableBytes && ! SettingsDocument::write (set.values, set.elements).has_value())
             std::abort();
     }
 

@@ -2,7 +2,8 @@
 // and the settings file with the framework's XML writer, which writes a control character as a
 // reference ("&#1;") that XML 1.0, and so expat, refuses. The fixtures here are made by that same
 // writer (juce::XmlElement) from texts holding such characters, and each is judged by what a save
-// holds after it loaded: U+FFFD for each character XML cannot hold, everything else as it was.
+// holds after it loaded: U+FFFD for each character XML cannot hold, everything else as it was;
+// the settings file keeps the text of each key a save leaves as it stood, references and all.
 #include "PresetListsTestRig.h"
 #include "SettingsTestRig.h"
 #include "StateTestRig.h"
@@ -127,7 +128,7 @@ TEST (EarlierVersions, StatesPresetsAndCopiesWithControlCharactersLoadWithTheRep
 
 using EarlierVersionsSettings = settings::SettingsTest;
 
-TEST_F (EarlierVersionsSettings, ASettingsFileWithControlCharactersKeepsEveryValueWithTheReplacementCharacter)
+TEST_F (EarlierVersionsSettings, ASettingsFileWithControlCharactersKeepsEveryValueAndTheTextOfEveryKeyASaveLeaves)
 {
     const auto presetFolder = [] (const juce::String& c)
     {
@@ -176,8 +177,34 @@ TEST_F (EarlierVersionsSettings, ASettingsFileWithControlCharactersKeepsEveryVal
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getStringAttribute ("title"), "a" + replacement + "b");
 
-    const auto saved = settingsFile().loadFileAsString();
-    EXPECT_FALSE (saved.contains ("&#1;") || saved.contains ("&#27;") || saved.contains ("&#31;")) << saved;
-    KerfmillAudioProcessor nextStart;
-    EXPECT_EQ (nextStart.presetLocation.toString(), presetFolder (replacement));
+    // Every key the save did not change keeps its element as the earlier version wrote it,
+    // references and all, so that the file loses nothing for a program that reads them.
+    const auto elementOf = [] (const juce::String& text, const juce::String& key)
+    {
+        juce::StringArray lines;
+        lines.addLines (text);
+        for (const auto& line : lines)
+            if (line.contains ("name=\"" + key + "\""))
+                return line.trim();
+        return juce::String();
+    };
+
+    auto saved = settingsFile().loadFileAsString();
+    for (const auto* key : { "presetLocation", "lastSamplePath", "brindle_theme" })
+    {
+        ASSERT_TRUE (elementOf (written, key).contains ("&#")) << key;
+        EXPECT_TRUE (saved.contains (elementOf (written, key))) << key << "\n" << saved;
+    }
+    EXPECT_TRUE (saved.contains ("title=\"a&#27;b\"")) << saved;
+
+    // A key set anew is written as the plug-in writes it.
+    {
+        KerfmillAudioProcessor nextStart;
+        EXPECT_EQ (nextStart.presetLocation.toString(), presetFolder (replacement));
+        nextStart.presetLocation = presetFolder ("-");
+    }
+    saved = settingsFile().loadFileAsString();
+    EXPECT_FALSE (saved.contains ("&#1;")) << saved;
+    EXPECT_EQ (settings::valuesOf (settingsFile()).at ("presetLocation"), presetFolder ("-"));
+    EXPECT_TRUE (saved.contains (elementOf (written, "lastSamplePath"))) << saved;
 }

@@ -290,7 +290,8 @@ TEST (FuzzSeeds, WritesSettingsTexts)
     values.set ("lastSamplePath", "/home/u/Samples");
     values.set ("window_scalefactor", "1.5");
     values.set ("layout", "<panel w='3'><![CDATA[x < y]]><?pi?>&amp;<column/></panel>");
-    const auto written = SettingsDocument::write (values, { { "layout", values["layout"] } });
+    const SettingsDocument::Element layout { values["layout"], "<VALUE name=\"layout\">" + values["layout"] + "</VALUE>" };
+    const auto written = SettingsDocument::write (values, { { "layout", layout } });
     ASSERT_TRUE (written.has_value());
     write ("as-written.xml", written->toString().toStdString());
 
@@ -301,6 +302,13 @@ TEST (FuzzSeeds, WritesSettingsTexts)
                           "  <VALUE name='quotes' val='\"\"a\tb\r\nc\"'/>\n"
                           "  <VALUE name=\"note\">kick &#38; snare</VALUE>\n  <OTHER name='x' val='y'/>\n</PROPERTIES>\n");
     write ("control-characters.xml", settingsWithControlCharacters());
+
+    // Elements kept as they stand, among what looks like elements but is none: a '>' in values
+    // and text, value tags in CDATA, comments and instructions, and one inside another element.
+    write ("kept-elements.xml", "<?xml version='1.0'?>\n<!-- <VALUE name='x'/> -->\n<PROPERTIES a='>'><?pi <VALUE?>"
+                                "<VALUE name='a' val='1>2'\n x=\"'\"/>text > more<![CDATA[<VALUE name='c'/>]]>"
+                                "<VALUE name='b'>x<y z='>'/>&#1;<!-- </VALUE> --></VALUE><OTHER><VALUE name='e' val='in'/></OTHER>"
+                                "<VALUE name='a' val='again'></VALUE></PROPERTIES>\n<!-- after -->");
 
     int n = 0;
     for (const auto& c : kerfmill::test::brokenXmlCases())

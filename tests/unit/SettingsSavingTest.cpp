@@ -1,6 +1,7 @@
 // Saving the settings file: what is written always reads back at the next start, a file that is
 // a link stays one (a link to what is no regular file is kept aside, and what it leads to is left
-// alone), an unreadable file is kept under a free name, the file keeps its permissions, instances
+// alone; a link into a missing folder makes none), an unreadable file is kept under a free name,
+// the file keeps its permissions and one its user may not write is not replaced, instances
 // sharing the file keep each other's changes, and a save that could not be written is made again.
 // Each case is judged by what the next start reads and by what the folders hold.
 #include "SettingsTestRig.h"
@@ -52,9 +53,8 @@ TEST_F (SettingsTest, WhatIsWrittenReadsBackAndAFileThatWouldNotBeReadIsKeptAsIt
 {
     const auto limit = SettingsDocument::maxBytes;
 
-    // Characters outside ASCII are written as they are: a value that the framework's writer
-    // would make three times longer (each letter as "&#233;") keeps its size, and the file
-    // reads back.
+    // Characters outside ASCII stand as they are: a value that the framework's writer would
+    // make three times longer (each letter as "&#233;") keeps its size, and the file reads back.
     {
         std::string accents;
         for (size_t i = 0; i < limit / 3; ++i)
@@ -68,7 +68,7 @@ TEST_F (SettingsTest, WhatIsWrittenReadsBackAndAFileThatWouldNotBeReadIsKeptAsIt
         startAndSetScale (2.0f);
         expected["window_scalefactor"] = "2.0";
         EXPECT_EQ (valuesOf (settingsFile()), expected);
-        EXPECT_LE ((size_t) settingsFile().getSize(), text.size());
+        EXPECT_NE (bytesIn (settingsFile()).find ("<VALUE name=\"brindle_notes\" val=\"" + accents + "\"/>"), std::string::npos);
     }
 
     // A file of exactly the bound, as the plug-in writes it, is read and written back at the
@@ -105,22 +105,25 @@ TEST_F (SettingsTest, WhatIsWrittenReadsBackAndAFileThatWouldNotBeReadIsKeptAsIt
         EXPECT_FLOAT_EQ (next.windowScaleFactor, 2.5f);
     }
 
-    // A value that grows when written (quotes inside single quotes become "&quot;") past the
-    // bound: the file stays byte for byte, and every value in it is read at the next start.
+    // A value that would grow past the bound written anew (quotes inside single quotes become
+    // "&quot;") stands as the file holds it while the save changes another: the save goes
+    // through, and every value in it is read at the next start.
     {
-        const auto quotes = settingsText (everyKindOfKey + "  <VALUE name='quotes' val='" + std::string (limit / 5, '"') + "'/>\n");
+        const auto quotesElement = "<VALUE name='quotes' val='" + std::string (limit / 5, '"') + "'/>";
+        const auto quotes = settingsText (everyKindOfKey + "  " + quotesElement + "\n");
         ASSERT_LE (quotes.size(), limit);
         ASSERT_TRUE (settingsFile().replaceWithData (quotes.data(), quotes.size()));
-        const auto before = valuesOf (settingsFile());
-        ASSERT_EQ (before.at ("quotes").length(), (int) (limit / 5));
+        auto expected = valuesOf (settingsFile());
+        ASSERT_EQ (expected.at ("quotes").length(), (int) (limit / 5));
 
         startAndSetScale (3.0f);
-        EXPECT_EQ (bytesIn (settingsFile()), quotes);
+        EXPECT_NE (bytesIn (settingsFile()).find (quotesElement), std::string::npos);
         EXPECT_FALSE (SettingsFile::getUnreadableCopy (settingsFile()).exists());
-        EXPECT_EQ (valuesOf (settingsFile()), before);
+        expected["window_scalefactor"] = "3.0";
+        EXPECT_EQ (valuesOf (settingsFile()), expected);
 
         KerfmillAudioProcessor next;
-        EXPECT_FLOAT_EQ (next.windowScaleFactor, 1.5f);
+        EXPECT_FLOAT_EQ (next.windowScaleFactor, 3.0f);
         EXPECT_EQ (next.presetLocation.toString(), "/home/u/Presets");
     }
 }
@@ -146,8 +149,8 @@ TEST_F (SettingsTest, ASettingsFileThatIsALinkStaysOneAndTheFileItLeadsToIsWritt
         { "absolute", kept.getFullPathName().toStdString(), kept, readable },
         { "relative", relativeToSettings, kept, readable },
         { "through a second link", dotfiles.getChildFile ("second").getFullPathName().toStdString(), kept, readable },
-        { "to a file that does not exist yet, in a folder that does not either",
-          dotfiles.getChildFile ("new/kerfmill.ini").getFullPathName().toStdString(), dotfiles.getChildFile ("new/kerfmill.ini"), {} },
+        { "to a file that does not exist yet",
+          dotfiles.getChildFile ("new.ini").getFullPathName().toStdString(), dotfiles.getChildFile ("new.ini"), {} },
         { "to an unreadable file", kept.getFullPathName().toStdString(), kept, unreadable },
     };
 
@@ -158,7 +161,7 @@ TEST_F (SettingsTest, ASettingsFileThatIsALinkStaysOneAndTheFileItLeadsToIsWritt
         ASSERT_TRUE (dotfiles.createDirectory());
         makeLink ("kerfmill.ini", dotfiles.getChildFile ("second"));
         if (! c.targetBytes.empty())
-            ASSERT_TRUE (c.target.replaceWithData (c.targetBytes.data(), c.targetBytes.size()));
+            writeLeftAlone (c.target, c.targetBytes);
         makeLink (c.linkText, settingsFile());
 
         {
@@ -224,7 +227,7 @@ TEST_F (SettingsTest, AnUnreadableFileIsKeptUnderAFreeNameWhenItsCopysNameIsTake
             ASSERT_TRUE (copy (1).createDirectory() && copy (1).getChildFile ("mine.txt").replaceWithText ("mine"));
         for (const auto n : c.filesAtNames)
             ASSERT_TRUE (copy (n).replaceWithText ("older"));
-        ASSERT_TRUE (settingsFile().replaceWithData (unreadable.data(), unreadable.size()));
+        writeLeftAlone (settingsFile(), unreadable);
         auto expectedNames = namesIn (settingsFile().getParentDirectory());
         expectedNames.add (copy (c.freeName).getFileName());
         expectedNames.sort (false);
@@ -248,7 +251,7 @@ TEST_F (SettingsTest, AnUnreadableFileIsKeptUnderAFreeNameWhenItsCopysNameIsTake
     TearDown();
     for (int n = 1; n <= SettingsFile::maxUnreadableCopies; ++n)
         ASSERT_TRUE (copy (n).replaceWithText ("older"));
-    ASSERT_TRUE (settingsFile().replaceWithData (unreadable.data(), unreadable.size()));
+    writeLeftAlone (settingsFile(), unreadable);
     {
         KerfmillAudioProcessor processor;
         processor.windowScaleFactor = 2.0f;
@@ -360,7 +363,7 @@ TEST_F (SettingsTest, ASaveKeepsThePermissionsOfTheFileItReplaces)
         bool throughLink;
     };
 
-    for (const auto& c : { Case { 0600, false }, Case { 0444, false }, Case { 0640, true }, Case { 0444, true } })
+    for (const auto& c : { Case { 0600, false }, Case { 0664, false }, Case { 0640, true }, Case { 0600, true } })
     {
         SCOPED_TRACE (testing::Message() << std::oct << c.permissions << (c.throughLink ? " through a link" : ""));
         TearDown();
@@ -383,6 +386,89 @@ TEST_F (SettingsTest, ASaveKeepsThePermissionsOfTheFileItReplaces)
             EXPECT_EQ (linkText (settingsFile()), kept.getFullPathName().toStdString());
     }
 
+    dotfiles.deleteRecursively();
+}
+
+TEST_F (SettingsTest, AFileItsUserMayNotWriteIsNotReplacedThroughTheFoldersPermission)
+{
+    const auto dotfiles = makeTempFolder ("dotfiles");
+    const auto kept = dotfiles.getChildFile ("kerfmill.ini");
+    const auto text = settingsText (everyKindOfKey);
+    constexpr uid_t anotherUser = 65534; // nobody
+
+    struct Case
+    {
+        const char* name;
+        mode_t permissions;
+        bool throughLink;
+        bool anotherUsers;
+    };
+
+    const Case cases[] = {
+        { "read-only", 0444, false, false },
+        { "read-only, through a link", 0444, true, false },
+        { "another user's, through a link", 0644, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        kept.deleteFile();
+        const auto written = c.throughLink ? kept : settingsFile();
+        ASSERT_TRUE (written.replaceWithData (text.data(), text.size()));
+        ASSERT_EQ (::chmod (written.getFullPathName().toRawUTF8(), c.permissions), 0);
+        if (c.anotherUsers && ::chown (written.getFullPathName().toRawUTF8(), anotherUser, (gid_t) -1) != 0)
+        {
+            std::cout << "not tried: this process cannot give a file to another user\n";
+            continue;
+        }
+        if (c.throughLink)
+            makeLink (kept.getFullPathName().toStdString(), settingsFile());
+
+        struct stat before {};
+        ASSERT_EQ (::stat (written.getFullPathName().toRawUTF8(), &before), 0);
+
+        {
+            KerfmillAudioProcessor processor;
+            EXPECT_FLOAT_EQ (processor.windowScaleFactor, 1.5f);
+            processor.windowScaleFactor = 2.0f;
+            EXPECT_FALSE (processor.updateAndSaveSettingFile());
+        }
+
+        // The same file, as it was, with its owner and permissions; the link as it was.
+        struct stat after {};
+        ASSERT_EQ (::stat (written.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ (after.st_ino, before.st_ino);
+        EXPECT_EQ (after.st_uid, before.st_uid);
+        EXPECT_EQ (after.st_mode, before.st_mode);
+        EXPECT_EQ (bytesIn (written), text);
+        if (c.throughLink)
+            EXPECT_EQ (linkText (settingsFile()), kept.getFullPathName().toStdString());
+    }
+
+    dotfiles.deleteRecursively();
+}
+
+TEST_F (SettingsTest, ALinkIntoAFolderThatIsNotThereMakesNoFolderAndTheSaveWaitsForIt)
+{
+    const auto dotfiles = makeTempFolder ("dotfiles");
+    const auto missing = dotfiles.getChildFile ("not mounted");
+    const auto target = missing.getChildFile ("settings/kerfmill.ini");
+    makeLink (target.getFullPathName().toStdString(), settingsFile());
+
+    KerfmillAudioProcessor processor;
+    processor.windowScaleFactor = 2.0f;
+    EXPECT_FALSE (processor.updateAndSaveSettingFile());
+    EXPECT_FALSE (missing.exists());
+
+    // Once the folder is there (a drive mounted), the save is made.
+    ASSERT_TRUE (target.getParentDirectory().createDirectory());
+    EXPECT_TRUE (pumpUntil ([&] { return target.existsAsFile(); }, 10 * PluginSettingState::saveRetryIntervalMs));
+    EXPECT_EQ (valuesOf (target).at ("window_scalefactor"), "2.0");
+    EXPECT_EQ (linkText (settingsFile()), target.getFullPathName().toStdString());
+
+    settingsFile().deleteFile();
     dotfiles.deleteRecursively();
 }
 

@@ -123,7 +123,7 @@ TEST_F (SettingsTest, ReadableFilesKeepEveryKeyThroughALoadAndASave)
     {
         const char* name;
         std::string text;
-        std::string keptAsItStands; // markup the rewritten file holds byte for byte
+        std::string keptAsItStands; // an element the rewritten file holds byte for byte
     };
 
     const Case cases[] = {
@@ -132,8 +132,9 @@ TEST_F (SettingsTest, ReadableFilesKeepEveryKeyThroughALoadAndASave)
         { "comments", settingsText ("  <!-- ours -->\n" + everyKindOfKey + "  <!-- end -->\n", "<!-- by hand -->\n", "<!-- after -->\n"), {} },
         { "processing instructions", settingsText (everyKindOfKey + "  <?editor x?>\n", "<?xml-stylesheet href=\"a\"?>\n"), {} },
         { "text and CDATA between the values", settingsText ("text <![CDATA[<x>]]>" + everyKindOfKey), {} },
-        { "single quotes, literal blanks and other elements",
-          settingsText ("  <VALUE name='tabbed' val='a\tb'/>\n  <OTHER name='x' val='y'/>\n" + everyKindOfKey), {} },
+        { "single quotes, literal blanks, '>' in a value and other elements",
+          settingsText ("  <VALUE name='tabbed' val='a\tb'\n   x=\"1>0\"/>\n  <OTHER name='x' val='y'/>\n" + everyKindOfKey),
+          "<VALUE name='tabbed' val='a\tb'\n   x=\"1>0\"/>" },
         { "a value stored as XML", settingsText (everyKindOfKey + "  <VALUE name=\"layout\">" + xmlValue + "</VALUE>\n"),
           "<VALUE name=\"layout\">" + xmlValue + "</VALUE>" },
         { "a value stored as text inside its element",
@@ -164,6 +165,9 @@ TEST_F (SettingsTest, ReadableFilesKeepEveryKeyThroughALoadAndASave)
         expected["window_scalefactor"] = "2.0";
         EXPECT_EQ (valuesOf (settingsFile()), expected);
         EXPECT_FALSE (SettingsFile::getUnreadableCopy (settingsFile()).exists());
+
+        // Every key the save left keeps its element as the file held it, references included.
+        EXPECT_TRUE (settingsFile().loadFileAsString().contains ("<VALUE name=\"brindle_theme\" val=\"dark &#8364; &lt;2&gt;\"/>"));
 
         if (! c.keptAsItStands.empty())
         {
@@ -238,7 +242,7 @@ TEST_F (SettingsTest, UnreadableFilesAreKeptBesideTheNewOneByteForByte)
         // An older copy stays as it is: this one takes the next name.
         ASSERT_TRUE (aside.replaceWithText ("older"));
         nextAside.deleteFile();
-        ASSERT_TRUE (settingsFile().replaceWithData (c.text.data(), c.text.size()));
+        writeLeftAlone (settingsFile(), c.text);
 
         {
             const kerfmill::test::HangWatchdog watchdog (juce::String ("loading with a settings file ") + c.name, 60000);
@@ -271,14 +275,21 @@ TEST_F (SettingsTest, UnreadableFilesAreKeptBesideTheNewOneByteForByte)
     EXPECT_TRUE (SettingsFile (settingsFile()).wasRead());
     aside.deleteFile();
 
-    // Judged when it is written: a file broken after the plug-in read it is kept too.
+    // Judged when it is written: a file broken after the plug-in read it may be one another
+    // program is writing, and is left in place while it was written a moment ago; once it has
+    // been left alone as it is, it is kept aside too.
     const auto readable = settingsText (everyKindOfKey);
     ASSERT_TRUE (settingsFile().replaceWithData (readable.data(), readable.size()));
     {
         KerfmillAudioProcessor processor;
         ASSERT_TRUE (settingsFile().replaceWithText ("<PROPERTIES>"));
         processor.windowScaleFactor = 3.0f;
-        processor.updateAndSaveSettingFile();
+        EXPECT_FALSE (processor.updateAndSaveSettingFile());
+        EXPECT_EQ (bytesIn (settingsFile()), "<PROPERTIES>");
+        EXPECT_FALSE (aside.exists());
+
+        writeLeftAlone (settingsFile(), "<PROPERTIES>");
+        EXPECT_TRUE (kerfmill::test::pumpUntil ([&] { return aside.exists(); }, 60000));
     }
     EXPECT_EQ (aside.loadFileAsString(), "<PROPERTIES>");
     EXPECT_EQ (valuesOf (settingsFile())["window_scalefactor"], "3.0");

@@ -59,6 +59,15 @@ namespace kerfmill::test::settings
         "  <VALUE name=\"brindle_theme\" val=\"dark &#8364; &lt;2&gt;\"/>\n"
         "  <VALUE name=\"Some Other Tool\" val=\"\"/>\n";
 
+    /** Writes `bytes` to `file` as a file no program has written for an hour. A save takes an
+        unreadable file left alone that long for a damaged one, and one written a moment ago for
+        one another program may still be writing. */
+    inline void writeLeftAlone (const juce::File& file, const std::string& bytes)
+    {
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+    }
+
     /** The values of a settings file as this plug-in reads them, each key once; none when it
         cannot read the file. */
     inline std::map<juce::String, juce::String> valuesOf (const juce::File& file)
