@@ -132,6 +132,12 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
     const auto sourceFrames = (int) length;
     const auto outFrames = (int) outLength;
 
+    // A file far faster than the target rate (a header may claim up to 2^31 - 1 frames a
+    // second) can come to less than one frame there: nothing would play, so it is refused like
+    // an empty file and what plays now goes on.
+    if (outFrames <= 0)
+        return;
+
     // Before each piece of work on the loader thread: true once that thread is asked to stop.
     const auto givesUp = [loaderThread]
     {
