@@ -111,6 +111,10 @@ public:
         maxFileSeconds and fit maxDecodedSamples. */
     static bool fitsDecodeLimits (double frames, int numChannels, double rate) noexcept;
 
+    /** The frames decode() makes of `frames` frames at `fileRate` for `targetRate` under
+        `rules`: fewer than one (0) means it refuses the file, as it refuses an empty one. */
+    static double getDecodedFrames (double frames, double fileRate, double targetRate, DecodeRules rules) noexcept;
+
 private:
     /** decode() and decodeAndFinish() on `loaderThread` (nullptr: on the calling thread, at
         once): there a file is read and resampled in pieces, and the decode gives up (a refused
