@@ -14,4 +14,18 @@ function(kerfmill_configure_juce_target target)
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
         # Tests pump the message loop with runDispatchLoopUntil; the product runs no modal loop.
         JUCE_MODAL_LOOPS_PERMITTED=1)
+    kerfmill_exempt_framework_audio_formats_from_shift_base(${target})
+endfunction()
+
+# The framework's FLAC reader shifts negative samples left (FlacReader::useSamples in
+# juce_FlacAudioFormat.cpp). C++20 defines that shift, and gcc and clang compute it the same way
+# in the C++17 we build; but the undefined-behaviour sanitizer reports it, and would end every
+# FLAC load. So that one check (shift-base) is left out of the framework's audio-format code
+# alone: every other check stays on there, and every check stays on everywhere else.
+function(kerfmill_exempt_framework_audio_formats_from_shift_base target)
+    if(KERFMILL_SANITIZE MATCHES "undefined" OR KERFMILL_FUZZ)
+        set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_formats/juce_audio_formats.cpp"
+            TARGET_DIRECTORY ${target}
+            APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=shift-base)
+    endif()
 endfunction()

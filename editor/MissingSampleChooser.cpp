@@ -55,7 +55,7 @@ void MissingSampleChooser::chosen (const juce::File& file)
     // Cancelled, or a pick that is no sample: nothing changes. The state goes on naming what the
     // missing-sample check left in it: the sample that plays, or, while nothing plays, the
     // missing path, so that a save still names the sample to find.
-    if (! SampleFileCheck::isLoadableSample (processor.formatManager, file))
+    if (! SampleFileCheck::isLoadableSample (processor, file))
         return;
 
     processor.loadingNewSample (file);

@@ -452,7 +452,7 @@ void KerfmillAudioProcessorEditor::loadAudioFile (juce::File file)
     // Judged before anything changes: a folder named like a sample, a FIFO or device, a file
     // that vanished, one no format reads or one of 30 seconds or more keeps the current sample,
     // its path and its name (the engine would pass over it, but the path would name it).
-    if (! SampleFileCheck::isLoadableSample (processorRef.formatManager, file))
+    if (! SampleFileCheck::isLoadableSample (processorRef, file))
         return;
 
     if (auto* sliceEditor = getSliceEditor())

@@ -68,6 +68,15 @@ bool AudioFileLoader::fitsDecodeLimits (double frames, int numChannels, double r
         && frames * (double) numChannels <= (double) maxDecodedSamples;
 }
 
+double AudioFileLoader::getDecodedFrames (double frames, double fileRate, double targetRate, DecodeRules rules) noexcept
+{
+    const auto ratio = fileRate / juce::jmax (targetRate, rules.minimumRate);
+    if (! (ratio > 0.0) || ! (frames > 0.0))
+        return 0.0;
+
+    return ratio == 1.0 ? frames : std::floor (frames / ratio);
+}
+
 std::unique_ptr<DecodedAudio> AudioFileLoader::decode (juce::AudioFormatManager& formats, const juce::File& file,
                                                        double targetSampleRate, DecodeRules rules)
 {
@@ -124,13 +133,19 @@ void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager
     // Every size here comes from the file's header, which may claim far more audio than the
     // file holds: both buffers are checked against the rules before anything is allocated, in
     // double precision, so no claim can overflow a size or ask for gigabytes.
-    const auto outLength = ratio == 1.0 ? (double) length : std::floor ((double) length / ratio);
+    const auto outLength = getDecodedFrames ((double) length, reader->sampleRate, targetSampleRate, rules);
     if (! fitsDecodeLimits ((double) length, numChannels, sourceRate) || ! fitsDecodeLimits (outLength, numChannels, targetRate))
         return;
 
     // Both are below maxDecodedSamples now, so they fit an int.
     const auto sourceFrames = (int) length;
     const auto outFrames = (int) outLength;
+
+    // A file far faster than the target rate (a header may claim up to 2^31 - 1 frames a
+    // second) can come to less than one frame there: nothing would play, so it is refused like
+    // an empty file and what plays now goes on.
+    if (outFrames <= 0)
+        return;
 
     // Before each piece of work on the loader thread: true once that thread is asked to stop.
     const auto givesUp = [loaderThread]

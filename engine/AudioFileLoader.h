@@ -94,9 +94,10 @@ public:
     bool waitUntilDecoded (int timeoutMs) const;
 
     /** Decodes synchronously on the calling thread (not the audio thread). Files that are not
-        regular files, that no format reads, that last maxFileSeconds or more (at their own rate
-        or resampled), whose buffers would exceed maxDecodedSamples, or whose rate is not above 0
-        give a result with ok == false, as does any failure while decoding; it never throws.
+        regular files, that no format reads, that hold no frame at their own rate or at the
+        target rate, that last maxFileSeconds or more (at their own rate or resampled), whose
+        buffers would exceed maxDecodedSamples, or whose rate is not above 0 give a result with
+        ok == false, as does any failure while decoding; it never throws.
         Samples that are not finite or lie beyond ±FiniteSamples::damageBound are damage and
         decode as silence. */
     static std::unique_ptr<DecodedAudio> decode (juce::AudioFormatManager& formats, const juce::File& file,
@@ -109,6 +110,10 @@ public:
     /** True when `frames` frames of `numChannels` channels at `rate` last less than
         maxFileSeconds and fit maxDecodedSamples. */
     static bool fitsDecodeLimits (double frames, int numChannels, double rate) noexcept;
+
+    /** The frames decode() makes of `frames` frames at `fileRate` for `targetRate` under
+        `rules`: fewer than one (0) means it refuses the file, as it refuses an empty one. */
+    static double getDecodedFrames (double frames, double fileRate, double targetRate, DecodeRules rules) noexcept;
 
 private:
     /** decode() and decodeAndFinish() on `loaderThread` (nullptr: on the calling thread, at

@@ -147,6 +147,13 @@ int Kerfmill_MainEngine::loadingNewSample (const juce::File& file)
     return ticket;
 }
 
+double Kerfmill_MainEngine::getSampleRequestRate() const
+{
+    // prepare() writes the rate under this lock on the host's thread.
+    const juce::ScopedLock sl (sampleRequestLock);
+    return spec.sampleRate;
+}
+
 void Kerfmill_MainEngine::loadNewSample()
 {
     juce::File file;

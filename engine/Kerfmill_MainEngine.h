@@ -63,6 +63,10 @@ public:
         the audio thread is not running (prepare). */
     void loadNewSample();
 
+    /** Any thread but the audio thread: the rate a sample asked for now is decoded for (the
+        rate last prepared, or the engine's starting rate before the first prepare). */
+    double getSampleRequestRate() const;
+
     /** What became of the sample asked for by loadingNewSample with `ticket`. */
     enum class SampleVerdict
     {

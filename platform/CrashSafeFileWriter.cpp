@@ -1,6 +1,7 @@
 #include "platform/CrashSafeFileWriter.h"
 #include <cerrno>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 namespace
 {
     constexpr int maxTemporaryNameAttempts = 16;
+    constexpr const char* temporaryNameStart = ".";
+    constexpr const char* temporaryNameMarker = ".part-";
     constexpr mode_t newFileMode = 0644; // the process's umask applies as well
     // A file whose permissions are given is readable by nobody else until it has them: it may
     // hold what its owner keeps from others (0600).
@@ -17,21 +20,60 @@ namespace
 juce::File CrashSafeFileWriter::getTemporaryFileFor (const juce::File& target)
 {
     auto& random = juce::Random::getSystemRandom();
+    const auto maxNameBytes = getMaxNameBytes (target.getParentDirectory());
     juce::File temporary;
 
     for (int attempt = 0; attempt < maxTemporaryNameAttempts; ++attempt)
     {
-        temporary = target.getSiblingFile ("." + target.getFileName() + ".part-"
-                                           + juce::String::toHexString (random.nextInt()));
+        // The target's name keeps the file recognisable, but any name the folder holds must be
+        // writable: where the whole name leaves no room, only its beginning is taken.
+        const auto ending = juce::String (temporaryNameMarker) + juce::String::toHexString (random.nextInt());
+        const auto fixedBytes = juce::String (temporaryNameStart).getNumBytesAsUTF8() + ending.getNumBytesAsUTF8();
+        const auto roomForName = maxNameBytes > fixedBytes ? maxNameBytes - fixedBytes : 0;
+
+        temporary = target.getSiblingFile (temporaryNameStart + leadingBytesOf (target.getFileName(), roomForName) + ending);
         if (! temporary.exists())
             break;
     }
     return temporary;
 }
 
+size_t CrashSafeFileWriter::getMaxNameBytes (const juce::File& folder)
+{
+    // A file system may hold fewer bytes in a name than the system's limit (an encrypting one
+    // does); where it cannot say, the system's limit holds.
+    const auto limit = ::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+    return limit > 0 ? juce::jmin ((size_t) limit, (size_t) NAME_MAX) : (size_t) NAME_MAX;
+}
+
+juce::String CrashSafeFileWriter::leadingBytesOf (const juce::String& text, size_t maxBytes)
+{
+    const auto start = text.getCharPointer();
+    auto end = start;
+    size_t bytes = 0;
+
+    // Whole characters only: a name cut inside one would be no valid UTF-8.
+    while (! end.isEmpty())
+    {
+        const auto characterBytes = juce::CharPointer_UTF8::getBytesRequiredFor (*end);
+        if (bytes + characterBytes > maxBytes)
+            break;
+
+        bytes += characterBytes;
+        ++end;
+    }
+
+    return juce::String (start, end);
+}
+
 juce::Result CrashSafeFileWriter::writeFile (const juce::File& target, const juce::MemoryBlock& bytes,
                                              Permissions permissions, const ReplaceCheck& mayReplace)
 {
+    // A name its folder cannot hold fails at once and says why: the shorter temporary name
+    // would be written, and only the final move would fail, with a reason that gets lost.
+    if (target.getFileName().getNumBytesAsUTF8() > getMaxNameBytes (target.getParentDirectory()))
+        return juce::Result::fail ("could not write " + target.getFullPathName() + ": " + juce::String (std::strerror (ENAMETOOLONG)));
+
     const auto temporary = getTemporaryFileFor (target);
     if (const auto written = writeNewFile (temporary, bytes, permissions); written.failed())
         return written;

@@ -34,6 +34,15 @@ public:
                                       Permissions permissions = {});
 
     /** The temporary file writeFile uses for `target`: hidden (leading dot) and named so that
-        no preset listing takes it for a preset. */
+        no preset listing takes it for a preset. It carries the target's name, or as much of
+        its beginning as leaves the whole temporary name within what the folder's file system
+        holds: every target name the file system holds can be written. */
     static juce::File getTemporaryFileFor (const juce::File& target);
+
+private:
+    /** The most bytes a name in `folder` may have: its file system's limit, at most NAME_MAX. */
+    static size_t getMaxNameBytes (const juce::File& folder);
+
+    /** The longest beginning of `text` whose UTF-8 form has at most `maxBytes` bytes. */
+    static juce::String leadingBytesOf (const juce::String& text, size_t maxBytes);
 };

@@ -13,7 +13,8 @@ class ZvAlertWindow : private XErrorRouter::WindowScope,
 {
 public:
     /** As juce::AlertWindow, whose associated component is `windowBeneath`: the alert is placed
-        over it and the focus goes back to it. */
+        over it and the focus goes back to it. Words of the message too wide for a readable line
+        (a long path) are broken into lines, so the window keeps a readable width. */
     ZvAlertWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType iconType,
                    juce::Component* windowBeneath);
     ~ZvAlertWindow() override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "BinaryData.h"
 #include "lookandfeel/ZvCLAF_Base.h"
+#include "views/AlertMessageWrap.h"
 #include "support/EditorTestHelpers.h"
 
 namespace
@@ -344,6 +345,40 @@ TEST_F (CommonLookAndFeel, AlertBoxDrawsTheGradientItsIconAndUnfilledButtons)
             }
         }
     }
+}
+
+TEST_F (CommonLookAndFeel, AlertMessagesBreakOnlyWordsWiderThanALineAndPathsAfterTheirSeparators)
+{
+    const auto font = lookAndFeel.getAlertWindowMessageFont();
+    constexpr float lineWidth = 300.0f;
+    // Glyph positions and a whole line's width may differ by kerning.
+    constexpr float kerningAllowance = 1.0f;
+
+    const auto path = "/home/user/" + juce::String::repeatedString ("Presets/", 30) + "kick.zip";
+    const auto run = juce::String::repeatedString ("x", 200);
+    const auto message = "Short words stay\n" + path + " and " + run + "\n\nas they were.";
+    const auto lines = juce::StringArray::fromLines (AlertMessageWrap::breakLongWords (message, font, lineWidth));
+
+    // Nothing is lost or added but line breaks; short words keep their lines.
+    EXPECT_EQ (lines.joinIntoString ("").removeCharacters ("\n"), message.removeCharacters ("\n"));
+    EXPECT_EQ (lines[0], "Short words stay");
+    EXPECT_EQ (lines[lines.size() - 1], "as they were.");
+
+    int pathLines = 0, runLines = 0;
+    for (const auto& line : lines)
+    {
+        // Every line a long word became fits; the path's lines end after a separator.
+        EXPECT_LE (font.getStringWidthFloat (line.upToFirstOccurrenceOf (" ", false, false)), lineWidth + kerningAllowance) << line;
+        if (line.contains ("Presets/") && ! line.contains ("kick.zip"))
+        {
+            ++pathLines;
+            EXPECT_TRUE (line.endsWithChar ('/')) << line;
+        }
+        if (line.startsWithChar ('x'))
+            ++runLines;
+    }
+    EXPECT_GE (pathLines, 2);
+    EXPECT_GE (runLines, 2);
 }
 
 //==============================================================================

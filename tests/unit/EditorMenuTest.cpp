@@ -7,6 +7,8 @@
 #include "support/ChooserTestHelpers.h"
 #include "support/EditorTestHelpers.h"
 #include "support/TestHelpers.h"
+#include <cerrno>
+#include <cstring>
 
 using namespace kerfmill::test;
 using Editor = KerfmillAudioProcessorEditor;
@@ -163,6 +165,36 @@ TEST_F (EditorMenu, FailedSaveIsReportedAndWritesNothing)
     actions().saveAsFileChosen (juce::File());
     EXPECT_EQ (boxes.size(), 1u);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST_F (EditorMenu, FailedSaveOfALongNameIsReportedInAWindowOfReadableWidth)
+{
+    // Longer than a name may be: the save fails, and the message names the whole path.
+    const auto chosen = folder.getChildFile (juce::String::repeatedString ("n", 300));
+    editor->menuItemSelected (Ids::saveAs);
+    ASSERT_EQ (choosers.size(), 1u);
+    actions().saveAsFileChosen (chosen);
+    ASSERT_EQ (boxes.size(), 1u);
+    const auto& options = boxes[0].options;
+    ASSERT_EQ (options.getTitle(), "Preset not saved");
+    ASSERT_TRUE (options.getMessage().contains (chosen.getFullPathName()));
+    EXPECT_TRUE (options.getMessage().contains (std::strerror (ENAMETOOLONG)));
+
+    // The window the framework shows for these options, and one for a short message.
+    const auto windowFor = [&] (const juce::String& message)
+    {
+        return std::unique_ptr<juce::AlertWindow> (options.getAssociatedComponent()->getLookAndFeel().createAlertWindow (
+            options.getTitle(), message, options.getButtonText (0), options.getButtonText (1), options.getButtonText (2),
+            options.getIconType(), options.getNumButtons(), options.getAssociatedComponent()));
+    };
+    const auto longPath = windowFor (options.getMessage());
+    const auto shortPath = windowFor ("The preset could not be saved as\n" + folder.getChildFile ("kick.zip").getFullPathName());
+    saveSnapshot (*longPath, "alert-preset-not-saved-long-name");
+
+    // The path wraps into lines of a readable width, instead of making the window as wide.
+    constexpr int maxReadableWidth = 900;
+    EXPECT_LE (longPath->getWidth(), maxReadableWidth);
+    EXPECT_GT (longPath->getHeight(), shortPath->getHeight());
 }
 
 TEST_F (EditorMenu, PresetIdsAndArrowsLoadPresetsOfTheLatestListing)

@@ -92,6 +92,8 @@ TEST_F (EditorSampleLoading, DropTakesOnlyTheFirstFileAndOnlyRealShortAudio)
     vanished.deleteFile();
     // 29 s of 16 channels at 192 kHz: more audio than the loader decodes.
     const auto wide = writeClaimingWav (folder.getChildFile ("wide.wav"), 192000u, 16, 8, 16u * 5568000u);
+    // 16 frames at 2147483647 Hz: no frame at the engine's rate, refused as an empty file is.
+    const auto fastest = writeClaimingWav (folder.getChildFile ("fastest.wav"), 2147483647u, 1, 8, 16);
 
     struct Case { juce::StringArray dropped; juce::File expected; };
     const Case cases[] = {
@@ -106,6 +108,7 @@ TEST_F (EditorSampleLoading, DropTakesOnlyTheFirstFileAndOnlyRealShortAudio)
         { { device.getFullPathName() }, {} },
         { { vanished.getFullPathName() }, {} },
         { { wide.getFullPathName() }, {} },
+        { { fastest.getFullPathName() }, {} },
         { { "relative/kick.wav" }, {} },
         { {}, {} },
     };

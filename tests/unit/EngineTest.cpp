@@ -182,6 +182,61 @@ TEST_F (EngineTest, HeadersClaimingTooMuchAudioAreRefusedAndLoadingGoesOn)
     EXPECT_DOUBLE_EQ (engine->getSampleLength(), 2400.0);
 }
 
+TEST_F (EngineTest, FilesThatDecodeToNoFramesAtTheEngineRateAreRefused)
+{
+    prepare (48000.0, 512);
+    load (writeWav (folder.getChildFile ("good.wav"), 48000.0, 1, 4800, rampSample));
+    ASSERT_DOUBLE_EQ (engine->getSampleLength(), 4800.0);
+
+    // Frames that exist at the file's own rate but come to less than one at the engine's.
+    const std::pair<const char*, juce::File> files[] = {
+        { "16 frames at 2147483647 Hz", writeClaimingWav (folder.getChildFile ("fastest.wav"), 2147483647u, 1, 8, 16) },
+        { "1 frame at 96 kHz", writeWav (folder.getChildFile ("one.wav"), 96000.0, 1, 1, rampSample) },
+    };
+
+    for (const auto& [name, file] : files)
+    {
+        EXPECT_FALSE (AudioFileLoader::decode (formats, file, 48000.0)->ok) << name;
+
+        load (file);
+        EXPECT_DOUBLE_EQ (engine->getSampleLength(), 4800.0) << name;
+        EXPECT_EQ (engine->getSynth().getNumVoices(), Kerfmill_MainEngine::numVoices) << name;
+        EXPECT_FALSE (engine->isSampleLoadPending()) << name;
+    }
+}
+
+TEST_F (EngineTest, TwentyFourBitFlacLoadsAsWritten)
+{
+    // Negative samples are what the framework's reader shifts left (see how the build compiles
+    // its audio-format code under the undefined-behaviour sanitizer).
+    constexpr double rate = 48000.0;
+    constexpr int length = 4800;
+    const auto wave = [] (int ch, int i) { return (ch == 0 ? 0.75f : -0.5f) * std::sin (0.01f * (float) i); };
+    const auto written = makeSignal (2, length, wave);
+
+    const auto file = folder.getChildFile ("deep.flac");
+    {
+        juce::FlacAudioFormat flac;
+        std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (new juce::FileOutputStream (file), rate, 2,
+                                                                               24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (written, 0, length));
+    }
+
+    prepare (rate, 512);
+    load (file);
+    ASSERT_DOUBLE_EQ (engine->getSampleLength(), (double) length);
+
+    const auto decoded = AudioFileLoader::decode (formats, file, rate);
+    ASSERT_TRUE (decoded->ok);
+    ASSERT_EQ (decoded->buffer.getNumChannels(), 2);
+    ASSERT_EQ (decoded->buffer.getNumSamples(), length);
+    constexpr float lsb24 = 1.0f / 8388608.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            ASSERT_NEAR (decoded->buffer.getSample (ch, i), written.getSample (ch, i), 2.0f * lsb24) << ch << ", " << i;
+}
+
 TEST (AudioFileLoaderFailures, AThrowingDecodeIsReportedAsRefusedAndTheLoaderLivesOn)
 {
     juce::AudioFormatManager formats;

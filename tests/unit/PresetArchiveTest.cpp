@@ -509,6 +509,60 @@ TEST (CrashSafeFileWriter, ReplacesTheTargetWholeAndLeavesNoTemporaryFile)
     EXPECT_FALSE (temporary.getFileName().matchesWildcard ("*.zip", true));
 }
 
+TEST (CrashSafeFileWriter, EveryNameTheFileSystemHoldsIsWrittenAndShortNamesKeepTheirTemporaryName)
+{
+    // The longest name a file system of Linux holds, in bytes: UTF-8 names of it have fewer
+    // characters.
+    constexpr int maxNameBytes = 255;
+    const auto repeated = [] (const char* utf8, int times)
+    {
+        juce::String text;
+        for (int i = 0; i < times; ++i)
+            text += juce::String::fromUTF8 (utf8);
+        return text;
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String fileName;
+    };
+
+    const Case cases[] = {
+        { "short", "kick.zip" },
+        { "ASCII, 1 byte under the longest", juce::String::repeatedString ("a", maxNameBytes - 5) + ".zip" },
+        { "ASCII, the longest", juce::String::repeatedString ("k", maxNameBytes - 4) + ".zip" },
+        { "2-byte characters, the longest", repeated ("\xc3\xa9", 125) + "k.zip" },
+        { "3-byte characters, the longest", repeated ("\xe2\x82\xac", 83) + "ab.zip" },
+        { "4-byte characters, the longest", repeated ("\xf0\x9f\x8e\xb9", 62) + "abc.zip" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto folder = makeTempFolder ("write");
+        const auto target = folder.getChildFile (c.fileName);
+        ASSERT_LE ((int) target.getFileName().getNumBytesAsUTF8(), maxNameBytes);
+        // Not written by the framework, whose own temporary name would be too long.
+        ASSERT_TRUE (CrashSafeFileWriter::writeNewFile (target, bytesOf ("old")).wasOk());
+
+        ASSERT_TRUE (CrashSafeFileWriter::writeFile (target, bytesOf ("new contents")).wasOk());
+        EXPECT_EQ (target.loadFileAsString(), "new contents");
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+        // Hidden, no preset, no longer than the file system allows, and made from the target's
+        // name: whole where it fits, else its beginning cut at a character's boundary.
+        const auto temporary = CrashSafeFileWriter::getTemporaryFileFor (target).getFileName();
+        EXPECT_LE ((int) temporary.getNumBytesAsUTF8(), maxNameBytes);
+        EXPECT_TRUE (temporary.startsWithChar ('.'));
+        EXPECT_FALSE (temporary.matchesWildcard ("*.zip", true));
+        const auto taken = temporary.substring (1).upToLastOccurrenceOf (".part-", false, false);
+        EXPECT_TRUE (taken.isNotEmpty() && c.fileName.startsWith (taken)) << temporary;
+        if (c.fileName == "kick.zip")
+            EXPECT_TRUE (temporary.startsWith (".kick.zip.part-")) << temporary;
+    }
+}
+
 TEST (CrashSafeFileWriter, WritingOntoAFolderFailsAndKeepsIt)
 {
     const auto folder = makeTempFolder ("write");

@@ -266,6 +266,40 @@ TEST (PresetStore, SaveAsRemembersTheFolderForTheNextDialog)
     EXPECT_EQ (processor.lastSaveAsFolder, folder.getChildFile ("Kit").getFullPathName());
 }
 
+TEST (PresetStore, SaveAsTakesEveryNameWhoseArchiveTheFileSystemHolds)
+{
+    // An archive's name is the chosen name and ".zip": up to 251 bytes of name fit the 255
+    // bytes a name may have. UTF-8 names count in bytes.
+    constexpr int longestChosenBytes = 251;
+    const auto euros = [] (int count)
+    {
+        juce::String text;
+        for (int i = 0; i < count; ++i)
+            text += juce::String::fromUTF8 ("\xe2\x82\xac");
+        return text;
+    };
+
+    const juce::String chosenNames[] = { juce::String::repeatedString ("a", 236), juce::String::repeatedString ("b", 237),
+                                         juce::String::repeatedString ("c", longestChosenBytes),
+                                         euros (longestChosenBytes / 3) + "de" };
+
+    for (const auto& chosen : chosenNames)
+    {
+        SCOPED_TRACE (juce::String (chosen.length()) + " characters, " + juce::String ((int) chosen.getNumBytesAsUTF8()) + " bytes");
+        ASSERT_LE ((int) chosen.getNumBytesAsUTF8(), longestChosenBytes);
+        const auto folder = makeTempFolder ("presets");
+        KerfmillAudioProcessor processor;
+        ZvPresetStore store (processor);
+
+        const auto result = store.saveAs (folder.getChildFile (chosen));
+        EXPECT_EQ (describe (result.outcome), "saved") << result.error;
+        EXPECT_EQ (result.archive, folder.getChildFile (chosen + ".zip"));
+        EXPECT_EQ (ZvPresetArchive::read (result.archive, processor.stateTag).status, ZvPresetArchive::Status::ok);
+        EXPECT_EQ (processor.currentPresetName.toString(), chosen);
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file is left";
+    }
+}
+
 TEST (PresetStore, ASaveAsThatFailsRemovesTheFoldersItMadeAndNothingElse)
 {
     // Longer than any file system lets a name be.

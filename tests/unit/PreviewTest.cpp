@@ -112,6 +112,23 @@ TEST_F (PreviewTest, HeaderClaimingTooMuchAudioIsRefusedAndPreviewingGoesOn)
     EXPECT_TRUE (processor.isPreviewPlaying());
 }
 
+TEST_F (PreviewTest, FileOfNoFramesAtTheHostRateIsRefused)
+{
+    const auto playing = writeWav (folder.getChildFile ("playing.wav"), hostRate, 1, 2000, ramp);
+    preview (playing);
+    render (blockSize);
+    ASSERT_TRUE (processor.isPreviewPlaying());
+
+    // 16 frames at 2147483647 Hz come to no frame at the host's rate: refused like an unreadable
+    // file, it stops the preview that played and never becomes the preview.
+    const auto fastest = writeClaimingWav (folder.getChildFile ("fastest.wav"), 2147483647u, 1, 8, 16);
+    preview (fastest);
+    render (0);
+    EXPECT_FALSE (processor.isPreviewPlaying());
+    EXPECT_FALSE (processor.isPreviewLoadPending());
+    EXPECT_TRUE (processor.getPreviewAudio() == nullptr || processor.getPreviewAudio()->file != fastest);
+}
+
 TEST_F (PreviewTest, DamagedSamplesOfAFloatFilePreviewAsSilenceAndLoudOnesAsTheyAre)
 {
     // The preview bypasses the output stage: the decoded file itself must be finite and sane.
