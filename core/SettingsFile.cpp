@@ -183,8 +183,8 @@ SettingsFile::SaveResult SettingsFile::saveIfNeeded()
     // Read, merge and replace with no other process's save in between, or the later replace
     // drops the other's change (which that process then never writes again: it saved).
     const auto folder = destination->target.getParentDirectory();
-    const SharedFolderLock lock (folder, maxLockWaitMs);
-    if (lock.getState() == SharedFolderLock::State::busy)
+    const SharedFolderLock folderLock (folder, maxLockWaitMs);
+    if (folderLock.getState() == SharedFolderLock::State::busy)
         return SaveResult::notWritten;
 
     // Judged again now that no other save runs: the file may have been replaced meanwhile.
