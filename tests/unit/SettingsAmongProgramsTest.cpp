@@ -82,6 +82,11 @@ TEST_F (SettingsTest, AGoodFileThatCannotBeOpenedForAMomentStaysAndTheSaveIsMade
     KerfmillAudioProcessor processor;
     anotherProgramSaves ({ { "their_key", "theirs" } });
     const auto before = bytesIn (settingsFile());
+
+    // The undefined-behaviour sanitizer checks the type of an object the first time a call meets
+    // it, and reads its memory through a pipe, which needs free descriptors: a save beforehand
+    // (nothing to write) makes the checks the save below meets.
+    ASSERT_TRUE (processor.updateAndSaveSettingFile());
     processor.windowScaleFactor = 2.0f;
 
     {
