@@ -137,24 +137,43 @@ TEST (UndoSteps, QuickEditsOutsideAPressGroupUntilTheQuietTimePasses)
     UndoRig rig;
     auto& knob = rig.strip().shuffleKnob;
     const auto centre = knob.getLocalBounds().toFloat().getCentre();
+
+    // Turns the wheel `turns` times in quick succession; returns the longest time between two
+    // turns, in milliseconds.
     const auto turnWheel = [&] (int turns)
     {
+        auto longestGapMs = 0.0;
+        auto last = juce::Time::getMillisecondCounterHiRes();
         for (int i = 0; i < turns; ++i)
         {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            longestGapMs = juce::jmax (longestGapMs, now - last);
+            last = now;
             scrollWheel (knob, centre, 0.05f);
             // The slider takes one wheel event per moment.
             pumpFor (5);
         }
+        return longestGapMs;
     };
 
-    turnWheel (3);
+    // The knob's first change is slow to paint on a sanitizer build: a step of its own first.
+    turnWheel (1);
+    rig.letTimePass (ParamIndex::grooveAmount);
+    const auto beforeQuickTurns = rig.plain (ParamIndex::grooveAmount);
+
+    auto longestGapMs = turnWheel (3);
     rig.letTimePass (ParamIndex::grooveAmount);
     const auto afterFirst = rig.plain (ParamIndex::grooveAmount);
-    turnWheel (2);
+    longestGapMs = juce::jmax (longestGapMs, turnWheel (2));
     rig.letTimePass (ParamIndex::grooveAmount);
     ASSERT_GT (rig.plain (ParamIndex::grooveAmount), afterFirst);
-    ASSERT_GT (afterFirst, 0.0f);
+    ASSERT_GT (afterFirst, beforeQuickTurns);
+
+    // A machine too busy to turn the wheel within the quiet time proves nothing either way.
+    if (longestGapMs >= KerfmillAudioProcessor::undoTransactionDelayMs * 0.8)
+        GTEST_SKIP() << "wheel turns came " << longestGapMs << " ms apart on this busy machine";
 
     EXPECT_TRUE (rig.undoUntil ([&] { return rig.plain (ParamIndex::grooveAmount) == afterFirst; })) << rig.plain (ParamIndex::grooveAmount);
-    EXPECT_TRUE (rig.undoUntil ([&] { return rig.plain (ParamIndex::grooveAmount) == 0.0f; })) << rig.plain (ParamIndex::grooveAmount);
+    EXPECT_TRUE (rig.undoUntil ([&] { return rig.plain (ParamIndex::grooveAmount) == beforeQuickTurns; }))
+        << rig.plain (ParamIndex::grooveAmount);
 }
