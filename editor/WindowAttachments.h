@@ -40,8 +40,6 @@ public:
 
     juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
 
-    juce::Component& getControl() const noexcept { return control; }
-
     /** The attachment that binds `control`, or null. */
     static WindowAttachment* findFor (const juce::Component& control);
 
@@ -49,7 +47,6 @@ public:
         begun while one is open are part of it. */
     void beginEdit (Edit kind);
     void endEdit();
-    bool isEditing() const noexcept { return editDepth > 0; }
 
 protected:
     WindowAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
@@ -63,9 +60,6 @@ protected:
         complete action of its own. */
     void edit (float plainValue);
 
-    /** True while the control is being brought to the parameter's value: its change is no edit. */
-    bool isFollowing() const noexcept { return following; }
-
 private:
     /** Brings the control to the parameter's plain value. */
     virtual void follow (float plainValue) = 0;
@@ -73,7 +67,7 @@ private:
 
     void openGesture();
     void closeGesture();
-    /** Runs `edit` as the window's own. */
+    /** Runs `windowEdit` as the window's own. */
     void asWindow (const std::function<void()>& windowEdit);
 
     juce::AudioProcessorValueTreeState& state;
@@ -84,6 +78,7 @@ private:
     // history's steps are StateUndoManager's) and calls followParameter.
     juce::ParameterAttachment attachment;
 
+    // Set while the control is brought to the parameter's value: its change is no edit.
     bool following = false;
     int editDepth = 0;
     bool editHeld = false;
