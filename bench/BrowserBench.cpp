@@ -67,7 +67,7 @@ static void BrowserFrameworkTreeForComparison (benchmark::State& state)
 
     for (auto _ : state)
     {
-        juce::TimeSliceThread thread ("audio file preview");
+        juce::TimeSliceThread thread (ZvFileBrowser::folderThreadName);
         thread.startThread (juce::Thread::Priority::low);
         juce::WildcardFileFilter filter (ZvFileBrowser::filePatterns, "*", "Audio file");
         juce::DirectoryContentsList list (&filter, thread);

@@ -45,6 +45,7 @@ void HostListenerGate::remove (juce::AudioProcessorListener* listener)
 //==============================================================================
 HostListenerGate::Route HostListenerGate::route (const Circumstances& c) noexcept
 {
+    // Rows 1 to 7 of the table in the class comment, in order.
     if (! c.onMessageThread)
         return Route::now;
 
@@ -211,7 +212,8 @@ void HostListenerGate::deliverWaiting()
             value = parameter->getValue();
 
             // The host (or its automation) has set another value since the window set this one:
-            // reported now, it would come back to the host as an edit of the host's own value.
+            // reported now, it would come back to the host as an edit of the host's own value
+            // (row 8 of the table).
             if (event.windowValue && value != event.valueSet)
                 continue;
         }

@@ -18,13 +18,42 @@
     that reaches it while the host is inside a call of its own (its state set), so nothing that
     waits here is handed over then.
 
-    Where each event goes is one decision (route()) of what it is and the circumstances it
-    arrives in; what waits is handed over in order, with each parameter's value as it stands
-    then. A value the window set and that something else (the host) has replaced since is not
-    handed over: the host would take it for an edit of the value it set itself.
+    When the host hears of an event, and why. route() decides rows 1 to 7, in this order, from
+    what the event is and where it comes from (Circumstances); row 8 is the one thing decided
+    when the waiting events are handed over, by deliverWaiting().
 
-    Calls from other threads (host automation on the audio thread) pass at once, without locking
-    or allocating. Listeners are added and removed on any thread but the audio thread. */
+    |   | where the event comes from               | what         | route    | when the host hears it
+    |---|------------------------------------------|--------------|----------|------------------------------------------
+    | 1 | another thread: automation on the audio  | anything     | now      | at once, in the reporting call, which
+    |   | thread, a host's own thread              |              |          | takes no lock and allocates nothing
+    | 2 | the message thread, while the window's   | a value      | drop     | never: the host set it itself
+    |   | controls catch up with a state the host  |              |          |
+    |   | set (ScopedMute)                         |              |          |
+    | 3 | the message thread, while a change of    | anything     | hold     | when the outermost release() has freed
+    |   | the state holds the state lock (hold())  |              |          | the lock; at the turn after the host's
+    |   |                                          |              |          | call when released inside one
+    | 4 | the message thread: the window's         | a gesture, a | nextTurn | at the next turn, once the framework's
+    |   | controls (ScopedWindowEdit); only the    | value        |          | callback (under the parameter's listener
+    |   | window begins or ends gestures           |              |          | lock) has returned; after the host's
+    |   |                                          |              |          | call when one is under way
+    | 5 | the message thread, inside a host's own  | a gesture, a | nextTurn | at the turn after the call: the wrapper
+    |   | call (ScopedHostCall: its state set or   | change of    |          | drops what reaches it during its set
+    |   | get)                                     | the rest     |          |
+    | 6 | the message thread, inside a host's own  | a value      | now      | in the call: the host's own change
+    |   | call                                     |              |          |
+    | 7 | the message thread, anything else: the   | anything     | now      | at once, inside the framework's
+    |   | host's own change from its UI thread (a  |              |          | callback, where the wrapper knows it for
+    |   | window gesture open or not), a report    |              |          | the host's own and sends no echo
+    |   | outside any change                       |              |          |
+    | 8 | hand-over (deliverWaiting): a value the  | a value      |          | left out: the host would take it for an
+    |   | window set and the host has replaced     |              |          | edit of its own value
+    |   | since                                    |              |          |
+
+    What waits is handed over in order, with each parameter's value as it stands then; one report
+    per parameter until a gesture of it comes between, and one report of changes of the rest.
+
+    Calls from other threads pass at once, without locking or allocating. Listeners are added and
+    removed on any thread but the audio thread. */
 class HostListenerGate : public juce::AudioProcessorListener,
                          private juce::AsyncUpdater
 {
@@ -66,17 +95,7 @@ public:
         bool muted = false;
     };
 
-    /** Where an event goes:
-        - from another thread (automation on the audio thread): now;
-        - a parameter change while muted: dropped;
-        - while a change holds the state lock: held until it has released it;
-        - the window's edits and gestures (hosts never begin a gesture): at the next turn, never
-          inside the framework's callback, which holds the parameter's listener lock;
-        - inside a host's own call: at the next turn, but for a parameter change, which is the
-          host's own;
-        - anything else, a host's own change of a parameter among them (even while a gesture of
-          the window's is open): now, inside the framework's callback, where the host's wrapper
-          can tell it is the host's own and does not echo it back. */
+    /** Where an event goes: the table in the class comment, row by row. */
     static Route route (const Circumstances& circumstances) noexcept;
 
     //==============================================================================

@@ -40,6 +40,14 @@ KerfmillAudioProcessor::KerfmillAudioProcessor()
     makeMyParamState (*this);
     paramsReady = true;
 
+    // The parameter state copies its values into its tree, where the undo history records them,
+    // on a timer of its own: the history flushes that copy at every boundary of a step.
+    undoManager.setFlush ([this]
+    {
+        if (parameterState != nullptr)
+            parameterState->copyState();
+    });
+
     // What a snapshot recall sets: the snapshot's values but its speed and the two amounts at the
     // end of its list, which belong to the whole sequence.
     const auto& snapshotIds = snapshotParams->snapParamIds;
@@ -393,10 +401,9 @@ void KerfmillAudioProcessor::timerCallback (int timerId)
     switch (timerId)
     {
         case undoTransactionTimer:
-            // The parameter state records values in its tree (and so in the undo history) on its
-            // own timer: flush it first, so the closing group holds every change made before it.
-            parameterState->copyState();
-            undoManager.beginNewTransaction();
+            // Quick edits group until this quiet time has passed; a press the user still holds
+            // keeps its step open until the release (StateUndoManager).
+            undoManager.quietTimePassed();
             break;
 
         case presetModifiedTimer:

@@ -13,3 +13,31 @@ bool StateUndoManager::redo()
     passThrough (door, [this, &redone] { redone = juce::UndoManager::redo(); });
     return redone;
 }
+
+void StateUndoManager::endStep()
+{
+    if (flush != nullptr)
+        flush();
+
+    beginNewTransaction();
+}
+
+void StateUndoManager::pressBegan()
+{
+    // The edits before the press are a step of their own.
+    if (pressesHeld++ == 0)
+        endStep();
+}
+
+void StateUndoManager::pressEnded()
+{
+    jassert (pressesHeld > 0);
+    if (pressesHeld > 0 && --pressesHeld == 0)
+        endStep();
+}
+
+void StateUndoManager::quietTimePassed()
+{
+    if (pressesHeld == 0)
+        endStep();
+}

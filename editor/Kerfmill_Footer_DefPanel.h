@@ -1,8 +1,7 @@
 #pragma once
 
 #include "editor/Kerfmill_GuiBase.h"
-#include "editor/WindowButtonAttachment.h"
-#include "editor/WindowSliderAttachment.h"
+#include "editor/WindowAttachments.h"
 #include "editor/ZvMeter.h"
 #include "lookandfeel/ZvCLAF_LimBypButton.h"
 #include "lookandfeel/ZvCLAF_OutKnob.h"

@@ -38,6 +38,8 @@ PatternButtonPanel::PatternButtonPanel (juce::AudioProcessorValueTreeState& stat
         button.onClick = [this, k] { selectSnapshot (k); };
     }
 
+    // A child that never shows: it belongs to the buttons it carries the selection for.
+    addChildComponent (snapSlider);
     setUpSelectionSlider (snapSlider);
     snapSlider.onValueChange = [this] { followSnapSlider(); };
     snapAttachment = std::make_unique<WindowSliderAttachment> (state, "ptrn_snap", snapSlider);

@@ -3,7 +3,7 @@
 #include "core/ZvParamBase.h"
 #include "editor/Kerfmill_GuiBase.h"
 #include "editor/PatternButton.h"
-#include "editor/WindowSliderAttachment.h"
+#include "editor/WindowAttachments.h"
 #include "lookandfeel/ZvCLAF_PatternButton.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>

@@ -32,6 +32,8 @@ SeqDirButton::SeqDirButton()
         button.setConnectedEdges (left | right);
     }
 
+    // A child that never shows: it belongs to the buttons it carries the direction for.
+    addChildComponent (hiddenSlider);
     hiddenSlider.setName ("Seq Dir");
     hiddenSlider.addListener (this);
     hiddenSlider.setSliderStyle (juce::Slider::LinearHorizontal);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/Kerfmill_GuiBase.h"
-#include "editor/WindowSliderAttachment.h"
+#include "editor/WindowAttachments.h"
 #include "lookandfeel/ZvCLAF_SeqDirButton.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>

@@ -3,20 +3,10 @@
 
 UndoStepScope::UndoStepScope (KerfmillAudioProcessor& p) : processor (p)
 {
-    closeTransaction();
+    processor.undoManager.endStep();
 }
 
 UndoStepScope::~UndoStepScope()
 {
-    closeTransaction();
-}
-
-void UndoStepScope::closeTransaction()
-{
-    // copyState flushes the parameter values into the tree, so the undo manager has recorded
-    // every edit so far before the boundary is set.
-    if (processor.parameterState != nullptr)
-        processor.parameterState->copyState();
-
-    processor.undoManager.beginNewTransaction();
+    processor.undoManager.endStep();
 }

@@ -52,6 +52,9 @@ public:
     juce::Rectangle<int> getNameStripBounds() const noexcept { return nameStripBounds; }
 
     static constexpr const char* filePatterns = "*.wav; *.aiff; *.aif; *.mp3; *.flac; *.ogg";
+    /** The name of the thread that reads the browser's folders, as thread lists and debuggers
+        show it. */
+    static constexpr const char* folderThreadName = "audio file preview";
     static constexpr const char* fileExtensions = "wav;aiff;aif;mp3;flac;ogg";
 
 private:
@@ -73,7 +76,7 @@ private:
     juce::ToggleButton autoButton { "Auto" };
     juce::TextButton upButton { "Up" };
 
-    ZvTimeSliceThread scanThread { "audio file preview" };
+    ZvTimeSliceThread scanThread { folderThreadName };
     std::unique_ptr<juce::WildcardFileFilter> filter;
     ZvFileTree tree;
 

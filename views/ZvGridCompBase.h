@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Kerfmill_Theme.h"
+#include "editor/WindowAttachments.h"
 #include "lookandfeel/ZvCLAF_StepParamSvgLabel.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,7 +12,8 @@
     row hands out through getStepControl, binds them to the host parameters of its lane
     (setAttachments) and dims and disables the steps outside the sequence's playing window
     (setStepStrtSize). Message thread only; host changes made on other threads reach the controls
-    through the framework's parameter attachments. */
+    through the window's attachments (WindowAttachment), which also make every edit of a step the
+    window's own. */
 class ZvGridCompBase : public juce::Component,
                        public juce::SettableTooltipClient,
                        public juce::Button::Listener,
@@ -93,19 +95,26 @@ protected:
     /** Theme colour `index`. */
     juce::Colour getThemeColour (size_t index) const { return theme->colours[index]; }
 
-    /** Makes one attachment per step between the state's parameter `prefix` + (step + 1) and the
-        step's control, skipping parameters the state does not have. */
+    /** One attachment per step; none for a step whose parameter the state does not have. */
+    template <typename Attachment>
+    using StepAttachments = std::array<std::unique_ptr<Attachment>, numSteps>;
+
+    /** Binds each step's control to the state's parameter `prefix` + (step + 1), replacing the
+        earlier bindings. A step's gesture opens when an edit first changes it, so a press that
+        sweeps a row touches only the steps it changes. */
     template <typename Attachment, typename ControlForStep>
     static void attachSteps (juce::AudioProcessorValueTreeState& state, const juce::String& prefix,
-                             juce::OwnedArray<Attachment>& attachments, ControlForStep&& controlForStep)
+                             StepAttachments<Attachment>& attachments, ControlForStep&& controlForStep)
     {
-        attachments.clear();
-
         for (int step = 0; step < numSteps; ++step)
         {
+            auto& attachment = attachments[(size_t) step];
+            attachment.reset();
+
             const auto id = getParamId (prefix, step);
             if (state.getParameter (id) != nullptr)
-                attachments.add (new Attachment (state, id, controlForStep (step)));
+                attachment = std::make_unique<Attachment> (state, id, controlForStep (step),
+                                                           WindowAttachment::GestureOpens::atFirstChange);
         }
     }
 

@@ -46,14 +46,36 @@ juce::Button* ZvGridPaintRow::getButtonAtLocation (const juce::Point<int>& posit
     return nullptr;
 }
 
+void ZvGridPaintRow::paintStep (juce::Button& button)
+{
+    // A step that has the painted state already is not touched.
+    if (button.getToggleState() == paintState)
+        return;
+
+    for (size_t step = 0; step < steps.size(); ++step)
+        if (&steps[step] == &button && attachments[step] != nullptr && ! std::exchange (heldSteps[step], true))
+            attachments[step]->beginEdit (WindowAttachment::Edit::held);
+
+    button.setToggleState (paintState, juce::sendNotification);
+}
+
+void ZvGridPaintRow::releaseSteps()
+{
+    for (int step = 0; step < numSteps; ++step)
+        if (std::exchange (heldSteps[(size_t) step], false) && attachments[(size_t) step] != nullptr)
+            attachments[(size_t) step]->endEdit();
+}
+
 void ZvGridPaintRow::mouseDown (const juce::MouseEvent& e)
 {
+    // A press whose release never arrived ends here.
+    releaseSteps();
     lastButton = getButtonAtLocation (e.getPosition());
 
     if (lastButton != nullptr)
     {
         paintState = ! lastButton->getToggleState();
-        lastButton->setToggleState (paintState, juce::sendNotification);
+        paintStep (*lastButton);
     }
 }
 
@@ -62,7 +84,7 @@ void ZvGridPaintRow::mouseDrag (const juce::MouseEvent& e)
     auto* button = getButtonAtLocation (e.getPosition());
 
     if (button != nullptr && button != lastButton)
-        button->setToggleState (paintState, juce::sendNotification);
+        paintStep (*button);
 
     lastButton = button;
 }
@@ -70,4 +92,5 @@ void ZvGridPaintRow::mouseDrag (const juce::MouseEvent& e)
 void ZvGridPaintRow::mouseUp (const juce::MouseEvent&)
 {
     lastButton = nullptr;
+    releaseSteps();
 }

@@ -9,8 +9,11 @@
     (its attachment sets the parameter) and makes that state the one a drag paints; dragging
     over other steps gives each the painted state. Entering the step painted last does nothing
     until another step (or no step) has been under the pointer. A press that hits no step
-    paints the previous gesture's state. Toggling ignores the steps' enabled state. Message
-    thread. */
+    paints the previous gesture's state. Toggling ignores the steps' enabled state.
+
+    Each step the press paints holds its edit (the host hears its gesture begin) from its first
+    change until the mouse is released, so a host recording the lane takes the whole press.
+    Message thread. */
 class ZvGridPaintRow : public ZvGridCompBase
 {
 public:
@@ -31,7 +34,7 @@ public:
 
     std::shared_ptr<juce::LookAndFeel> stepLaf;
     std::array<juce::TextButton, numSteps> steps;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> attachments;
+    StepAttachments<WindowButtonAttachment> attachments;
     juce::Button* lastButton = nullptr;
     bool paintState = false;
 
@@ -40,7 +43,13 @@ protected:
     void setButtonColours (juce::Colour on, juce::Colour off, juce::Colour textOn, juce::Colour textOff);
 
 private:
+    /** Gives `button` the painted state; its step's edit stays open until the release. */
+    void paintStep (juce::Button& button);
+    /** Ends the edits of the steps the press painted. */
+    void releaseSteps();
+
     const juce::String prefix;
+    std::array<bool, numSteps> heldSteps {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvGridPaintRow)
 };

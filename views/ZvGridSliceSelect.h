@@ -24,7 +24,7 @@ public:
 
     juce::SharedResourcePointer<ZvCLAF_SliceMenu> stepLaf;
     juce::OwnedArray<ZvCustomComboBox_Slice> steps;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachments;
+    StepAttachments<WindowComboBoxAttachment> attachments;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvGridSliceSelect)

@@ -19,7 +19,7 @@ public:
 
     juce::SharedResourcePointer<ZvCLAF_StepLockButton> stepLaf;
     std::array<juce::TextButton, numSteps> steps;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> attachments;
+    StepAttachments<WindowButtonAttachment> attachments;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvGridStepLock)

@@ -52,34 +52,54 @@ void ZvGridStepSlider::setAttachments (juce::AudioProcessorValueTreeState& state
         attachSteps (state, levelParamPrefix, attachments, [this] (int step) -> juce::Slider& { return *steps[step]; });
 }
 
-juce::Slider* ZvGridStepSlider::getBarAt (const juce::MouseEvent& e)
+int ZvGridStepSlider::getStepAt (const juce::MouseEvent& e) const
 {
     // The row's middle height: every bar spans it, so only x decides.
-    const juce::Point<int> hit (e.x, localBounds.getY() + localBounds.getHeight() / 2);
-    return steps[getStepIndexAt (hit)];
+    return getStepIndexAt ({ e.x, localBounds.getY() + localBounds.getHeight() / 2 });
 }
 
 void ZvGridStepSlider::releaseBars (const juce::MouseEvent& e)
 {
+    heldBars.fill (false);
+
+    // A bar's release ends its drag, and with it the edit its attachment holds.
     for (auto* bar : steps)
         bar->mouseUp (e.getEventRelativeTo (bar));
 }
 
 void ZvGridStepSlider::handleMouse (const juce::MouseEvent& e)
 {
-    // Each press or drag event is a press on the bar under the pointer, which sets it from the
-    // pointer's height (bars take absolute positions), and a release of all bars.
-    if (e.mods.isAnyMouseButtonDown())
-        if (auto* bar = getBarAt (e))
-            bar->mouseDown (e.getEventRelativeTo (bar));
+    if (! e.mods.isAnyMouseButtonDown())
+    {
+        releaseBars (e);
+        return;
+    }
 
-    releaseBars (e);
+    // A bar sets itself from the pointer's height (bars take absolute positions) on its press
+    // and on each drag; it stays pressed until the release, so its gesture spans the whole press.
+    const auto step = getStepAt (e);
+    if (step < 0)
+        return;
+
+    auto* bar = steps[step];
+    const auto barEvent = e.getEventRelativeTo (bar);
+    if (std::exchange (heldBars[(size_t) step], true))
+        bar->mouseDrag (barEvent);
+    else
+        bar->mouseDown (barEvent);
 }
 
 void ZvGridStepSlider::mouseMove (const juce::MouseEvent& e) { handleMouse (e); }
 void ZvGridStepSlider::mouseEnter (const juce::MouseEvent& e) { handleMouse (e); }
 void ZvGridStepSlider::mouseExit (const juce::MouseEvent& e) { handleMouse (e); }
-void ZvGridStepSlider::mouseDown (const juce::MouseEvent& e) { handleMouse (e); }
+
+void ZvGridStepSlider::mouseDown (const juce::MouseEvent& e)
+{
+    // A press whose release never arrived ends here.
+    releaseBars (e);
+    handleMouse (e);
+}
+
 void ZvGridStepSlider::mouseDrag (const juce::MouseEvent& e) { handleMouse (e); }
 
 void ZvGridStepSlider::mouseUp (const juce::MouseEvent& e)
@@ -90,14 +110,14 @@ void ZvGridStepSlider::mouseUp (const juce::MouseEvent& e)
 
 void ZvGridStepSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (auto* bar = getBarAt (e))
-        bar->mouseDoubleClick (e.getEventRelativeTo (bar));
+    if (const auto step = getStepAt (e); step >= 0)
+        steps[step]->mouseDoubleClick (e.getEventRelativeTo (steps[step]));
 
     releaseBars (e);
 }
 
 void ZvGridStepSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (auto* bar = getBarAt (e); bar != nullptr && bar->isEnabled())
-        bar->mouseWheelMove (e.getEventRelativeTo (bar), wheel);
+    if (const auto step = getStepAt (e); step >= 0 && steps[step]->isEnabled())
+        steps[step]->mouseWheelMove (e.getEventRelativeTo (steps[step]), wheel);
 }

@@ -9,7 +9,11 @@
 
     The bars ignore the mouse; the row forwards it. Only the pointer's horizontal position picks
     a bar, so pressing and dragging sideways sets each bar passed from the pointer's height.
-    Disabled (dimmed) bars do not respond. Message thread. */
+    Disabled (dimmed) bars do not respond.
+
+    Each bar the press reaches is held (its edit open, the host hearing its gesture from its
+    first change) until the mouse is released, however often the pointer comes back to it, so a
+    host recording the lane takes the whole press. Message thread. */
 class ZvGridStepSlider : public ZvGridCompBase
 {
 public:
@@ -29,7 +33,9 @@ public:
     void setAttachments (juce::AudioProcessorValueTreeState&) override;
     juce::Component* getStepControl (int step) override { return steps[step]; }
 
-    /** Press (mouse button down) or release the bars for a mouse event on the row. */
+    /** With a mouse button down, sets the bar under the event from the pointer's height (the
+        bar's own press the first time in this press, a drag of it afterwards); without one,
+        releases the bars. */
     void handleMouse (const juce::MouseEvent&);
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -44,12 +50,16 @@ public:
     juce::SharedResourcePointer<ZvCLAF_GridSlider> stepLaf;
     const int sliderKind;
     juce::OwnedArray<juce::Slider> steps;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    StepAttachments<WindowSliderAttachment> attachments;
 
 private:
-    /** The bar under the event's horizontal position, or null. */
-    juce::Slider* getBarAt (const juce::MouseEvent&);
+    /** The step of the bar under the event's horizontal position, or -1. */
+    int getStepAt (const juce::MouseEvent&) const;
+    /** Releases every bar: each held bar's edit ends. */
     void releaseBars (const juce::MouseEvent&);
+
+    // The bars the current press has reached and holds.
+    std::array<bool, numSteps> heldBars {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvGridStepSlider)
 };

@@ -244,6 +244,8 @@ namespace
             drawnBy<ZvCLAF_RndRstButton> ("ZvCLAF_RndRstButton", "the tools' Rnd, Reset, Set, <, > and Trig buttons", 6,
                   both (is<juce::TextButton>, inside<Kerfmill_RndSetallRotDup>)),
             likeTheirContainer ("the set-all target and duplicate length lists", 2, named ({ "Seq Speed" })),
+            likeTheirContainer ("the hidden sliders that carry the direction and the snapshot selection, which never show", 2,
+                                both (is<juce::Slider>, named ({ "Seq Dir", "Snap Button" }))),
 
             // The browser.
             drawnBy<ZvCLAF_FileBrowserComp> ("ZvCLAF_FileBrowserComp", "the file tree", 1, is<ZvFileTree>),

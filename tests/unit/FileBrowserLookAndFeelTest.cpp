@@ -3,6 +3,7 @@
 #include "lookandfeel/ZvCLAF_ChangeRootButton.h"
 #include "lookandfeel/ZvCLAF_FileBrowserComp.h"
 #include "support/EditorTestHelpers.h"
+#include "views/ZvFileBrowser.h"
 #include "views/ZvFileTree.h"
 
 using namespace kerfmill::test;
@@ -57,7 +58,7 @@ namespace
 
         static constexpr int rowHeight = 22;
         juce::WildcardFileFilter filter { "*.wav", "*", "Audio file" };
-        juce::TimeSliceThread thread { "audio file preview" };
+        juce::TimeSliceThread thread { ZvFileBrowser::folderThreadName };
         ZvFileTree list { filter, thread };
         ZvCLAF_FileBrowserComp look;
     };

@@ -3,6 +3,7 @@
 #include "platform/WorkerThreadHook.h"
 #include "support/ChooserTestHelpers.h"
 #include "support/TestHelpers.h"
+#include "views/ZvFileBrowser.h"
 #include "views/ZvFolderContents.h"
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,7 +38,7 @@ namespace
         }
 
         juce::WildcardFileFilter filter { "*.wav; *.aiff; *.aif; *.mp3; *.flac; *.ogg", "*", "Audio file" };
-        juce::TimeSliceThread thread { "audio file preview" };
+        juce::TimeSliceThread thread { ZvFileBrowser::folderThreadName };
     };
 
     // The slices of folder reading that one thread runs, counted through the worker threads' hook.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include "GridTestRig.h"
+#include "support/WrapperRulesHost.h"
+#include <algorithm>
 #include <thread>
 
 using namespace kerfmill::test;
@@ -313,4 +315,108 @@ TEST (GridRows, LevelBarsFollowThePointersHeightAndResetOnDoubleClick)
 
     doubleClick (row, GridRig::cellCentre (row, 4));
     EXPECT_EQ (rig.plain (ParamIndex::volStep + 4), 1.0f);
+}
+
+//==============================================================================
+namespace
+{
+    /** True when `heard` is one gesture of parameter `index`: its begin, one value or more, its end. */
+    bool isOneGesture (const juce::StringArray& heard, int index)
+    {
+        const auto name = "p" + juce::String (index);
+        if (heard.size() < 3 || heard[0] != "begin " + name || heard[heard.size() - 1] != "end " + name)
+            return false;
+
+        for (int i = 1; i < heard.size() - 1; ++i)
+            if (! heard[i].startsWith (name + "="))
+                return false;
+        return true;
+    }
+}
+
+// A press on a row holds the gesture of each step from the step's first change until the mouse
+// is released, however many steps the press sweeps over and however often it comes back to one,
+// so a host recording the lane in touch mode takes all of it and keeps it. A step the press
+// passes without changing it is not touched. Nothing reaches the host inside the framework's
+// callback.
+TEST (GridRows, ASweepHoldsTheGestureOfEachStepItChangesUntilTheRelease)
+{
+    GridRig rig;
+    auto& grid = *rig.grid;
+    WrapperRulesHost host (*rig.processor, true);
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+
+    // On the level bars a quarter of the way down is 1.5, three quarters down 0.5.
+    const auto barAt = [&] (int step, float fromTop)
+    {
+        const auto& bar = *grid.levRow.steps[step];
+        return juce::Point<float> (GridRig::cellCentre (grid.levRow, step).x, (float) bar.getY() + fromTop * (float) bar.getHeight());
+    };
+    const auto cell = [] (ZvGridCompBase& row, int step) { return GridRig::cellCentre (row, step); };
+
+    // On/off steps start on: the press turns step 1 off and paints off; step 3 is off already.
+    rig.setPlain (ParamIndex::onOffStep + 3, 0.0f);
+
+    struct Case
+    {
+        const char* what;
+        juce::Component& row;
+        int firstParam;
+        std::vector<juce::Point<float>> path;
+        std::vector<int> changed, passedUnchanged;
+    };
+    const Case cases[] = {
+        { "level bars, back over step 3 at another height", grid.levRow, ParamIndex::volStep,
+          { barAt (2, 0.25f), barAt (3, 0.25f), barAt (4, 0.75f), barAt (3, 0.75f), barAt (5, 0.25f) }, { 2, 3, 4, 5 }, {} },
+        { "on/off steps painted off", grid.onOffRow, ParamIndex::onOffStep,
+          { cell (grid.onOffRow, 1), cell (grid.onOffRow, 2), cell (grid.onOffRow, 3), cell (grid.onOffRow, 4) }, { 1, 2, 4 }, { 3 } },
+        { "reverse steps painted on", grid.revRow, ParamIndex::revStep,
+          { cell (grid.revRow, 9), cell (grid.revRow, 8), cell (grid.revRow, 7) }, { 7, 8, 9 }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        host.forget();
+        const auto heardBegin = [&] (int step) { return host.heardOf (c.firstParam + step).contains ("begin p" + juce::String (c.firstParam + step)); };
+
+        // The message loop runs between the events, as it does between a user's moves.
+        c.row.mouseDown (makeMouseEvent (c.row, c.path.front(), left));
+        pumpFor (20);
+        for (size_t i = 1; i < c.path.size(); ++i)
+        {
+            c.row.mouseDrag (makeMouseEvent (c.row, c.path[i], left, 1, true, c.path.front()));
+            pumpFor (20);
+        }
+
+        // Every step changed has begun, and none has ended while the mouse is held.
+        EXPECT_TRUE (pumpUntil ([&] { return std::all_of (c.changed.begin(), c.changed.end(), heardBegin); }));
+        for (const auto& item : host.heard)
+            EXPECT_FALSE (item.startsWith ("end ")) << "a gesture ended before the release: " << host.heard.joinIntoString (", ");
+
+        c.row.mouseUp (makeMouseEvent (c.row, c.path.back(), {}, 1, true, c.path.front()));
+        for (const auto step : c.changed)
+        {
+            const auto index = c.firstParam + step;
+            const auto name = "p" + juce::String (index);
+            EXPECT_TRUE (pumpUntil ([&] { return host.heardOf (index).contains ("end " + name); })) << "step " << step;
+            EXPECT_TRUE (isOneGesture (host.heardOf (index), index)) << "step " << step << ": " << host.heardOf (index).joinIntoString (", ");
+
+            // Begun at its first change: the begin comes right before the step's first value.
+            const auto begin = host.heard.indexOf ("begin " + name);
+            EXPECT_TRUE (host.heard[begin + 1].startsWith (name + "=")) << host.heard.joinIntoString (", ");
+        }
+
+        for (const auto step : c.passedUnchanged)
+            EXPECT_TRUE (host.heardOf (c.firstParam + step).isEmpty()) << "step " << step;
+
+        EXPECT_TRUE (host.dropped.isEmpty()) << host.dropped.joinIntoString (", ");
+        EXPECT_TRUE (host.insideCallback.isEmpty()) << "inside the framework's callback: " << host.insideCallback.joinIntoString (", ");
+    }
+
+    // What the press painted stays.
+    EXPECT_NEAR (rig.plain (ParamIndex::volStep + 3), 0.5f, 0.03f);
+    EXPECT_NEAR (rig.plain (ParamIndex::volStep + 5), 1.5f, 0.03f);
+    EXPECT_EQ (rig.lane (ParamIndex::onOffStep)[4], 0.0f);
+    EXPECT_EQ (rig.lane (ParamIndex::revStep)[7], 1.0f);
 }

@@ -3,11 +3,16 @@
 #include "core/ZvPresetStore.h"
 #include "editor/PluginEditor.h"
 #include "editor/SeqCtrlPanel.h"
+#include "editor/WindowAttachments.h"
 #include "support/EditorTestHelpers.h"
 #include "support/HostStateBlocks.h"
 #include "support/TestHelpers.h"
 #include "support/WrapperRulesHost.h"
+#include "views/ZvStepPickerPanel.h"
+#include <map>
+#include <set>
 #include <thread>
+#include <typeinfo>
 
 using namespace kerfmill::test;
 
@@ -54,65 +59,70 @@ TEST (HostHears, TheProjectIsMarkedModifiedOnceByEveryChangeBesideTheParameters)
     const auto folder = makeTempFolder ("modified marks");
     const auto sample = writeWav (folder.getChildFile ("beat.wav"), 44100.0, 1, 4410, [] (int, int i) { return i % 100 < 50 ? 0.5f : -0.5f; });
 
+    using Act = std::function<void (KerfmillAudioProcessor&, WrapperRulesHost&)>;
     struct Case
     {
         const char* what;
-        std::function<void (KerfmillAudioProcessor&)> prepare, act;
+        std::function<void (KerfmillAudioProcessor&)> prepare;
+        Act act;
         int marks;
+    };
+
+    // Most actions are the plug-in's own; the host's sets go through the host, which raises its
+    // set-state flag around them as its wrapper does.
+    const auto byPlugIn = [] (std::function<void (KerfmillAudioProcessor&)> action) -> Act
+    {
+        return [action] (KerfmillAudioProcessor& p, WrapperRulesHost&) { action (p); };
     };
 
     const auto nothing = [] (KerfmillAudioProcessor&) {};
     const Case cases[] = {
-        { "Mono switched", nothing, [] (KerfmillAudioProcessor& p) { p.setMonoMode (! p.isMonoModeOn()); }, 1 },
-        { "a slice marker moved", nothing, [] (KerfmillAudioProcessor& p) { moveSliceStart (p, 2); }, 1 },
-        { "a sample chosen", nothing, [&] (KerfmillAudioProcessor& p) { p.loadingNewSample (sample); }, 1 },
-        { "the preset named", nothing, [] (KerfmillAudioProcessor& p) { p.currentPresetName = "Named"; }, 1 },
+        { "Mono switched", nothing, byPlugIn ([] (KerfmillAudioProcessor& p) { p.setMonoMode (! p.isMonoModeOn()); }), 1 },
+        { "a slice marker moved", nothing, byPlugIn ([] (KerfmillAudioProcessor& p) { moveSliceStart (p, 2); }), 1 },
+        { "a sample chosen", nothing, byPlugIn ([&] (KerfmillAudioProcessor& p) { p.loadingNewSample (sample); }), 1 },
+        { "the preset named", nothing, byPlugIn ([] (KerfmillAudioProcessor& p) { p.currentPresetName = "Named"; }), 1 },
         { "Save as", nothing,
-          [&] (KerfmillAudioProcessor& p) { ZvPresetStore (p).saveAs (folder.getChildFile ("saved as")); }, 1 },
-        { "a snapshot copied onto another", setLevelOfSnapshot3, [] (KerfmillAudioProcessor& p) { p.copySnapshot (3, 7); }, 1 },
-        { "a snapshot copied onto the selected one", setLevelOfSnapshot3, [] (KerfmillAudioProcessor& p) { p.copySnapshot (3, 0); }, 1 },
-        { "the output locked", nothing, [] (KerfmillAudioProcessor& p) { p.setOutputLocked (true); }, 1 },
+          byPlugIn ([&] (KerfmillAudioProcessor& p) { ZvPresetStore (p).saveAs (folder.getChildFile ("saved as")); }), 1 },
+        { "a snapshot copied onto another", setLevelOfSnapshot3, byPlugIn ([] (KerfmillAudioProcessor& p) { p.copySnapshot (3, 7); }), 1 },
+        { "a snapshot copied onto the selected one", setLevelOfSnapshot3,
+          byPlugIn ([] (KerfmillAudioProcessor& p) { p.copySnapshot (3, 0); }), 1 },
+        { "the output locked", nothing, byPlugIn ([] (KerfmillAudioProcessor& p) { p.setOutputLocked (true); }), 1 },
         { "a preset loaded in the window", nothing,
-          [] (KerfmillAudioProcessor& p)
+          byPlugIn ([] (KerfmillAudioProcessor& p)
           {
               auto state = p.getXmlStateForSaveingPreset();
               state.setAttribute ("presetName", "Loaded");
               p.loadStateFromXML (&state);
-          },
+          }),
           1 },
         { "a state pasted whose snapshots alone differ", nothing,
-          [] (KerfmillAudioProcessor& p)
+          byPlugIn ([] (KerfmillAudioProcessor& p)
           {
               auto state = p.getXmlStateForSaveingPreset();
               state.getChildElement (9)->setAttribute ("grid_volstep4", 0.25);
               p.loadStateFromXML (&state);
-          },
+          }),
           1 },
-        { "Mono switched to what it is", nothing, [] (KerfmillAudioProcessor& p) { p.setMonoMode (p.isMonoModeOn()); }, 0 },
+        { "Mono switched to what it is", nothing, byPlugIn ([] (KerfmillAudioProcessor& p) { p.setMonoMode (p.isMonoModeOn()); }), 0 },
         { "the same state pasted", nothing,
-          [] (KerfmillAudioProcessor& p)
+          byPlugIn ([] (KerfmillAudioProcessor& p)
           {
               auto state = p.getXmlStateForSaveingPreset();
               p.loadStateFromXML (&state);
-          },
+          }),
           0 },
-        { "a snapshot copied onto an equal one", nothing, [] (KerfmillAudioProcessor& p) { p.copySnapshot (5, 6); }, 0 },
+        { "a snapshot copied onto an equal one", nothing, byPlugIn ([] (KerfmillAudioProcessor& p) { p.copySnapshot (5, 6); }), 0 },
         { "a parameter edited (and the preset's modified mark that follows)", nothing,
-          [] (KerfmillAudioProcessor& p) { p.setValueToValueTree (ParamIndex::revStep + 2, 1.0f); }, 0 },
+          byPlugIn ([] (KerfmillAudioProcessor& p) { p.setValueToValueTree (ParamIndex::revStep + 2, 1.0f); }), 0 },
         { "a snapshot selected by the host, and its recall", nothing,
-          [] (KerfmillAudioProcessor& p) { p.getParameters()[ParamIndex::patternSnap]->setValueNotifyingHost (4.0f / 23.0f); }, 0 },
+          [] (KerfmillAudioProcessor&, WrapperRulesHost& host) { host.hostChanges (ParamIndex::patternSnap, 4.0f / 23.0f); }, 0 },
         { "a state the host set on its UI thread, and the turns after", nothing,
-          [] (KerfmillAudioProcessor& p)
-          {
-              const auto block = otherStateBlock (p);
-              p.setStateInformation (block.getData(), (int) block.getSize());
-          },
-          0 },
+          [] (KerfmillAudioProcessor& p, WrapperRulesHost& host) { host.hostSets (otherStateBlock (p)); }, 0 },
         { "a state a host's thread set, and the message thread's take", nothing,
-          [] (KerfmillAudioProcessor& p)
+          [] (KerfmillAudioProcessor& p, WrapperRulesHost& host)
           {
               const auto block = otherStateBlock (p);
-              std::thread ([&] { p.setStateInformation (block.getData(), (int) block.getSize()); }).join();
+              std::thread ([&] { host.hostSets (block); }).join();
               p.takeLoadedState();
           },
           0 },
@@ -126,11 +136,14 @@ TEST (HostHears, TheProjectIsMarkedModifiedOnceByEveryChangeBesideTheParameters)
         pumpFor (KerfmillAudioProcessor::presetModifiedDelayMs + 100);
 
         WrapperRulesHost host (processor);
-        c.act (processor);
-        pumpFor (KerfmillAudioProcessor::presetModifiedDelayMs + 100);
+        c.act (processor, host);
+        if (c.marks > 0)
+            EXPECT_TRUE (pumpUntil ([&] { return host.modifiedMarks.load() >= c.marks; }));
 
-        EXPECT_EQ (host.modifiedMarks, c.marks);
-        EXPECT_EQ (host.modifiedMarksDuringSets, 0);
+        // Nothing more comes once the timers that follow an edit have run.
+        pumpFor (KerfmillAudioProcessor::presetModifiedDelayMs + 100);
+        EXPECT_EQ (host.modifiedMarks.load(), c.marks);
+        EXPECT_EQ (host.modifiedMarksDuringSets.load(), 0);
     }
 }
 
@@ -178,7 +191,7 @@ TEST (HostHears, AGestureTheHostSawBeginEndsForItWhenTheHostSetsBeforeTheNextTur
     rig.dragBy (-40.0f);
     rig.releaseAt (-40.0f);
     host.hostSets (block);
-    pumpFor (50);
+    EXPECT_TRUE (pumpUntil ([&] { return host.heardOf (ParamIndex::grooveAmount).contains ("end p84"); }));
 
     const auto heard = host.heardOf (ParamIndex::grooveAmount);
     EXPECT_EQ (heard[heard.size() - 1], "end p84") << heard.joinIntoString (", ");
@@ -201,11 +214,326 @@ TEST (HostHears, TheHostsOwnChangeDuringAGestureOfTheWindowIsNotEchoed)
     host.hostChanges (ParamIndex::grooveAmount, hostValue);
     EXPECT_EQ (host.dropped.size(), 1) << "the host's own change did not reach its wrapper inside the callback";
     rig.releaseAt (-30.0f);
-    pumpFor (50);
+    EXPECT_TRUE (pumpUntil ([&] { return host.heardOf (ParamIndex::grooveAmount).contains ("end p84"); }));
 
     const auto echo = "p84=" + juce::String (groove->getValue());
     EXPECT_EQ (groove->getValue(), hostValue);
     EXPECT_FALSE (host.heard.contains (echo)) << host.heard.joinIntoString (", ");
     EXPECT_EQ (host.heardOf (ParamIndex::grooveAmount)[0], "begin p84");
     EXPECT_EQ (host.heardOf (ParamIndex::grooveAmount).strings.getLast(), "end p84");
+}
+
+//==============================================================================
+// The whole window, control by control.
+namespace
+{
+    /** The controls under `parent` that show a value (sliders, buttons, combo boxes), hidden ones
+        included, in the order of the component tree. */
+    void collectControls (juce::Component& parent, std::vector<juce::Component*>& controls)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::Button*> (child) != nullptr
+                || dynamic_cast<juce::ComboBox*> (child) != nullptr)
+                controls.push_back (child);
+
+            collectControls (*child, controls);
+        }
+    }
+
+    double valueOf (juce::Component& control)
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (&control))
+            return slider->getValue();
+        if (auto* button = dynamic_cast<juce::Button*> (&control))
+            return button->getToggleState() ? 1.0 : 0.0;
+        if (auto* box = dynamic_cast<juce::ComboBox*> (&control))
+            return box->getSelectedItemIndex();
+        return 0.0;
+    }
+
+    /** True when `control` and every parent up to `window` is visible and has a size: a user
+        can reach it. */
+    bool isShownIn (const juce::Component& window, const juce::Component& control)
+    {
+        for (auto* c = &control; c != &window; c = c->getParentComponent())
+            if (c == nullptr || ! c->isVisible() || c->getBounds().isEmpty())
+                return false;
+        return true;
+    }
+
+    /** Whether `control` is bound to parameter `index` of `processor` through the window's
+        attachments. */
+    bool isBoundThroughTheWindow (const juce::Component& control, juce::AudioProcessor& processor, int index)
+    {
+        const auto* attachment = WindowAttachment::findFor (control);
+        return attachment != nullptr && &attachment->getParameter() == processor.getParameters()[index];
+    }
+
+    /** A processor with its window at the base size, and a host following the wrapper's rules
+        that also checks nothing reaches it inside the framework's callback. */
+    struct WindowWalk
+    {
+        KerfmillAudioProcessor processor;
+        std::unique_ptr<KerfmillAudioProcessorEditor> editor {
+            std::make_unique<KerfmillAudioProcessorEditor> (processor, processor.meterLeft, processor.meterRight)
+        };
+        WrapperRulesHost host { processor, true };
+        std::vector<juce::Component*> controls;
+
+        WindowWalk()
+        {
+            // Visible, as a host shows it, so that it hands presses to its children.
+            editor->setVisible (true);
+            collectControls (*editor, controls);
+            pumpUntil ([this] { return editor->getFooterPanel()->isVisible(); });
+        }
+
+        ~WindowWalk()
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            editor.reset();
+            pumpFor (20);
+        }
+
+        /** The controls that follow parameter `index` at once when the host changes it as its
+            own (its value is set back afterwards): the controls bound to it, and those that
+            show a bound control's value at once. The host hears nothing of its own change. */
+        std::vector<juce::Component*> followersOf (int index)
+        {
+            std::vector<double> before;
+            for (auto* control : controls)
+                before.push_back (valueOf (*control));
+
+            const auto moved = [&]
+            {
+                std::vector<juce::Component*> changed;
+                for (size_t i = 0; i < controls.size(); ++i)
+                    if (valueOf (*controls[i]) != before[i])
+                        changed.push_back (controls[i]);
+                return changed;
+            };
+
+            auto* parameter = processor.getParameters()[index];
+            const auto original = parameter->getValue();
+            host.hostChanges (index, original < 0.5f ? 0.75f : 0.25f);
+            auto followers = moved();
+
+            host.hostChanges (index, original);
+            EXPECT_TRUE (pumpUntil ([&] { return moved().empty(); })) << "parameter " << index << " did not come back";
+
+            // What the host's changes ask of the plug-in (a snapshot's recall) is carried out by
+            // the next change of the state: here, before what the host hears is forgotten.
+            processor.changeState (nullptr);
+            EXPECT_TRUE (host.heardOf (index).isEmpty()) << "the host's own change came back: " << host.heardOf (index).joinIntoString (", ");
+            host.forget();
+            return followers;
+        }
+
+        /** What the user presses to edit parameter `index`, among its followers: a follower shown
+            in the window, or a shown button beside a hidden follower (a panel that shows its
+            hidden control's value through its buttons); a button that is off first, as a
+            click on the one that is on changes nothing. Null when none is shown. */
+        juce::Component* controlToPress (const std::vector<juce::Component*>& followers) const
+        {
+            std::vector<juce::Component*> candidates;
+            for (auto* follower : followers)
+            {
+                if (isShownIn (*editor, *follower))
+                    candidates.push_back (follower);
+                else if (auto* parent = follower->getParentComponent())
+                    for (auto* sibling : parent->getChildren())
+                        if (dynamic_cast<juce::Button*> (sibling) != nullptr && isShownIn (*editor, *sibling))
+                            candidates.push_back (sibling);
+            }
+
+            for (auto* candidate : candidates)
+                if (auto* button = dynamic_cast<juce::Button*> (candidate); button != nullptr && ! button->getToggleState())
+                    return candidate;
+
+            return candidates.empty() ? nullptr : candidates.front();
+        }
+
+        /** The component the window gives a press at `point` of `control` (the control, or the
+            row that takes the mouse for it), and the point in its coordinates. */
+        std::pair<juce::Component*, juce::Point<float>> receiverOf (juce::Component& control, juce::Point<float> point)
+        {
+            const auto inWindow = editor->getLocalPoint (&control, point);
+            auto* receiver = editor->getComponentAt (inWindow.roundToInt());
+            if (receiver == nullptr)
+                return { nullptr, {} };
+            return { receiver, receiver->getLocalPoint (editor.get(), inWindow) };
+        }
+
+        /** Presses or drags `control` as a user edits it, with real mouse events at the component
+            the window gives them to; a choice in a menu or a picker is made there. */
+        void use (juce::Component& control)
+        {
+            const auto centre = control.getLocalBounds().toFloat().getCentre();
+            auto [receiver, at] = receiverOf (control, centre);
+
+            // A part of the control (a combo box's label) passes its mouse to the control.
+            if (control.isParentOf (receiver))
+                std::tie (receiver, at) = std::make_pair (&control, centre);
+
+            ASSERT_NE (receiver, nullptr);
+
+            if (auto* slider = dynamic_cast<juce::Slider*> (&control))
+            {
+                // Towards the other end of the range: bars follow the pointer's height, the
+                // others move up and right to grow.
+                const auto upper = slider->valueToProportionOfLength (slider->getValue()) > 0.5;
+                auto to = centre;
+                if (slider->getSliderStyle() == juce::Slider::LinearBarVertical)
+                    to.y = (float) slider->getHeight() * (upper ? 0.85f : 0.15f);
+                else
+                    to += juce::Point<float> ((float) slider->getWidth(), - (float) slider->getHeight()) * (upper ? -0.3f : 0.3f);
+
+                drag (*receiver, at, receiver->getLocalPoint (&control, to), 6);
+            }
+            else if (auto* button = dynamic_cast<juce::Button*> (&control))
+            {
+                if (receiver == button)
+                    clickButton (*button);
+                else
+                    click (*receiver, at);
+            }
+            else if (auto* box = dynamic_cast<juce::ComboBox*> (&control))
+            {
+                const auto open = [receiver = receiver, at = at] { click (*receiver, at); };
+                if (receiver == box)
+                    chooseNextInMenu (open);
+                else
+                    chooseInPicker (*box, open);
+            }
+        }
+
+        /** A menu or call-out that opens over the window closes when input reaches another
+            window of the process while it is modal (the display's own pointer events can): it
+            is opened again until it stays long enough to choose in it, within a bound. */
+        static constexpr int openAttempts = 5;
+
+        /** The box's menu opens with its item highlighted: the next one is chosen. */
+        void chooseNextInMenu (const std::function<void()>& open)
+        {
+            juce::Component* menu = nullptr;
+            for (int attempt = 0; attempt < openAttempts && menu == nullptr; ++attempt)
+            {
+                open();
+                pumpUntil ([&] { return (menu = juce::Component::getCurrentlyModalComponent()) != nullptr; });
+            }
+
+            ASSERT_NE (menu, nullptr);
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        }
+
+        /** The picker opens in a call-out over the window: another item than the box shows. */
+        void chooseInPicker (juce::ComboBox& box, const std::function<void()>& open)
+        {
+            ZvStepPickerPanel* picker = nullptr;
+            const auto findPicker = [&]
+            {
+                for (auto* child : editor->getChildren())
+                    if (auto* callOut = dynamic_cast<juce::CallOutBox*> (child); callOut != nullptr && callOut->isVisible())
+                        picker = dynamic_cast<ZvStepPickerPanel*> (callOut->getChildComponent (0));
+                return picker != nullptr;
+            };
+
+            for (int attempt = 0; attempt < openAttempts && picker == nullptr; ++attempt)
+            {
+                open();
+                pumpUntil (findPicker);
+            }
+
+            ASSERT_NE (picker, nullptr);
+            clickButton (*picker->getButton ((box.getSelectedItemIndex() + 1) % picker->getNumButtons()));
+        }
+
+        /** Shows the footer's output page (0) or its snapshot page (1). */
+        void showFooterPage (int page) { editor->getFooterPanel()->setActivePanelIndex (page); }
+    };
+
+    /** True when `heard` is one gesture: its begin, one value or more, its end. */
+    bool isOneGesture (const juce::StringArray& heard, int index)
+    {
+        const auto name = "p" + juce::String (index);
+        if (heard.size() < 3 || heard[0] != "begin " + name || heard[heard.size() - 1] != "end " + name)
+            return false;
+
+        for (int i = 1; i < heard.size() - 1; ++i)
+            if (! heard[i].startsWith (name + "="))
+                return false;
+        return true;
+    }
+}
+
+// Every control of the window that follows a host parameter is bound through the window's
+// attachments, so that its edits are the window's own; a control bound any other way (the
+// framework's attachments, a listener of its own) shows up here. A panel may show a hidden bound
+// control's value through buttons beside it (the direction and snapshot buttons).
+TEST (HostHears, EveryControlThatFollowsAParameterIsBoundThroughTheWindowsAttachments)
+{
+    WindowWalk walk;
+    auto& processor = walk.processor;
+
+    for (int index = 0; index < ParamIndex::numParams; ++index)
+    {
+        for (auto* follower : walk.followersOf (index))
+        {
+            if (isBoundThroughTheWindow (*follower, processor, index))
+                continue;
+
+            bool showsABoundControl = false;
+            if (auto* parent = follower->getParentComponent(); parent != nullptr && dynamic_cast<juce::Button*> (follower) != nullptr)
+                for (auto* sibling : parent->getChildren())
+                    showsABoundControl |= ! sibling->isVisible() && isBoundThroughTheWindow (*sibling, processor, index);
+
+            EXPECT_TRUE (showsABoundControl) << follower->getName() << " (" << typeid (*follower).name() << " in "
+                                             << typeid (*follower->getParentComponent()).name() << ") follows parameter "
+                                             << index << " but is not bound through the window's attachments";
+        }
+    }
+}
+
+// The user presses or drags every control of the window that edits a host parameter, on both
+// pages of the footer: the host hears the gesture's begin, its values and its end, in that
+// order, none of it inside the framework's callback, and nothing is dropped. Every parameter but
+// the placeholder has such a control.
+TEST (HostHears, EveryControlOfTheWindowIsHeardAsTheWindowsOwnBeginValuesEnd)
+{
+    WindowWalk walk;
+    auto& host = walk.host;
+
+    std::map<int, std::vector<juce::Component*>> followers;
+    for (int index = 0; index < ParamIndex::numParams; ++index)
+    {
+        followers[index] = walk.followersOf (index);
+    }
+
+    std::set<int> edited;
+    for (const int page : { 0, 1 })
+    {
+        walk.showFooterPage (page);
+        for (const auto& [index, ofIndex] : followers)
+        {
+            auto* control = walk.controlToPress (ofIndex);
+            if (edited.count (index) > 0 || control == nullptr)
+                continue;
+
+            SCOPED_TRACE ("parameter " + juce::String (index) + " through " + control->getName());
+            host.forget();
+            walk.use (*control);
+
+            const auto end = "end p" + juce::String (index);
+            EXPECT_TRUE (pumpUntil ([&] { return host.heardOf (index).contains (end); }));
+            EXPECT_TRUE (isOneGesture (host.heardOf (index), index)) << host.heardOf (index).joinIntoString (", ");
+            EXPECT_TRUE (host.dropped.isEmpty()) << host.dropped.joinIntoString (", ");
+            EXPECT_TRUE (host.insideCallback.isEmpty()) << "inside the framework's callback: " << host.insideCallback.joinIntoString (", ");
+            edited.insert (index);
+        }
+    }
+
+    for (int index = 0; index < ParamIndex::numParams; ++index)
+        EXPECT_EQ (edited.count (index) > 0, index != ParamIndex::dummy) << "parameter " << index;
 }

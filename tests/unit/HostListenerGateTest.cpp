@@ -123,7 +123,7 @@ TEST (HostListenerGate, TheWindowsEditsWaitForTheNextTurnAndTheHostsOwnChangePas
     host.hostChanges (2, 0.25f);
     EXPECT_EQ (host.dropped.joinIntoString (", "), "p2=0.25") << "the host's own change did not reach its wrapper at once";
     windowEdit ([&] { params[2]->endChangeGesture(); });
-    pumpFor (30);
+    EXPECT_TRUE (pumpUntil ([&] { return host.heard.contains ("end p2"); }));
     EXPECT_EQ (host.heard.joinIntoString (", "), "begin p2, end p2") << "the host's own value came back to it as an edit";
     EXPECT_EQ (params[2]->getValue(), 0.25f);
     host.forget();
@@ -168,24 +168,24 @@ TEST (HostListenerGate, HeldReportsGoOnceTheChangeIsOverAndNeverInsideTheHostsCa
     params[1]->setValue (1.0f); // the value it has when the hold ends
     processor.gate.release();
     EXPECT_EQ (host.heard.joinIntoString (", "), "p1=1, begin p2, p2=0.25, end p2");
-    EXPECT_EQ (host.modifiedMarks, 1);
+    EXPECT_EQ (host.modifiedMarks.load(), 1);
     host.forget();
 
     // Released inside the host's set: the wrapper would drop it there.
+    host.duringSet ([&]
     {
-        const juce::ScopedValueSetter<bool> setting (host.inSetState, true);
         const HostListenerGate::ScopedHostCall hostCall (processor.gate);
         processor.gate.hold();
         params[0]->setValueNotifyingHost (0.75f);
         processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
         processor.gate.release();
-    }
+    });
     EXPECT_TRUE (host.dropped.isEmpty()) << host.dropped.joinIntoString (", ");
-    EXPECT_EQ (host.modifiedMarks, 0);
+    EXPECT_EQ (host.modifiedMarks.load(), 0);
     EXPECT_TRUE (pumpUntil ([&] { return host.heard.size() == 1; }));
     EXPECT_EQ (host.heard.joinIntoString (", "), "p0=0.75");
-    EXPECT_EQ (host.modifiedMarks, 1);
-    EXPECT_EQ (host.modifiedMarksDuringSets, 0);
+    EXPECT_EQ (host.modifiedMarks.load(), 1);
+    EXPECT_EQ (host.modifiedMarksDuringSets.load(), 0);
     host.forget();
 
     struct ThreadEar : juce::AudioProcessorListener

@@ -240,7 +240,7 @@ namespace
         {
             return {
                 { "meters", { "Meter Thread" }, [this] { part = std::make_unique<ZvLevelMeterUnit> (left, right); } },
-                { "browser", { "audio file preview" },
+                { "browser", { ZvFileBrowser::folderThreadName },
                   [this] { part = std::make_unique<ZvFileBrowser> (juce::String(), juce::Value (folder.getFullPathName())); } },
                 { "chooser dialog", { "chooser folder reading" }, [this]
                   {
@@ -251,7 +251,7 @@ namespace
                   } },
                 // The dialog's own thread is left alone here: a close that waits for its slice
                 // would let the other holds run out before their threads are asked to stop.
-                { "editor with its \"Save as...\" dialog", { "Meter Thread", "audio file preview" }, [this]
+                { "editor with its \"Save as...\" dialog", { "Meter Thread", ZvFileBrowser::folderThreadName }, [this]
                   {
                       processor = std::make_unique<KerfmillAudioProcessor>();
                       processor->presetLocation = folder.getFullPathName();
