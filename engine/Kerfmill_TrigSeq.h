@@ -217,6 +217,7 @@ private:
     // other thread (the audio thread's automation among them) compares ids only.
     std::atomic<std::thread::id> writeTargetThread {};
     std::atomic<int> writeTarget { noWriteTarget };
+
     Chainer chainer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kerfmill_TrigSeq)
