@@ -1,23 +1,12 @@
 #include "core/LegacyCharacterReferences.h"
 #include "core/Utf8Text.h"
+#include "core/XmlLiteralStretches.h"
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 namespace
 {
-    // Stretches where XML reads text as it stands: a reference inside them is no reference.
-    struct LiteralStretch
-    {
-        std::string_view opening, closing;
-    };
-
-    constexpr LiteralStretch literalStretches[] = {
-        { "<!--", "-->" },
-        { "<![CDATA[", "]]>" },
-        { "<?", "?>" },
-    };
-
     // More digits than any code point needs: a longer number names no character XML can hold.
     constexpr size_t maxReferenceDigits = 8;
 
@@ -110,7 +99,7 @@ namespace
             }
 
             size_t stretchEnd = 1; // a '<' or '&' that begins nothing of interest stays alone
-            for (const auto& stretch : literalStretches)
+            for (const auto& stretch : xmlLiteralStretches)
             {
                 if (rest.substr (0, stretch.opening.size()) != stretch.opening)
                     continue;

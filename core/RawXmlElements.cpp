@@ -1,21 +1,10 @@
 #include "core/RawXmlElements.h"
+#include "core/XmlLiteralStretches.h"
 #include <algorithm>
 #include <iterator>
 
 namespace
 {
-    // Stretches in which a '<' begins no tag: what lies between opening and closing is text.
-    struct LiteralStretch
-    {
-        std::string_view opening, closing;
-    };
-
-    constexpr LiteralStretch literalStretches[] = {
-        { "<!--", "-->" },
-        { "<![CDATA[", "]]>" },
-        { "<?", "?>" },
-    };
-
     bool isXmlBlank (char c) noexcept
     {
         return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -75,9 +64,9 @@ std::optional<std::vector<std::string_view>> RawXmlElements::findChildren (std::
     {
         const auto rest = text.substr (i);
 
-        const auto* stretch = std::find_if (std::begin (literalStretches), std::end (literalStretches),
-                                            [rest] (const LiteralStretch& s) { return rest.substr (0, s.opening.size()) == s.opening; });
-        if (stretch != std::end (literalStretches))
+        const auto* stretch = std::find_if (std::begin (xmlLiteralStretches), std::end (xmlLiteralStretches),
+                                            [rest] (const XmlLiteralStretch& s) { return rest.substr (0, s.opening.size()) == s.opening; });
+        if (stretch != std::end (xmlLiteralStretches))
         {
             const auto closing = rest.find (stretch->closing, stretch->opening.size());
             if (closing == std::string_view::npos)

@@ -14,13 +14,9 @@ namespace
         return *parameter;
     }
 
-    /** The attachments alive, so that a walk of the window can tell how a control is bound.
-        Message thread. */
-    juce::Array<WindowAttachment*>& liveAttachments()
-    {
-        static juce::Array<WindowAttachment*> attachments;
-        return attachments;
-    }
+    /** The property of a bound control that names its parameter, so that a walk of the window
+        can tell how a control is bound. */
+    const juce::Identifier boundParameterProperty { "windowAttachmentParameter" };
 
     /** The parameter's range in a slider's terms: its own conversions and snapping, so the
         slider stops only where the parameter does. */
@@ -58,12 +54,12 @@ WindowAttachment::WindowAttachment (juce::AudioProcessorValueTreeState& s, const
       attachment (parameter, [this] (float value) { followParameter (value); }, nullptr)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    liveAttachments().add (this);
+    control.getProperties().set (boundParameterProperty, parameter.getParameterID());
 }
 
 WindowAttachment::~WindowAttachment()
 {
-    liveAttachments().removeFirstMatchingValue (this);
+    control.getProperties().remove (boundParameterProperty);
 
     // The window closes during an edit (its host closes it while the mouse is held): the host
     // hears the gesture end, and the undo history's step ends.
@@ -74,13 +70,9 @@ WindowAttachment::~WindowAttachment()
     }
 }
 
-WindowAttachment* WindowAttachment::findFor (const juce::Component& c)
+juce::String WindowAttachment::getBoundParameterId (const juce::Component& c)
 {
-    for (auto* a : liveAttachments())
-        if (&a->control == &c)
-            return a;
-
-    return nullptr;
+    return c.getProperties()[boundParameterProperty].toString();
 }
 
 void WindowAttachment::showParameter()

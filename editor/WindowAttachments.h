@@ -17,8 +17,8 @@
       double click) is one complete gesture around its change, which the history groups with the
       edits around it by time. An edit that changes nothing tells the host nothing.
 
-    findFor tells which attachment binds a control, for whatever walks the window. Message
-    thread. */
+    getBoundParameterId tells which parameter a control is bound to, for whatever walks the
+    window. Message thread. */
 class WindowAttachment
 {
 public:
@@ -40,8 +40,9 @@ public:
 
     juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
 
-    /** The attachment that binds `control`, or null. */
-    static WindowAttachment* findFor (const juce::Component& control);
+    /** The id of the parameter an attachment of this family binds `control` to, or an empty
+        text when none does. */
+    static juce::String getBoundParameterId (const juce::Component& control);
 
     /** An edit begins: the control's changes until the matching endEdit are one gesture. Edits
         begun while one is open are part of it. */

@@ -73,6 +73,20 @@ namespace kerfmill::test
         std::vector<std::thread> threads;
     };
 
+    /** True when `heard` (as WrapperRulesHost writes it down) is one gesture of parameter
+        `index`: its begin, one value or more, its end. */
+    inline bool isOneGesture (const juce::StringArray& heard, int index)
+    {
+        const auto name = "p" + juce::String (index);
+        if (heard.size() < 3 || heard[0] != "begin " + name || heard[heard.size() - 1] != "end " + name)
+            return false;
+
+        for (int i = 1; i < heard.size() - 1; ++i)
+            if (! heard[i].startsWith (name + "="))
+                return false;
+        return true;
+    }
+
     /** A host's listener that follows the rules of the framework's VST3 plug-in wrapper, through
         which a real host hears of the plug-in:
         - while the host is inside its own state set (the wrapper's set-state flag), every edit,

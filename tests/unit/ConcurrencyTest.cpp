@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "editor/Kerfmill_FooterPanelMain.h"
 #include "editor/PluginEditor.h"
+#include "support/HostCallback.h"
 #include "support/MessageThreadProbe.h"
 #include "support/ScriptedPlayHead.h"
 #include "views/ZvSliceEditor.h"
@@ -105,25 +106,13 @@ namespace
 
                 for (int b = 0; b < maxAudioBlocks && ! stop.load (std::memory_order_acquire); ++b)
                 {
-                    hostCallback (buffer, midi);
+                    processAsTheHostDoes (processor, buffer, midi);
                     playHead.advance (blockSize);
                     outputFinite = outputFinite && isFinite (buffer);
                     blocksDone.fetch_add (1, std::memory_order_relaxed);
                     std::this_thread::sleep_for (std::chrono::microseconds (500));
                 }
             });
-        }
-
-        /** One host callback; audio thread. */
-        void hostCallback (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-        {
-            const juce::ScopedLock sl (processor.getCallbackLock());
-            midi.clear();
-
-            if (processor.isSuspended())
-                buffer.clear();
-            else
-                processor.processBlock (buffer, midi);
         }
 
         /** Host automation between blocks, on parameters the message thread's script leaves to
@@ -178,7 +167,7 @@ TEST_F (Concurrency, MessageThreadEditsStateWhileTheAudioThreadPlays)
             playHead.bpm = b % 500 < 250 ? 120.0 : 171.0;
 
             automate (b);
-            hostCallback (buffer, midi);
+            processAsTheHostDoes (processor, buffer, midi);
             playHead.advance (blockSize);
 
             outputFinite = outputFinite && isFinite (buffer);

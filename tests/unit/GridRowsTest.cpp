@@ -318,22 +318,6 @@ TEST (GridRows, LevelBarsFollowThePointersHeightAndResetOnDoubleClick)
 }
 
 //==============================================================================
-namespace
-{
-    /** True when `heard` is one gesture of parameter `index`: its begin, one value or more, its end. */
-    bool isOneGesture (const juce::StringArray& heard, int index)
-    {
-        const auto name = "p" + juce::String (index);
-        if (heard.size() < 3 || heard[0] != "begin " + name || heard[heard.size() - 1] != "end " + name)
-            return false;
-
-        for (int i = 1; i < heard.size() - 1; ++i)
-            if (! heard[i].startsWith (name + "="))
-                return false;
-        return true;
-    }
-}
-
 // A press on a row holds the gesture of each step from the step's first change until the mouse
 // is released, however many steps the press sweeps over and however often it comes back to one,
 // so a host recording the lane in touch mode takes all of it and keeps it. A step the press

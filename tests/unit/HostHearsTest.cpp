@@ -266,8 +266,8 @@ namespace
         attachments. */
     bool isBoundThroughTheWindow (const juce::Component& control, juce::AudioProcessor& processor, int index)
     {
-        const auto* attachment = WindowAttachment::findFor (control);
-        return attachment != nullptr && &attachment->getParameter() == processor.getParameters()[index];
+        const auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]);
+        return parameter != nullptr && WindowAttachment::getBoundParameterId (control) == parameter->getParameterID();
     }
 
     /** A processor with its window at the base size, and a host following the wrapper's rules
@@ -453,19 +453,6 @@ namespace
         /** Shows the footer's output page (0) or its snapshot page (1). */
         void showFooterPage (int page) { editor->getFooterPanel()->setActivePanelIndex (page); }
     };
-
-    /** True when `heard` is one gesture: its begin, one value or more, its end. */
-    bool isOneGesture (const juce::StringArray& heard, int index)
-    {
-        const auto name = "p" + juce::String (index);
-        if (heard.size() < 3 || heard[0] != "begin " + name || heard[heard.size() - 1] != "end " + name)
-            return false;
-
-        for (int i = 1; i < heard.size() - 1; ++i)
-            if (! heard[i].startsWith (name + "="))
-                return false;
-        return true;
-    }
 }
 
 // Every control of the window that follows a host parameter is bound through the window's

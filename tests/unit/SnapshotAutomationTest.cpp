@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "support/HostCallback.h"
 #include "support/HostSavingLoop.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
@@ -112,12 +113,7 @@ namespace
 
                 if (withBlocks)
                 {
-                    const juce::ScopedLock sl (processor.getCallbackLock());
-                    midi.clear();
-                    if (processor.isSuspended())
-                        buffer.clear();
-                    else
-                        processor.processBlock (buffer, midi);
+                    processAsTheHostDoes (processor, buffer, midi);
                     playHead.advance (blockSize);
                 }
 
