@@ -68,7 +68,7 @@ address_sanitizer_suite ()
 tsan_tests=(
     'Concurrency*' 'RealtimeSafety*' 'Processor*' 'PatternStore*' 'StepDispatch*' 'TrigSeq*' 'EndToEnd*'
     'HostThreadState.*' 'HostStateImage.*' 'StateOrder.*' 'StateDoor.*' 'HostStateCrossing.*' 'HostListenerGate.*' 'HostHears.*'
-    'SnapshotAutomation.*'
+    'SnapshotAutomation.*' 'UndoSteps.*'
     'MainPanel.*' 'SeqCtrlPanel.Mono*'
     'GridPanel.*' 'GridRows.*' 'FooterPatternPanel.*'
     'Meter.*' 'FooterPanel.*' 'FooterOutputPanel.*'
