@@ -335,17 +335,17 @@ void KerfmillAudioProcessor::recallSnapshot (int snapshot)
         if (! tree.isValid())
             return;
 
-        // The values are the snapshot's own: they land on it, not on a snapshot the audio
-        // thread's automation selects while they are set.
-        auto& sequencer = engine->getSequencer();
-        sequencer.setWriteTarget (snapshot);
+        {
+            // The values are the snapshot's own: they land on it, not on a snapshot the audio
+            // thread's automation selects while they are set.
+            const Kerfmill_TrigSeq::ScopedWriteTarget target (engine->getSequencer(), snapshot);
 
-        // Read as the pattern store reads it: a number that is not finite, or too large for the
-        // parameter's float, counts as missing.
-        for (const auto& recalled : recalledParameters)
-            setValueToValueTree (recalled.index, NumberText::toFloatOr (StepData::readNumber (tree, recalled.treeId), 0.0f));
+            // Read as the pattern store reads it: a number that is not finite, or too large for
+            // the parameter's float, counts as missing.
+            for (const auto& recalled : recalledParameters)
+                setValueToValueTree (recalled.index, NumberText::toFloatOr (StepData::readNumber (tree, recalled.treeId), 0.0f));
+        }
 
-        sequencer.setWriteTarget (Kerfmill_TrigSeq::noWriteTarget);
         snapshotRecalls.hold (snapshot);
     });
 }

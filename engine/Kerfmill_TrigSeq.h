@@ -81,6 +81,18 @@ public:
     void setWriteTarget (int snapshot) noexcept;
     static constexpr int noWriteTarget = -1;
 
+    /** setWriteTarget for the life of this object. */
+    class ScopedWriteTarget
+    {
+    public:
+        ScopedWriteTarget (Kerfmill_TrigSeq& s, int snapshot) noexcept : sequencer (s) { sequencer.setWriteTarget (snapshot); }
+        ~ScopedWriteTarget() { sequencer.setWriteTarget (noWriteTarget); }
+
+    private:
+        Kerfmill_TrigSeq& sequencer;
+        JUCE_DECLARE_NON_COPYABLE (ScopedWriteTarget)
+    };
+
     /** Current step -1, cycle count 0, no division running. Audio thread (transport start). */
     void reset() override;
 
@@ -216,6 +228,7 @@ private:
     // one that finds its own id here and reads the snapshot, so relaxed order suffices; every
     // other thread (the audio thread's automation among them) compares ids only.
     std::atomic<std::thread::id> writeTargetThread {};
+    static_assert (std::atomic<std::thread::id>::is_always_lock_free, "the audio thread reads it in parameterChanged");
     std::atomic<int> writeTarget { noWriteTarget };
 
     Chainer chainer;
