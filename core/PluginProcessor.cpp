@@ -81,7 +81,7 @@ KerfmillAudioProcessor::~KerfmillAudioProcessor()
     // The doors and watches go before the values and trees they reach.
     stopStateDoors();
 
-    updateAndSaveSettingFile();
+    saveSettingFileAtEnd();
 
     // The loaders read through formatManager, which goes before the engine.
     previewPlayer.stop();

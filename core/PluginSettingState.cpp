@@ -161,6 +161,12 @@ bool PluginSettingState::updateAndSaveSettingFile()
     return result == SettingsFile::SaveResult::saved;
 }
 
+void PluginSettingState::saveSettingFileAtEnd()
+{
+    updateAndSaveSettingFile();
+    saveRetry.stopTimer();
+}
+
 juce::File PluginSettingState::makePresetFolder()
 {
     const auto path = presetLocation.toString();

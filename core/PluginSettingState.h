@@ -34,9 +34,14 @@ public:
         SaveResult: a full disk, a file being written by another program, another process's save
         going on too long) is made again every saveRetryIntervalMs on the message thread, with
         the members as they are then, until it is written or another save needs no retry; a save
-        refused for the reader's bounds waits for the next change. May wait up to
-        SettingsFile::maxLockWaitMs while another process saves. */
+        refused for the reader's bounds waits for the next change. Never waits for another
+        process: while one saves into the settings folder, the retry makes the save. */
     bool updateAndSaveSettingFile();
+
+    /** The plug-in's end: one last updateAndSaveSettingFile that leaves nothing to retry. It never
+        waits either, so what cannot be written at this moment (another process saving into the
+        settings folder, a full disk) is lost. */
+    void saveSettingFileAtEnd();
 
     /** The preset folder, created when it does not exist yet (a fresh install has none until a
         preset is saved); an empty File when the setting names no absolute path. */

@@ -88,7 +88,7 @@ struct SettingsFile::Reading
     std::optional<SettingsDocument::Contents> contents;
     ZvFileStamp stamp; // the file as it was read
 
-    static Reading of (const juce::File& file)
+    static Reading of (const juce::File& file, FileLeftAloneWatch& leftAloneWatch)
     {
         // Stamps by the path before and after: a file replaced or written while it was read
         // holds a mix of two texts, or none of what is there now.
@@ -106,9 +106,8 @@ struct SettingsFile::Reading
             return { Verdict::readable, std::move (contents), after };
 
         // A program that writes the file in place (truncating it, then writing) leaves it
-        // unreadable for a moment: only a file no one has written for longer than the coarsest
-        // step of a file system's clock counts as refused, for good.
-        return { before.isSettled() ? Verdict::refused : Verdict::notNow, {}, after };
+        // unreadable for a moment: only a file left alone for a while counts as refused, for good.
+        return { leftAloneWatch.isLeftAlone (after) ? Verdict::refused : Verdict::notNow, {}, after };
     }
 
     bool isStill (const juce::File& file) const { return ZvFileStamp::take (file) == stamp; }
@@ -182,8 +181,10 @@ SettingsFile::SaveResult SettingsFile::saveIfNeeded()
 
     // Read, merge and replace with no other process's save in between, or the later replace
     // drops the other's change (which that process then never writes again: it saved).
+    // The lock is only tried: this runs on the host's UI thread, and a process that holds it (a
+    // host stopped in a debugger in the middle of its save) must not freeze this one's window.
     const auto folder = destination->target.getParentDirectory();
-    const SharedFolderLock folderLock (folder, maxLockWaitMs);
+    const SharedFolderLock folderLock (folder);
     if (folderLock.getState() == SharedFolderLock::State::busy)
         return SaveResult::notWritten;
 
@@ -208,7 +209,7 @@ SettingsFile::SaveResult SettingsFile::saveTo (const Destination& destination)
     std::optional<Reading> reading;
     if (destination.atTarget.kind == FileEntry::Kind::regularFile)
     {
-        reading = Reading::of (target);
+        reading = Reading::of (target, refusedFileWatch);
         if (reading->verdict == Reading::Verdict::notNow)
             return SaveResult::notWritten;
     }

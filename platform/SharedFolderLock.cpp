@@ -1,19 +1,10 @@
 #include "platform/SharedFolderLock.h"
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 
-namespace
-{
-    // Between two tries while another holder has the lock: short beside a save, long enough not
-    // to keep a core busy.
-    constexpr auto retryInterval = std::chrono::milliseconds (2);
-}
-
-SharedFolderLock::SharedFolderLock (const juce::File& folder, int maxWaitMs)
+SharedFolderLock::SharedFolderLock (const juce::File& folder)
 {
     if (folder.getFullPathName().isEmpty())
         return;
@@ -21,8 +12,6 @@ SharedFolderLock::SharedFolderLock (const juce::File& folder, int maxWaitMs)
     descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, maxWaitMs));
 
     for (;;)
     {
@@ -32,20 +21,13 @@ SharedFolderLock::SharedFolderLock (const juce::File& folder, int maxWaitMs)
             return;
         }
 
-        if (errno == EINTR)
-            continue;
-
-        if (errno != EWOULDBLOCK)
-            break; // no such locks here
-
-        if (std::chrono::steady_clock::now() >= deadline)
-        {
-            state = State::busy;
+        // A signal that arrived during the call says nothing about the lock: ask again.
+        if (errno != EINTR)
             break;
-        }
-
-        std::this_thread::sleep_for (retryInterval);
     }
+
+    if (errno == EWOULDBLOCK)
+        state = State::busy; // otherwise the file system keeps no such locks
 
     ::close (descriptor);
     descriptor = -1;

@@ -17,9 +17,12 @@
     nothing is locked. Its fcntl lock belongs to the process, and closing any other descriptor of
     that file in the process drops it.
 
-    Taking the lock waits at most the time given, and a holder keeps it only while it reads and
-    writes one small file. A folder that cannot be opened, or a file system that keeps no such
-    locks, gives no lock: the caller goes on without one, as everything did before.
+    Taking the lock never waits: the settings are saved on the host's UI thread, which must not
+    stall while another process (a host stopped in a debugger in the middle of its save) keeps
+    the lock. While another holder has it the lock is busy, and the caller tries again later. A
+    holder keeps it only while it reads and writes one small file. A folder that cannot be opened,
+    or a file system that keeps no such locks, gives no lock: the caller goes on without one, as
+    everything did before.
 
     Any thread; one owner. */
 class SharedFolderLock
@@ -28,12 +31,12 @@ public:
     enum class State
     {
         held,
-        busy,       // another holder kept it for the whole wait
+        busy,       // another holder has it now
         unavailable // the folder could not be opened or its file system keeps no such locks
     };
 
-    /** Takes the lock on `folder`, waiting at most `maxWaitMs` while another holder has it. */
-    SharedFolderLock (const juce::File& folder, int maxWaitMs);
+    /** Takes the lock on `folder` when no other holder has it, without waiting. */
+    explicit SharedFolderLock (const juce::File& folder);
 
     /** Lets the lock go. */
     ~SharedFolderLock();

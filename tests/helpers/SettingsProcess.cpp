@@ -1,8 +1,10 @@
 // A process of its own for the tests of what other processes do to the settings file meanwhile:
 //   save <file> <key> <value> <ready file> <go file>
 //       reads the settings file, sets one value, creates the ready file, waits for the go file,
-//       then saves; prints "<result> <start> <end>", the save's result and when it began and
-//       ended (nanoseconds of the system's monotonic clock, which every process shares).
+//       then saves, trying again while another process saves into the folder (as the plug-in's
+//       retry does, only sooner); prints "<result> <start> <end>", the save's result and when its
+//       first try began and its last one ended (nanoseconds of the system's monotonic clock,
+//       which every process shares).
 //   hold-lock <folder> <ready file>
 //       takes the settings lock of a folder, creates the ready file and keeps the lock until the
 //       process is ended.
@@ -18,6 +20,8 @@ namespace
     constexpr auto maxLife = std::chrono::minutes (2);
     // The two saving processes start within this of each other once the go file is there.
     constexpr auto pollInterval = std::chrono::microseconds (100);
+    // Between two tries of a save that another process's save kept from writing.
+    constexpr auto saveRetryInterval = std::chrono::milliseconds (1);
 
     long long now()
     {
@@ -56,7 +60,13 @@ namespace
             return 1;
 
         const auto start = now();
-        const auto result = settings.saveIfNeeded();
+        const auto deadline = std::chrono::steady_clock::now() + maxLife;
+        auto result = settings.saveIfNeeded();
+        while (result == SettingsFile::SaveResult::notWritten && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for (saveRetryInterval);
+            result = settings.saveIfNeeded();
+        }
         const auto end = now();
         std::cout << describe (result) << " " << start << " " << end << std::endl;
         return 0;
@@ -64,7 +74,7 @@ namespace
 
     int holdLock (const juce::File& folder, const juce::File& ready)
     {
-        const SharedFolderLock lock (folder, 0);
+        const SharedFolderLock lock (folder);
         if (lock.getState() != SharedFolderLock::State::held || ! ready.create())
             return 1;
 

@@ -1,7 +1,8 @@
 // The settings file among other programs: a good file that cannot be read for a moment, or that
 // another program is writing in place, stays where it is and the save is made later; a key another
 // program removed stays removed, and a save that changes nothing writes nothing; two processes
-// saving at the same moment keep both changes, under a lock that ends with its process.
+// saving at the same moment keep both changes, under a lock that ends with its process and that
+// the host's UI thread never waits for; a damaged file is moved aside whatever time it carries.
 #include "SettingsTestRig.h"
 #include "core/SettingsDocument.h"
 #include "platform/ZvFileStamp.h"
@@ -73,6 +74,76 @@ namespace
 
     /** The helper process that saves the settings file or holds its lock. */
     juce::String helperProcess() { return KERFMILL_SETTINGS_PROCESS; }
+
+    /** Another process holding the settings folder's lock from its start until end(). */
+    class LockHolder
+    {
+    public:
+        explicit LockHolder (const juce::File& readySignal)
+        {
+            const auto folder = getSettingsFile().getParentDirectory().getFullPathName();
+            if (process.start (juce::StringArray { helperProcess(), "hold-lock", folder, readySignal.getFullPathName() }))
+                pumpUntil ([&] { return readySignal.exists() || ! process.isRunning(); }, 60000);
+            holding = readySignal.exists();
+        }
+
+        ~LockHolder() { end(); }
+
+        bool isHolding() const noexcept { return holding; }
+
+        /** Ends the process as a crash would, without letting the lock go first. */
+        void end()
+        {
+            if (process.isRunning())
+                process.kill();
+            process.waitForProcessToFinish (60000);
+        }
+
+    private:
+        juce::ChildProcess process;
+        bool holding = false;
+    };
+
+    // What the host's UI thread may take for one call or one turn of its loop: far below a wait
+    // for another process, far above what any of them takes on a loaded machine under the
+    // sanitizers.
+    constexpr double longestAllowedMs = 500.0;
+    constexpr int stallProbeIntervalMs = 10;
+
+    /** Runs `call` on the message thread and checks that it returned within longestAllowedMs. */
+    bool timed (const char* what, const std::function<bool()>& call)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto result = call();
+        const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+        EXPECT_LT (took, longestAllowedMs) << what << " took " << took << " ms";
+        return result;
+    }
+
+    /** The longest time between two turns of the message loop while it lives, seen by a short
+        timer. */
+    class LongestStall : private juce::Timer
+    {
+    public:
+        LongestStall() { startTimer (stallProbeIntervalMs); }
+        ~LongestStall() override { stopTimer(); }
+
+        double getLongestMs() const noexcept { return longestMs; }
+        int getTurns() const noexcept { return turns; }
+
+    private:
+        void timerCallback() override
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            longestMs = juce::jmax (longestMs, now - last);
+            last = now;
+            ++turns;
+        }
+
+        double last = juce::Time::getMillisecondCounterHiRes();
+        double longestMs = 0.0;
+        int turns = 0;
+    };
 }
 
 TEST_F (SettingsTest, AGoodFileThatCannotBeOpenedForAMomentStaysAndTheSaveIsMadeLater)
@@ -244,31 +315,90 @@ TEST_F (SettingsTest, TwoProcessesSavingAtTheSameMomentKeepBothChanges)
     signals.deleteRecursively();
 }
 
-TEST_F (SettingsTest, ASaveWaitsForAnotherProcessesLockAndTheLockEndsWithItsProcess)
+TEST_F (SettingsTest, WhileAnotherProcessHoldsTheLockNothingWaitsAndTheChangeLandsOnceItIsFree)
 {
     ASSERT_TRUE (juce::File (helperProcess()).existsAsFile()) << helperProcess();
     const auto text = settingsText (everyKindOfKey);
     ASSERT_TRUE (settingsFile().replaceWithData (text.data(), text.size()));
-    const auto ready = makeTempFolder ("signals").getChildFile ("ready");
+    const auto signals = makeTempFolder ("signals");
 
-    juce::ChildProcess holder;
-    ASSERT_TRUE (holder.start (juce::StringArray { helperProcess(), "hold-lock", settingsFile().getParentDirectory().getFullPathName(),
-                                                   ready.getFullPathName() }));
-    ASSERT_TRUE (pumpUntil ([&] { return ready.exists() || ! holder.isRunning(); }, 60000));
-    ASSERT_TRUE (ready.exists()) << holder.readAllProcessOutput();
+    // A process that holds the settings folder's lock for as long as it runs, as a host stopped
+    // in a debugger in the middle of its save does.
+    LockHolder holder (signals.getChildFile ("ready-1"));
+    ASSERT_TRUE (holder.isHolding());
 
-    KerfmillAudioProcessor processor;
-    processor.windowScaleFactor = 2.0f;
+    auto processor = std::make_unique<KerfmillAudioProcessor>();
+    processor->windowScaleFactor = 2.0f;
 
-    // Another process holds the lock for longer than a save waits: the save is left for later.
-    EXPECT_FALSE (processor.updateAndSaveSettingFile());
+    // A save on the host's UI thread: left for later at once.
+    EXPECT_FALSE (timed ("a save", [&] { return processor->updateAndSaveSettingFile(); }));
+
+    // The message loop while the retry timer tries: no turn of it waits.
+    {
+        const LongestStall stall;
+        pumpFor (3 * PluginSettingState::saveRetryIntervalMs + stallProbeIntervalMs);
+        EXPECT_LT (stall.getLongestMs(), longestAllowedMs) << "the message loop stalled";
+        EXPECT_GE (stall.getTurns(), 3);
+    }
+
+    // A window opened and closed: its close saves the window's size.
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+        pumpFor (stallProbeIntervalMs);
+        timed ("a close", [&] { editor.reset(); return true; });
+    }
+
     EXPECT_EQ (bytesIn (settingsFile()), text);
 
-    // The process ends without letting the lock go, as a crash ends it: nothing it leaves
-    // stops the next save.
-    ASSERT_TRUE (holder.kill());
-    holder.waitForProcessToFinish (60000);
-    EXPECT_TRUE (processor.updateAndSaveSettingFile());
-    EXPECT_EQ (valuesOf (settingsFile()).at ("window_scalefactor"), "2.0");
-    ready.getParentDirectory().deleteRecursively();
+    // The process ends without letting the lock go, as a crash ends it: nothing it leaves stops
+    // the change from landing at the next retry.
+    holder.end();
+    EXPECT_TRUE (pumpUntil ([] { return valuesOf (getSettingsFile())["window_scalefactor"] == "2.0"; },
+                            3 * PluginSettingState::saveRetryIntervalMs));
+
+    // The plug-in's end with the lock held: its last try does not wait, and the change it could
+    // not write then is lost.
+    LockHolder secondHolder (signals.getChildFile ("ready-2"));
+    ASSERT_TRUE (secondHolder.isHolding());
+    const auto saved = bytesIn (settingsFile());
+    processor->windowScaleFactor = 3.0f;
+    timed ("the plug-in's end", [&] { processor.reset(); return true; });
+    EXPECT_EQ (bytesIn (settingsFile()), saved);
+
+    secondHolder.end();
+    signals.deleteRecursively();
+}
+
+TEST_F (SettingsTest, ADamagedFileIsMovedAsideWhateverTimeItCarries)
+{
+    // A clock set back, a machine without a real-time clock, a file copied from a machine whose
+    // clock ran ahead: the file's time says nothing of whether a program is still writing it.
+    const std::string damaged = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=";
+    const struct
+    {
+        const char* name;
+        juce::RelativeTime fromNow;
+    } cases[] = {
+        { "dated a day ahead", juce::RelativeTime::days (1) },
+        { "dated a day back", juce::RelativeTime::days (-1) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        ASSERT_TRUE (settingsFile().replaceWithData (damaged.data(), damaged.size()));
+        ASSERT_TRUE (settingsFile().setLastModificationTime (juce::Time::getCurrentTime() + c.fromNow));
+
+        KerfmillAudioProcessor processor;
+        processor.windowScaleFactor = 2.0f;
+        processor.updateAndSaveSettingFile();
+
+        // Left alone for a few seconds of the plug-in's own tries, it is kept aside as it is and
+        // the settings are saved in its place.
+        EXPECT_TRUE (pumpUntil ([] { return valuesOf (getSettingsFile())["window_scalefactor"] == "2.0"; },
+                                10 * PluginSettingState::saveRetryIntervalMs));
+        EXPECT_EQ (bytesIn (SettingsFile::getUnreadableCopy (settingsFile())), damaged);
+        EXPECT_EQ (countUnreadableCopies(), 1);
+    }
 }
