@@ -3,6 +3,7 @@
 #include "engine/FiniteSamples.h"
 #include "platform/ThreadStop.h"
 #include "platform/WorkerThreadHook.h"
+#include <limits>
 
 namespace
 {
@@ -60,21 +61,77 @@ std::unique_ptr<DecodedAudio> AudioFileLoader::decodeAndFinishOn (const juce::Th
     return result;
 }
 
-bool AudioFileLoader::fitsDecodeLimits (double frames, int numChannels, double rate) noexcept
+namespace
 {
-    // In double, so that no claim can overflow on the way; NaN fails every comparison.
-    return frames >= 0.0 && numChannels > 0 && rate > 0.0
-        && frames / rate < maxFileSeconds
-        && frames * (double) numChannels <= (double) maxDecodedSamples;
+    /** True when `frames` frames of `numChannels` channels at `rate` last less than
+        maxFileSeconds and fit maxDecodedSamples. In double, so that no claim can overflow on
+        the way; NaN fails every comparison. */
+    bool fitsDecodeLimits (double frames, int numChannels, double rate) noexcept
+    {
+        return frames >= 0.0 && numChannels > 0 && rate > 0.0
+            && frames / rate < AudioFileLoader::maxFileSeconds
+            && frames * (double) numChannels <= (double) AudioFileLoader::maxDecodedSamples;
+    }
 }
 
-double AudioFileLoader::getDecodedFrames (double frames, double fileRate, double targetRate, DecodeRules rules) noexcept
+std::optional<AudioFileLoader::DecodePlan> AudioFileLoader::planDecode (const juce::AudioFormatReader& reader,
+                                                                         double targetSampleRate, DecodeRules rules) noexcept
 {
-    const auto ratio = fileRate / juce::jmax (targetRate, rules.minimumRate);
-    if (! (ratio > 0.0) || ! (frames > 0.0))
-        return 0.0;
+    // Every size here comes from the file's header, which may claim far more audio than the
+    // file holds (or a rate of one frame a second): both buffers are judged against the limits
+    // before anything is allocated, in double precision, so no claim can overflow a size or ask
+    // for gigabytes.
+    const auto targetRate = juce::jmax (targetSampleRate, rules.minimumRate);
+    const auto fileRate = reader.sampleRate;
+    const auto frames = (double) reader.lengthInSamples;
+    const auto numChannels = (int) juce::jmin (reader.numChannels, (unsigned int) std::numeric_limits<int>::max());
+    if (! (targetRate > 0.0) || ! (fileRate > 0.0) || ! (frames > 0.0) || numChannels <= 0)
+        return std::nullopt;
 
-    return ratio == 1.0 ? frames : std::floor (frames / ratio);
+    // The length at the file's own rate counts rates below the minimum as the minimum; the
+    // decoded length is what resampling to the target rate makes of it.
+    const auto ratio = fileRate / targetRate;
+    const auto outFrames = ratio == 1.0 ? frames : std::floor (frames / ratio);
+    if (! fitsDecodeLimits (frames, numChannels, juce::jmax (fileRate, rules.minimumRate))
+        || ! fitsDecodeLimits (outFrames, numChannels, targetRate))
+        return std::nullopt;
+
+    // A file far faster than the target rate (a header may claim up to 2^31 - 1 frames a
+    // second) can come to less than one frame there: nothing would play, so it is refused like
+    // an empty file and what plays now goes on.
+    if (outFrames < 1.0)
+        return std::nullopt;
+
+    // Both are below maxDecodedSamples now, so they fit an int.
+    return DecodePlan { numChannels, (int) frames, (int) outFrames, ratio };
+}
+
+std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::openReader (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    if (! BoundedFileReader::isRegularFile (file))
+        return {};
+
+    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+}
+
+bool AudioFileLoader::canDecode (juce::AudioFormatManager& formats, const juce::File& file, double targetSampleRate,
+                                 DecodeRules rules)
+{
+    try
+    {
+        const auto reader = openReader (formats, file);
+        return reader != nullptr && planDecode (*reader, targetSampleRate, rules).has_value();
+    }
+    catch (...)
+    {
+        // A codec that fails on the header (out of memory) refuses the file, as decode() would.
+        return false;
+    }
+}
+
+bool AudioFileLoader::canDecode (const juce::File& file, double targetSampleRate) const
+{
+    return canDecode (formatManager, file, targetSampleRate, decodeRules);
 }
 
 std::unique_ptr<DecodedAudio> AudioFileLoader::decode (juce::AudioFormatManager& formats, const juce::File& file,
@@ -107,45 +164,21 @@ std::unique_ptr<DecodedAudio> AudioFileLoader::decodeOn (const juce::Thread* loa
 void AudioFileLoader::decodeInto (DecodedAudio& result, juce::AudioFormatManager& formats, DecodeRules rules,
                                   const juce::Thread* loaderThread)
 {
-    const auto targetSampleRate = result.targetSampleRate;
-    const auto targetRate = juce::jmax (targetSampleRate, rules.minimumRate);
-    if (! BoundedFileReader::isRegularFile (result.file) || ! (targetRate > 0.0))
+    const auto reader = openReader (formats, result.file);
+    if (reader == nullptr)
         return;
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (result.file));
-    if (reader == nullptr || ! (reader->sampleRate > 0.0) || reader->lengthInSamples <= 0)
-        return;
-
-    const auto sourceRate = juce::jmax (reader->sampleRate, rules.minimumRate);
-    const auto ratio = reader->sampleRate / targetRate;
-    const auto duration = (double) reader->lengthInSamples / sourceRate;
-    if (! (ratio > 0.0) || ! (duration < maxFileSeconds))
-        return;
-
-    const auto numChannels = (int) juce::jmin (reader->numChannels, (unsigned int) std::numeric_limits<int>::max());
-    const juce::int64 length = reader->lengthInSamples;
     result.sourceSampleRate = reader->sampleRate;
-    result.sourceLengthInSamples = length;
+    result.sourceLengthInSamples = reader->lengthInSamples;
 
-    if (numChannels <= 0)
+    const auto plan = planDecode (*reader, result.targetSampleRate, rules);
+    if (! plan.has_value())
         return;
 
-    // Every size here comes from the file's header, which may claim far more audio than the
-    // file holds: both buffers are checked against the rules before anything is allocated, in
-    // double precision, so no claim can overflow a size or ask for gigabytes.
-    const auto outLength = getDecodedFrames ((double) length, reader->sampleRate, targetSampleRate, rules);
-    if (! fitsDecodeLimits ((double) length, numChannels, sourceRate) || ! fitsDecodeLimits (outLength, numChannels, targetRate))
-        return;
-
-    // Both are below maxDecodedSamples now, so they fit an int.
-    const auto sourceFrames = (int) length;
-    const auto outFrames = (int) outLength;
-
-    // A file far faster than the target rate (a header may claim up to 2^31 - 1 frames a
-    // second) can come to less than one frame there: nothing would play, so it is refused like
-    // an empty file and what plays now goes on.
-    if (outFrames <= 0)
-        return;
+    const auto numChannels = plan->numChannels;
+    const auto sourceFrames = plan->sourceFrames;
+    const auto outFrames = plan->outFrames;
+    const auto ratio = plan->ratio;
 
     // Before each piece of work on the loader thread: true once that thread is asked to stop.
     const auto givesUp = [loaderThread]

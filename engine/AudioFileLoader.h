@@ -4,6 +4,7 @@
 #include <atomic>
 #include <array>
 #include <functional>
+#include <optional>
 
 /** An audio file decoded and resampled to a target rate. */
 struct DecodedAudio
@@ -107,13 +108,31 @@ public:
         A finisher that throws turns the result into a refused one. */
     std::unique_ptr<DecodedAudio> decodeAndFinish (const juce::File& file, double targetSampleRate) const;
 
-    /** True when `frames` frames of `numChannels` channels at `rate` last less than
-        maxFileSeconds and fit maxDecodedSamples. */
-    static bool fitsDecodeLimits (double frames, int numChannels, double rate) noexcept;
+    /** What decoding a file comes to, worked out from its header before anything is read. */
+    struct DecodePlan
+    {
+        int numChannels = 0;
+        int sourceFrames = 0; // frames read from the file
+        int outFrames = 0;    // frames of the decoded buffer, at the target rate
+        double ratio = 1.0;   // file frames per decoded frame
+    };
 
-    /** The frames decode() makes of `frames` frames at `fileRate` for `targetRate` under
-        `rules`: fewer than one (0) means it refuses the file, as it refuses an empty one. */
-    static double getDecodedFrames (double frames, double fileRate, double targetRate, DecodeRules rules) noexcept;
+    /** The one judgement of whether a file decodes, made from its header: nothing when decode()
+        refuses it for what the header says (no frame at its own rate or at the target rate, a
+        rate not above 0, maxFileSeconds or more at its own rate or resampled, buffers beyond
+        maxDecodedSamples). decode() follows it, and so does every check made before a file is
+        chosen, so the two never part. */
+    static std::optional<DecodePlan> planDecode (const juce::AudioFormatReader& reader, double targetSampleRate,
+                                                 DecodeRules rules) noexcept;
+
+    /** True when decode() would take `file` at `targetSampleRate` as far as its header tells: a
+        regular file that one of `formats` reads and that planDecode accepts. Reads the header
+        only; not the audio thread. */
+    static bool canDecode (juce::AudioFormatManager& formats, const juce::File& file, double targetSampleRate,
+                           DecodeRules rules);
+
+    /** canDecode() with this loader's formats and rules. */
+    bool canDecode (const juce::File& file, double targetSampleRate) const;
 
 private:
     /** decode() and decodeAndFinish() on `loaderThread` (nullptr: on the calling thread, at
@@ -125,6 +144,9 @@ private:
                                                      double targetSampleRate) const;
     static void decodeInto (DecodedAudio& result, juce::AudioFormatManager& formats, DecodeRules rules,
                             const juce::Thread* loaderThread);
+    /** A reader of `file` when it is a regular file (not a FIFO, whose opening would wait for a
+        writer, nor a device) that one of `formats` reads. */
+    static std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& formats, const juce::File& file);
     void run() override;
     void runJobs();
     void freeRetired();

@@ -154,6 +154,11 @@ double Kerfmill_MainEngine::getSampleRequestRate() const
     return spec.sampleRate;
 }
 
+bool Kerfmill_MainEngine::canLoadSample (const juce::File& file) const
+{
+    return sampleLoader.canDecode (file, getSampleRequestRate());
+}
+
 void Kerfmill_MainEngine::loadNewSample()
 {
     juce::File file;

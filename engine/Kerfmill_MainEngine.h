@@ -67,6 +67,11 @@ public:
         rate last prepared, or the engine's starting rate before the first prepare). */
     double getSampleRequestRate() const;
 
+    /** Any thread but the audio thread: true when the loader would take `file` if it were asked
+        for now, as far as its header tells (AudioFileLoader::planDecode at the request rate, with
+        the loader's rules). A file this refuses would be passed over by the loader. */
+    bool canLoadSample (const juce::File& file) const;
+
     /** What became of the sample asked for by loadingNewSample with `ticket`. */
     enum class SampleVerdict
     {

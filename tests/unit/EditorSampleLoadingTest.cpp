@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "engine/Kerfmill_MainEngine.h"
 #include "support/ChooserTestHelpers.h"
 #include "support/EditorTestHelpers.h"
 #include "support/TestHelpers.h"
@@ -124,6 +125,78 @@ TEST_F (EditorSampleLoading, DropTakesOnlyTheFirstFileAndOnlyRealShortAudio)
             EXPECT_TRUE (tookSample (c.expected)) << name;
         else
             EXPECT_FALSE (tookSample (wav)) << name;
+    }
+}
+
+namespace
+{
+    /** A FLAC file of `numFrames` silent frames whose header claims `claimedRate` frames a
+        second, as a damaged or hostile file may: its audio is encoded at 44.1 kHz, and only the
+        rate in its stream information block is changed. */
+    juce::File writeFlacClaimingRate (const juce::File& file, juce::uint32 claimedRate, int numFrames)
+    {
+        {
+            juce::FlacAudioFormat format;
+            juce::AudioBuffer<float> silence (1, numFrames);
+            silence.clear();
+            file.deleteFile();
+            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), rate, 1, 16, {}, 0));
+            if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (silence, 0, numFrames))
+                return {};
+        }
+
+        // "fLaC", the block's header, then the stream information: the rate is 20 bits from
+        // byte 18 on, followed by the channels.
+        constexpr size_t rateAt = 18;
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes) || bytes.getSize() <= rateAt + 2)
+            return {};
+
+        auto* data = static_cast<juce::uint8*> (bytes.getData());
+        data[rateAt] = (juce::uint8) (claimedRate >> 12);
+        data[rateAt + 1] = (juce::uint8) (claimedRate >> 4);
+        data[rateAt + 2] = (juce::uint8) (((claimedRate & 0x0f) << 4) | (data[rateAt + 2] & 0x0f));
+        return file.replaceWithData (bytes.getData(), bytes.getSize()) ? file : juce::File();
+    }
+}
+
+TEST_F (EditorSampleLoading, TheWindowTakesExactlyTheSampleFilesTheEngineLoads)
+{
+    // The engine decodes for the host's rate; a file's own length counts rates below its
+    // minimum as that minimum, and what it comes to at the host's rate counts as well.
+    constexpr double hostRate = 48000.0;
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor->engine->isDecoding(); }));
+    processor->prepareToPlay (hostRate, 512);
+    const auto silence = [] (int, int) { return 0.0f; };
+
+    const struct
+    {
+        const char* name;
+        juce::File file;
+        bool loads;
+    } cases[] = {
+        { "4 kHz for 35 s (35 s at the host's rate)", writeWav (folder.getChildFile ("slow-35s.wav"), 4000.0, 1, 35 * 4000, silence), false },
+        { "4 kHz for 20 s", writeWav (folder.getChildFile ("slow-20s.wav"), 4000.0, 1, 20 * 4000, silence), true },
+        { "1 Hz for 31 frames", writeWav (folder.getChildFile ("one-hertz.wav"), 1.0, 1, 31, silence), false },
+        { "a FLAC whose header claims 1 Hz", writeFlacClaimingRate (folder.getChildFile ("one-hertz.flac"), 1, 31), false },
+        { "44.1 kHz", writeWav (folder.getChildFile ("cd.wav"), 44100.0, 2, 44100, silence), true },
+        { "48 kHz", writeWav (folder.getChildFile ("video.wav"), 48000.0, 2, 48000, silence), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (c.file.existsAsFile());
+
+        // The window: dropped on it, the file becomes the sample, or everything stays.
+        editor->loadAudioFile (previous);
+        editor->filesDropped ({ c.file.getFullPathName() }, 10, 10);
+        EXPECT_EQ (tookSample (c.file), c.loads);
+
+        // The engine: asked for the file itself, it loads it or passes over it.
+        const auto ticket = processor->engine->loadingNewSample (c.file);
+        ASSERT_TRUE (pumpUntil ([&] { return processor->engine->getSampleVerdict (ticket) != Kerfmill_MainEngine::SampleVerdict::pending; }));
+        EXPECT_EQ (processor->engine->getSampleVerdict (ticket) == Kerfmill_MainEngine::SampleVerdict::loaded, c.loads);
     }
 }
 
