@@ -142,6 +142,7 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
       ZvMainMenuHandler (presetFileWildcard, juce::URL (homePageAddress), juce::URL (manualPageAddress),
                          juce::URL (bugReportAddress)),
       getPlayPositions (makePlayPositionReader (p)),
+      windowEditsHandOver { p },
       leftWood (true, juce::Colour (sideWoodFill), juce::Colour (sideWoodLine)),
       rightWood (false, juce::Colour (sideWoodFill), juce::Colour (sideWoodLine)),
       browserPanel ({}, browserPanelWidth, true, nullptr, true),
@@ -293,6 +294,14 @@ KerfmillAudioProcessorEditor::~KerfmillAudioProcessorEditor()
     for (auto* c : std::initializer_list<juce::Component*> { &tooltipLine, &browserPanel, &browserButton, &makerLabel,
                                                              &titleLabel, &infoLabel, &sampleNameLabel })
         c->setLookAndFeel (nullptr);
+}
+
+KerfmillAudioProcessorEditor::WindowEditsHandOver::~WindowEditsHandOver()
+{
+    // The controls' attachments ended their held gestures as they went; what the host would
+    // hear of that at the next turn of the message loop reaches it from the thread that runs
+    // the loop after the close, not from its UI thread.
+    processor.handOverWindowEdits();
 }
 
 //==============================================================================
