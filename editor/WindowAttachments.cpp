@@ -93,11 +93,17 @@ void WindowAttachment::beginEdit (Edit kind)
         return;
 
     editHeld = kind == Edit::held;
-    if (! editHeld)
-        return;
+    auto* history = dynamic_cast<StateUndoManager*> (state.undoManager);
 
-    if (auto* history = dynamic_cast<StateUndoManager*> (state.undoManager))
-        history->pressBegan();
+    if (! editHeld)
+    {
+        if (history != nullptr)
+            history->actionBegan (&control);
+        return;
+    }
+
+    if (history != nullptr)
+        history->pressBegan (&control);
 
     if (opens == GestureOpens::atPress)
         openGesture();

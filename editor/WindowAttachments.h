@@ -15,7 +15,9 @@
       change, or from the press, to the release, and one step of the undo history
       (StateUndoManager::pressBegan); a single action (a click, a choice, a wheel turn, a key, a
       double click) is one complete gesture around its change, which the history groups with the
-      edits around it by time. An edit that changes nothing tells the host nothing.
+      edits around it by time, and with the press of the same control just before it (a double
+      click's reset joins the step of its first click). An edit that changes nothing tells the
+      host nothing.
 
     getBoundParameterId tells which parameter a control is bound to, for whatever walks the
     window. Message thread. */
