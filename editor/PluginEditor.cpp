@@ -212,6 +212,11 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
                                                         processorRef.windowScaleFactor);
     setSize (size.x, size.y);
     setOpaque (true);
+
+    // The window itself holds the keyboard focus where no control should: after a dialog, menu
+    // or call-out (WindowFocusReturn), and as the window system gives it to the window. It
+    // handles no key, so a Return or a space there does nothing.
+    setWantsKeyboardFocus (true);
 }
 
 void KerfmillAudioProcessorEditor::buildWindowFrame()
@@ -260,8 +265,9 @@ void KerfmillAudioProcessorEditor::buildBrowserPanel()
     browserButton.setTooltip (browserButtonTooltip);
     addAndMakeVisible (browserButton);
 
-    // Slid out of view until shown.
-    addAndMakeVisible (browserPanel);
+    // Hidden until shown, as the panel hides itself once it has slid away: a control of a panel
+    // out of view never takes the keyboard focus.
+    addChildComponent (browserPanel);
 
     browserButton.onClick = [this] { browserPanel.showOrHide (true); };
     browserPanel.onPanelMove = [this] { resized(); };
