@@ -4,7 +4,7 @@
 
 namespace
 {
-    /** A toggle button is on from this plain value up. */
+    /** A toggle button is on from this plain value of its 0..1 switch up. */
     constexpr float buttonOnFrom = 0.5f;
 
     juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& state, const juce::String& id)
@@ -239,6 +239,9 @@ WindowButtonAttachment::WindowButtonAttachment (juce::AudioProcessorValueTreeSta
     : WindowAttachment (s, parameterId, buttonToUse, gestureOpens),
       button (buttonToUse)
 {
+    // follow() reads, and buttonClicked() writes, the plain values of a 0..1 switch.
+    jassert (getParameter().getNormalisableRange().start == 0.0f && getParameter().getNormalisableRange().end == 1.0f);
+
     showParameter();
     button.addListener (this);
 }

@@ -133,8 +133,9 @@ private:
 };
 
 //==============================================================================
-/** A toggle button: on from half the range up. Each click is an action, unless an edit its
-    owner began is open (a painted grid row holds its steps until the release). */
+/** A toggle button, bound to a 0..1 switch: on from the plain value 0.5 up, and a click sets 1
+    (on) or 0 (off). Each click is an action, unless an edit its owner began is open (a painted
+    grid row holds its steps until the release). */
 class WindowButtonAttachment : public WindowAttachment,
                                private juce::Button::Listener
 {
