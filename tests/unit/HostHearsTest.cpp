@@ -10,6 +10,7 @@
 #include "support/WrapperRulesHost.h"
 #include "views/Kerfmill_GridSeqMain.h"
 #include "views/ZvStepPickerPanel.h"
+#include <algorithm>
 #include <map>
 #include <set>
 #include <thread>
@@ -279,8 +280,9 @@ namespace
     };
 }
 
-// The host closes the window while the user holds a press on the Shuffle knob and on a level bar
-// of the grid: both gestures end for the host within the close, on the thread that closes it.
+// The host closes the window while the user holds a press on the Shuffle knob, on a level bar
+// and on an on/off step of the grid (the rows hold their steps' gestures until the release):
+// every gesture ends for the host within the close, on the thread that closes it.
 // Nothing of the window's is left for a later turn of the message loop, which the framework's
 // VST3 wrapper runs on a thread of its own once the last view has gone (a host hears edit calls
 // only on its UI thread).
@@ -288,9 +290,11 @@ TEST (HostHears, GesturesTheWindowHoldsEndWithinItsCloseOnTheClosingThread)
 {
     WindowRig rig;
     EveryCallHeard host (rig.processor);
-    auto& bars = findChild<Kerfmill_GridSeqMain> (*rig.editor)->levRow;
+    auto& grid = *findChild<Kerfmill_GridSeqMain> (*rig.editor);
+    auto& bars = grid.levRow;
     constexpr int step = 5;
     const auto bar = ParamIndex::volStep + step;
+    const auto onOff = ParamIndex::onOffStep + step;
     const auto barAt = [&] (float fromTop)
     {
         const auto& b = *bars.steps[step];
@@ -301,13 +305,17 @@ TEST (HostHears, GesturesTheWindowHoldsEndWithinItsCloseOnTheClosingThread)
     rig.dragBy (-30.0f);
     bars.mouseDown (makeMouseEvent (bars, barAt (0.2f)));
     bars.mouseDrag (makeMouseEvent (bars, barAt (0.7f), juce::ModifierKeys::leftButtonModifier, 1, true, barAt (0.2f)));
+    grid.onOffRow.mouseDown (makeMouseEvent (grid.onOffRow, grid.onOffRow.getStepBounds().getRectangle (step).toFloat().getCentre()));
 
     const auto closing = std::this_thread::get_id();
-    ASSERT_TRUE (pumpUntil ([&] { return host.of (ParamIndex::grooveAmount, closing).first.contains ("begin p84")
-                                      && host.of (bar, closing).first.contains ("begin p" + juce::String (bar)); }));
+    const auto held = { (int) ParamIndex::grooveAmount, bar, onOff };
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        return std::all_of (held.begin(), held.end(), [&] (int index) { return host.of (index, closing).first.contains ("begin p" + juce::String (index)); });
+    }));
 
     rig.editor.reset();
-    for (const auto index : { (int) ParamIndex::grooveAmount, bar })
+    for (const auto index : held)
     {
         const auto [heard, onClosingThread] = host.of (index, closing);
         EXPECT_TRUE (isOneGesture (heard, index)) << "parameter " << index << " as the close returned: " << heard.joinIntoString (", ");
