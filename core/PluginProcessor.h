@@ -151,6 +151,13 @@ public:
     /** Message thread: `edit` is an edit of the window's controls (HostListenerGate). */
     void runWindowEdit (const std::function<void()>& edit) override;
 
+    /** Message thread: the host hears now, on the calling thread, what the window's edits left
+        waiting for the message thread's next turn (the ends of the gestures its controls held).
+        The window calls it as the last act of its close: once the last view has gone, the
+        framework's VST3 wrapper runs the message loop on a thread of its own, and a host hears
+        edit calls only on its UI thread. */
+    void handOverWindowEdits();
+
     /** Message thread: locks or unlocks the output parameters against state loads, as one
         change of the state (the lock is saved with it). */
     void setOutputLocked (bool shouldBeLocked);

@@ -2,6 +2,7 @@
 #include "core/PluginStateXml.h"
 #include "core/ZvPluginMenuItems.h"
 #include "core/ZvPresetFolderScan.h"
+#include "views/WindowFocusReturn.h"
 
 namespace
 {
@@ -249,9 +250,13 @@ void ZvMainMenuHandler::openMyPresetMenu (const juce::Rectangle<int>& editorBoun
 
 void ZvMainMenuHandler::showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
 {
-    // The menu outlives nothing it points to: the editor may close while it is open.
-    menu.showMenuAsync (options, [weakThis = juce::WeakReference<ZvMainMenuHandler> (this)] (int result)
+    // The menu outlives nothing it points to: the editor may close while it is open. The focus is
+    // back before an item opens a dialog, which takes it from there.
+    auto focusReturn = std::make_shared<WindowFocusReturn> (options.getTargetComponent());
+    menu.showMenuAsync (options, [weakThis = juce::WeakReference<ZvMainMenuHandler> (this), focusReturn] (int result)
                         {
+                            focusReturn->handBack();
+
                             if (auto* handler = weakThis.get())
                                 handler->handleMenuResult (result);
                         });

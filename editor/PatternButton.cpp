@@ -1,5 +1,12 @@
 #include "editor/PatternButton.h"
 #include "editor/PluginEditor.h"
+#include "views/WindowFocusReturn.h"
+
+PatternButton::PatternButton()
+{
+    // It opens the copy menu: a Return after the menu closes must not press it.
+    WindowFocusReturn::clickLeavesFocus (*this);
+}
 
 void PatternButton::mouseDown (const juce::MouseEvent& e)
 {

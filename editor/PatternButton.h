@@ -8,7 +8,7 @@
 class PatternButton : public juce::TextButton
 {
 public:
-    PatternButton() = default;
+    PatternButton();
 
     void mouseDown (const juce::MouseEvent&) override;
 

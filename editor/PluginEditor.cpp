@@ -142,6 +142,7 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
       ZvMainMenuHandler (presetFileWildcard, juce::URL (homePageAddress), juce::URL (manualPageAddress),
                          juce::URL (bugReportAddress)),
       getPlayPositions (makePlayPositionReader (p)),
+      windowEditsHandOver { p },
       leftWood (true, juce::Colour (sideWoodFill), juce::Colour (sideWoodLine)),
       rightWood (false, juce::Colour (sideWoodFill), juce::Colour (sideWoodLine)),
       browserPanel ({}, browserPanelWidth, true, nullptr, true),
@@ -211,6 +212,11 @@ KerfmillAudioProcessorEditor::KerfmillAudioProcessorEditor (KerfmillAudioProcess
                                                         processorRef.windowScaleFactor);
     setSize (size.x, size.y);
     setOpaque (true);
+
+    // The window itself holds the keyboard focus where no control should: after a dialog, menu
+    // or call-out (WindowFocusReturn), and as the window system gives it to the window. It
+    // handles no key, so a Return or a space there does nothing.
+    setWantsKeyboardFocus (true);
 }
 
 void KerfmillAudioProcessorEditor::buildWindowFrame()
@@ -259,8 +265,9 @@ void KerfmillAudioProcessorEditor::buildBrowserPanel()
     browserButton.setTooltip (browserButtonTooltip);
     addAndMakeVisible (browserButton);
 
-    // Slid out of view until shown.
-    addAndMakeVisible (browserPanel);
+    // Hidden until shown, as the panel hides itself once it has slid away: a control of a panel
+    // out of view never takes the keyboard focus.
+    addChildComponent (browserPanel);
 
     browserButton.onClick = [this] { browserPanel.showOrHide (true); };
     browserPanel.onPanelMove = [this] { resized(); };
@@ -293,6 +300,14 @@ KerfmillAudioProcessorEditor::~KerfmillAudioProcessorEditor()
     for (auto* c : std::initializer_list<juce::Component*> { &tooltipLine, &browserPanel, &browserButton, &makerLabel,
                                                              &titleLabel, &infoLabel, &sampleNameLabel })
         c->setLookAndFeel (nullptr);
+}
+
+KerfmillAudioProcessorEditor::WindowEditsHandOver::~WindowEditsHandOver()
+{
+    // The controls' attachments ended their held gestures as they went; what the host would
+    // hear of that at the next turn of the message loop reaches it from the thread that runs
+    // the loop after the close, not from its UI thread.
+    processor.handOverWindowEdits();
 }
 
 //==============================================================================

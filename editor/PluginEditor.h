@@ -213,8 +213,17 @@ private:
     //==============================================================================
     // Declaration order is construction order; destruction runs in reverse, so the look-and-feels
     // outlive every component that draws with them.
-    // First of all the X error handler: in place before the window or any of its dialogs is
-    // made, and until they have gone.
+    /** Goes last, once every control has ended the gesture it held: the host hears those ends
+        within the close, on the thread that closes the window. */
+    struct WindowEditsHandOver
+    {
+        KerfmillAudioProcessor& processor;
+        ~WindowEditsHandOver();
+    };
+
+    WindowEditsHandOver windowEditsHandOver;
+    // Then the X error handler: in place before the window or any of its dialogs is made, and
+    // until they have gone.
     XErrorRouter::WindowScope xErrorScope;
     juce::SharedResourcePointer<ZvCLAF_TooltipLabel> tooltipLookAndFeel;
     ZvDefaultLookAndFeelHolder mainLookAndFeel;

@@ -5,6 +5,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/UndoStepScope.h"
 #include "lookandfeel/ZvKnobStyle.h"
+#include "views/WindowFocusReturn.h"
 
 namespace
 {
@@ -115,6 +116,8 @@ SeqCtrlPanel::SeqCtrlPanel()
     arrangerButton.setClickingTogglesState (true);
 
     toolsButton.setName ("rnd");
+    // It opens the tools' call-out: a Return after it closes must not open it again.
+    WindowFocusReturn::clickLeavesFocus (toolsButton);
     toolsButton.setButtonText ("rnd");
     toolsButton.setLookAndFeel (arrangerLookAndFeel);
     toolsButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (toolsOnColour));
@@ -365,7 +368,9 @@ void SeqCtrlPanel::openTools()
     const juce::Rectangle<int> target (strip.getX() + arrowStart, strip.getY(),
                                        juce::jmax (0, strip.getWidth() - arrowStart), strip.getHeight());
 
+    auto focusReturn = std::make_unique<WindowFocusReturn> (this);
     auto& callOut = juce::CallOutBox::launchAsynchronously (std::move (tools), target, unitPanel);
+    WindowFocusReturn::handBackWhenHidden (std::move (focusReturn), callOut);
     callOut.setAlpha (toolsCallOutAlpha);
     toolsCallOut = &callOut;
 }

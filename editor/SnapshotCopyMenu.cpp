@@ -1,6 +1,7 @@
 #include "editor/SnapshotCopyMenu.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "views/WindowFocusReturn.h"
 
 juce::PopupMenu SnapshotCopyMenu::createMenu (int snapshotIndex)
 {
@@ -27,8 +28,11 @@ void SnapshotCopyMenu::show (KerfmillAudioProcessorEditor& editor, int snapshotI
                              .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
 
     juce::Component::SafePointer<KerfmillAudioProcessorEditor> safeEditor (&editor);
-    createMenu (snapshotIndex).showMenuAsync (options, [safeEditor, snapshotIndex] (int result)
+    auto focusReturn = std::make_shared<WindowFocusReturn> (&editor);
+    createMenu (snapshotIndex).showMenuAsync (options, [safeEditor, snapshotIndex, focusReturn] (int result)
     {
+        focusReturn->handBack();
+
         // The processor may be gone with the window: act only while the editor is there.
         if (safeEditor != nullptr)
             handleMenuResult (safeEditor->getProcessor(), snapshotIndex, result);

@@ -4,7 +4,7 @@
 
 namespace
 {
-    /** A toggle button is on from this plain value up. */
+    /** A toggle button is on from this plain value of its 0..1 switch up. */
     constexpr float buttonOnFrom = 0.5f;
 
     juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& state, const juce::String& id)
@@ -93,11 +93,17 @@ void WindowAttachment::beginEdit (Edit kind)
         return;
 
     editHeld = kind == Edit::held;
-    if (! editHeld)
-        return;
+    auto* history = dynamic_cast<StateUndoManager*> (state.undoManager);
 
-    if (auto* history = dynamic_cast<StateUndoManager*> (state.undoManager))
-        history->pressBegan();
+    if (! editHeld)
+    {
+        if (history != nullptr)
+            history->actionBegan (&control);
+        return;
+    }
+
+    if (history != nullptr)
+        history->pressBegan (&control);
 
     if (opens == GestureOpens::atPress)
         openGesture();
@@ -233,6 +239,9 @@ WindowButtonAttachment::WindowButtonAttachment (juce::AudioProcessorValueTreeSta
     : WindowAttachment (s, parameterId, buttonToUse, gestureOpens),
       button (buttonToUse)
 {
+    // follow() reads, and buttonClicked() writes, the plain values of a 0..1 switch.
+    jassert (getParameter().getNormalisableRange().start == 0.0f && getParameter().getNormalisableRange().end == 1.0f);
+
     showParameter();
     button.addListener (this);
 }

@@ -15,7 +15,9 @@
       change, or from the press, to the release, and one step of the undo history
       (StateUndoManager::pressBegan); a single action (a click, a choice, a wheel turn, a key, a
       double click) is one complete gesture around its change, which the history groups with the
-      edits around it by time. An edit that changes nothing tells the host nothing.
+      edits around it by time, and with the press of the same control just before it (a double
+      click's reset joins the step of its first click). An edit that changes nothing tells the
+      host nothing.
 
     getBoundParameterId tells which parameter a control is bound to, for whatever walks the
     window. Message thread. */
@@ -131,8 +133,9 @@ private:
 };
 
 //==============================================================================
-/** A toggle button: on from half the range up. Each click is an action, unless an edit its
-    owner began is open (a painted grid row holds its steps until the release). */
+/** A toggle button, bound to a 0..1 switch: on from the plain value 0.5 up, and a click sets 1
+    (on) or 0 (off). Each click is an action, unless an edit its owner began is open (a painted
+    grid row holds its steps until the release). */
 class WindowButtonAttachment : public WindowAttachment,
                                private juce::Button::Listener
 {

@@ -1,5 +1,6 @@
 #include "editor/ZvPluginMenuPanel.h"
 #include "lookandfeel/ZvScale.h"
+#include "views/WindowFocusReturn.h"
 
 namespace
 {
@@ -82,6 +83,11 @@ ZvPluginMenuPanel::ZvPluginMenuPanel()
 
     // The version only shows text: clicks on it reach the bar.
     versionLabel.setInterceptsMouseClicks (false, false);
+
+    // These open a menu or a dialog: the focus stays where it was, so a Return after it closes
+    // does not open it again.
+    for (auto* opener : { &menuButton, &presetButton, &saveButton, &saveAsButton })
+        WindowFocusReturn::clickLeavesFocus (*opener);
 
     handOn (menuButton, Command::openMainMenu);
     handOn (presetButton, Command::openPresetMenu);

@@ -1,7 +1,7 @@
 #include "views/DialogFocus.h"
 #include "platform/FocusedWindow.h"
 
-DialogFocus::DialogFocus (juce::Component& d, juce::Component* b) : dialog (d), beneath (b)
+DialogFocus::DialogFocus (juce::Component& d, juce::Component* b) : dialog (d), beneath (b), focusInWindow (b)
 {
     dialog.addComponentListener (this);
 }
@@ -27,6 +27,8 @@ void DialogFocus::handBack()
     // Only the dialog's own focus moves: one that went to another program stays there.
     if (peer != nullptr && windowPeer != nullptr && windowPeer != peer && peer->isFocused())
         windowPeer->grabFocus();
+
+    focusInWindow.handBack();
 }
 
 void DialogFocus::componentVisibilityChanged (juce::Component&)

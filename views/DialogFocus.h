@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "views/WindowFocusReturn.h"
 
 /** The keyboard focus of one of the plug-in's dialogs: a top-level window shown over another
     window of the plug-in (the window beneath). Message thread.
@@ -17,7 +17,9 @@
     When the dialog goes, the focus goes back to the window beneath first (if the dialog has
     it), so it never rests on a window that is vanishing: on losing the focus, the framework
     asks the server about the window that took it, and a request about a window already gone
-    fails. Owners call handBack() before they hide the dialog; deleting this does it too. */
+    fails. Inside that window it goes back where it was when the dialog was made, or to the
+    window itself (WindowFocusReturn). Owners call handBack() before they hide the dialog;
+    deleting this does it too. */
 class DialogFocus : private juce::ComponentListener,
                     private juce::Timer
 {
@@ -40,6 +42,8 @@ private:
 
     juce::Component& dialog;
     juce::Component::SafePointer<juce::Component> beneath;
+    // Made before the dialog shows: where the focus was in the window beneath.
+    WindowFocusReturn focusInWindow;
     juce::uint32 shownAtMs = 0;
     bool hasShown = false;
 

@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "lookandfeel/ZvScale.h"
+#include "views/WindowFocusReturn.h"
 
 namespace
 {
@@ -93,6 +94,8 @@ ZvFileBrowser::ZvFileBrowser (const juce::String&, juce::Value lastSampleFolder)
 
     changeRootButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     changeRootButton.onClick = [this] { changeRootClicked(); };
+    // It opens a chooser: a Return after it closes must not open it again.
+    WindowFocusReturn::clickLeavesFocus (changeRootButton);
     upButton.onClick = [this] { upClicked(); };
 
     setOpaque (true);

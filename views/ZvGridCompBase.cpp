@@ -1,4 +1,5 @@
 #include "views/ZvGridCompBase.h"
+#include "views/WindowFocusReturn.h"
 
 namespace
 {
@@ -18,7 +19,13 @@ namespace
     const juce::Colour comboOutline { 0xff6e6a69 };
 }
 
-ZvGridCompBase::ZvGridCompBase (LabelInset inset) : labelInset (inset) {}
+ZvGridCompBase::ZvGridCompBase (LabelInset inset) : labelInset (inset)
+{
+    // A row takes the mouse for its controls: a click on it leaves the keyboard focus where it
+    // was, rather than on the row's first control that takes keys (a picker's box, which a
+    // Return would open).
+    WindowFocusReturn::clickLeavesFocus (*this);
+}
 
 ZvGridCompBase::~ZvGridCompBase() = default;
 

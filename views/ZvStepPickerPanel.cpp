@@ -1,5 +1,6 @@
 #include "views/ZvStepPickerPanel.h"
 #include "editor/PluginEditor.h"
+#include "views/WindowFocusReturn.h"
 
 ZvStepPickerPanel::ZvStepPickerPanel (juce::ComboBox& box, std::shared_ptr<juce::LookAndFeel> buttonLookAndFeel,
                                       const juce::StringArray& names, Grid gridToUse, ButtonColours colours,
@@ -98,7 +99,9 @@ void ZvStepPickerPanel::launch (juce::ComboBox& box, std::unique_ptr<juce::Compo
     content->setSize (width, (int) ((float) width * heightOfWidth));
 
     const auto target = editor->getLocalArea (&box, box.getLocalBounds());
+    auto focusReturn = std::make_unique<WindowFocusReturn> (editor);
     auto& launched = juce::CallOutBox::launchAsynchronously (std::move (content), target, editor);
+    WindowFocusReturn::handBackWhenHidden (std::move (focusReturn), launched);
     launched.setColour (juce::BubbleComponent::backgroundColourId, background);
     launched.setColour (juce::BubbleComponent::outlineColourId, outline);
     callOut = &launched;

@@ -8,7 +8,9 @@
 #include "support/HostStateBlocks.h"
 #include "support/TestHelpers.h"
 #include "support/WrapperRulesHost.h"
+#include "views/Kerfmill_GridSeqMain.h"
 #include "views/ZvStepPickerPanel.h"
+#include <algorithm>
 #include <map>
 #include <set>
 #include <thread>
@@ -221,6 +223,108 @@ TEST (HostHears, TheHostsOwnChangeDuringAGestureOfTheWindowIsNotEchoed)
     EXPECT_FALSE (host.heard.contains (echo)) << host.heard.joinIntoString (", ");
     EXPECT_EQ (host.heardOf (ParamIndex::grooveAmount)[0], "begin p84");
     EXPECT_EQ (host.heardOf (ParamIndex::grooveAmount).strings.getLast(), "end p84");
+}
+
+//==============================================================================
+namespace
+{
+    /** Every call a host's listener gets, from whichever thread, with the thread it came from. */
+    struct EveryCallHeard : juce::AudioProcessorListener
+    {
+        explicit EveryCallHeard (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+        ~EveryCallHeard() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            take ("p" + juce::String (index) + "=" + juce::String (value));
+        }
+
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { take ("begin p" + juce::String (index)); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { take ("end p" + juce::String (index)); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        /** What parameter `index` was heard of, in order, and whether all of it came on `thread`. */
+        std::pair<juce::StringArray, bool> of (int index, std::thread::id thread) const
+        {
+            const juce::ScopedLock sl (lock);
+            const auto name = "p" + juce::String (index);
+            juce::StringArray heard;
+            bool onThread = true;
+            for (const auto& [what, from] : calls)
+            {
+                if (what == "begin " + name || what == "end " + name || what.startsWith (name + "="))
+                {
+                    heard.add (what);
+                    onThread = onThread && from == thread;
+                }
+            }
+            return { heard, onThread };
+        }
+
+        size_t size() const
+        {
+            const juce::ScopedLock sl (lock);
+            return calls.size();
+        }
+
+    private:
+        void take (const juce::String& what)
+        {
+            const juce::ScopedLock sl (lock);
+            calls.emplace_back (what, std::this_thread::get_id());
+        }
+
+        juce::AudioProcessor& processor;
+        juce::CriticalSection lock;
+        std::vector<std::pair<juce::String, std::thread::id>> calls;
+    };
+}
+
+// The host closes the window while the user holds a press on the Shuffle knob, on a level bar
+// and on an on/off step of the grid (the rows hold their steps' gestures until the release):
+// every gesture ends for the host within the close, on the thread that closes it.
+// Nothing of the window's is left for a later turn of the message loop, which the framework's
+// VST3 wrapper runs on a thread of its own once the last view has gone (a host hears edit calls
+// only on its UI thread).
+TEST (HostHears, GesturesTheWindowHoldsEndWithinItsCloseOnTheClosingThread)
+{
+    WindowRig rig;
+    EveryCallHeard host (rig.processor);
+    auto& grid = *findChild<Kerfmill_GridSeqMain> (*rig.editor);
+    auto& bars = grid.levRow;
+    constexpr int step = 5;
+    const auto bar = ParamIndex::volStep + step;
+    const auto onOff = ParamIndex::onOffStep + step;
+    const auto barAt = [&] (float fromTop)
+    {
+        const auto& b = *bars.steps[step];
+        return juce::Point<float> ((float) b.getBounds().getCentreX(), (float) b.getY() + fromTop * (float) b.getHeight());
+    };
+
+    rig.press();
+    rig.dragBy (-30.0f);
+    bars.mouseDown (makeMouseEvent (bars, barAt (0.2f)));
+    bars.mouseDrag (makeMouseEvent (bars, barAt (0.7f), juce::ModifierKeys::leftButtonModifier, 1, true, barAt (0.2f)));
+    grid.onOffRow.mouseDown (makeMouseEvent (grid.onOffRow, grid.onOffRow.getStepBounds().getRectangle (step).toFloat().getCentre()));
+
+    const auto closing = std::this_thread::get_id();
+    const auto held = { (int) ParamIndex::grooveAmount, bar, onOff };
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        return std::all_of (held.begin(), held.end(), [&] (int index) { return host.of (index, closing).first.contains ("begin p" + juce::String (index)); });
+    }));
+
+    rig.editor.reset();
+    for (const auto index : held)
+    {
+        const auto [heard, onClosingThread] = host.of (index, closing);
+        EXPECT_TRUE (isOneGesture (heard, index)) << "parameter " << index << " as the close returned: " << heard.joinIntoString (", ");
+        EXPECT_TRUE (onClosingThread) << "parameter " << index;
+    }
+
+    const auto heardAtClose = host.size();
+    pumpFor (100);
+    EXPECT_EQ (host.size(), heardAtClose) << "the window's edits reached the host after its close";
 }
 
 //==============================================================================

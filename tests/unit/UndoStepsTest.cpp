@@ -177,3 +177,90 @@ TEST (UndoSteps, QuickEditsOutsideAPressGroupUntilTheQuietTimePasses)
     EXPECT_TRUE (rig.undoUntil ([&] { return rig.plain (ParamIndex::grooveAmount) == beforeQuickTurns; }))
         << rig.plain (ParamIndex::grooveAmount);
 }
+
+// A double click resets a control to its default: its first click may already have moved the
+// control (a bar or a slider takes the pointer's place), yet the whole double click is one
+// gesture, and one step undoes it back to the value before it. The clicks come apart as a
+// user's do, with the quiet time passing between them.
+TEST (UndoSteps, ADoubleClickIsOneStepWithTheClickThatBeganIt)
+{
+    struct Case
+    {
+        const char* what;
+        int index;
+        float before, reset;
+        std::function<juce::Component& (UndoRig&)> target;
+        std::function<juce::Point<float> (UndoRig&)> at;   // where the double click lands, away from both values
+    };
+
+    const Case cases[] = {
+        { "a level bar", ParamIndex::volStep + 6, 0.1f, 1.0f,
+          [] (UndoRig& rig) -> juce::Component& { return rig.grid().levRow; },
+          [] (UndoRig& rig)
+          {
+              const auto& bar = *rig.grid().levRow.steps[6];
+              return juce::Point<float> ((float) bar.getBounds().getCentreX(), (float) bar.getY() + 0.3f * (float) bar.getHeight());
+          } },
+        { "Width", ParamIndex::outWidth, 0.3f, 1.0f,
+          [] (UndoRig& rig) -> juce::Component& { return rig.widthSlider(); },
+          [] (UndoRig& rig) { return rig.widthSlider().getLocalBounds().toFloat().getRelativePoint (0.85f, 0.5f); } },
+        { "Shuffle", ParamIndex::grooveAmount, 0.4f, 0.0f,
+          [] (UndoRig& rig) -> juce::Component& { return rig.strip().shuffleKnob; },
+          [] (UndoRig& rig) { return rig.strip().shuffleKnob.getLocalBounds().toFloat().getCentre(); } },
+    };
+
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    constexpr int betweenClicksMs = 2 * KerfmillAudioProcessor::undoTransactionDelayMs;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        UndoRig rig;
+        rig.processor->setValueToValueTree (c.index, c.before);
+        rig.letTimePass (c.index);
+
+        auto& target = c.target (rig);
+        const auto at = c.at (rig);
+        click (target, at);
+        const auto releasedAt = juce::Time::getMillisecondCounterHiRes();
+        pumpFor (betweenClicksMs);
+        const auto apartMs = juce::Time::getMillisecondCounterHiRes() - releasedAt;
+        target.mouseDown (makeMouseEvent (target, at, left, 2));
+        target.mouseUp (makeMouseEvent (target, at, {}, 2));
+        target.mouseDoubleClick (makeMouseEvent (target, at, left, 2));
+        rig.letTimePass (c.index);
+        ASSERT_NEAR (rig.plain (c.index), c.reset, 1.0e-4f) << "the double click did not reset the control";
+
+        // A machine too busy to let the second click follow within the double-click time proves
+        // nothing either way.
+        if (apartMs >= juce::MouseEvent::getDoubleClickTimeout() * 0.8)
+            GTEST_SKIP() << "the clicks came " << apartMs << " ms apart on this busy machine";
+
+        EXPECT_TRUE (rig.undoUntil ([&] { return std::abs (rig.plain (c.index) - c.before) < 1.0e-4f; }))
+            << rig.plain (c.index) << " after one undo, " << c.before << " before the double click";
+    }
+}
+
+// The step a click leaves open for a double click is that control's alone: a click on the next
+// bar right after it is a step of its own.
+TEST (UndoSteps, AClickOnAnotherControlRightAfterAClickIsAStepOfItsOwn)
+{
+    UndoRig rig;
+    auto& row = rig.grid().levRow;
+    const auto barAt = [&] (int step)
+    {
+        const auto& bar = *row.steps[step];
+        return juce::Point<float> ((float) bar.getBounds().getCentreX(), (float) bar.getY() + 0.3f * (float) bar.getHeight());
+    };
+
+    click (row, barAt (2));
+    pumpFor (2 * KerfmillAudioProcessor::undoTransactionDelayMs);
+    click (row, barAt (3));
+    rig.letTimePass (ParamIndex::volStep + 3);
+    const auto clicked = rig.plain (ParamIndex::volStep + 2);
+    ASSERT_NE (clicked, 1.0f);
+    ASSERT_EQ (rig.plain (ParamIndex::volStep + 3), clicked);
+
+    EXPECT_TRUE (rig.undoUntil ([&] { return rig.plain (ParamIndex::volStep + 3) == 1.0f; }));
+    EXPECT_EQ (rig.plain (ParamIndex::volStep + 2), clicked) << "one undo took back both clicks";
+}
