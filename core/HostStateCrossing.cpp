@@ -51,12 +51,7 @@ void HostStateCrossing::changeState (const std::function<void()>& change, Tellin
     }
 
     // Declared first, so that it ends last: the host hears of the change once the lock is free.
-    struct HostReportsHeld
-    {
-        explicit HostReportsHeld (MessageThreadOwner& o) : owner (o) { owner.holdHostReports (true); }
-        ~HostReportsHeld() { owner.holdHostReports (false); }
-        MessageThreadOwner& owner;
-    } held (messageThreadOwner);
+    const ScopedHostReportsHold held (messageThreadOwner);
 
     const juce::ScopedValueSetter<int> depth (changeDepth, 1);
     const juce::ScopedValueSetter<bool> hostSet (hostSetInChange, false);
@@ -224,12 +219,7 @@ std::unique_ptr<HostStateImage::Load> HostStateCrossing::play (ReadState& state)
     const auto selected = owner.snapshotSelectedBy (stored.parameters[(size_t) ParamIndex::patternSnap]);
 
     {
-        struct StepWriteTarget
-        {
-            StepWriteTarget (AnyThreadOwner& o, int snapshot) : owner (o) { owner.setStepWriteTarget (snapshot); }
-            ~StepWriteTarget() { owner.setStepWriteTarget (-1); }
-            AnyThreadOwner& owner;
-        } target (owner, selected);
+        const Kerfmill_TrigSeq::ScopedWriteTarget target (owner.getSequencer(), selected);
 
         const bool keepOutput = ! initialLoad && owner.isOutputLocked();
         for (int k = 0; k < ParamIndex::numParams; ++k)
