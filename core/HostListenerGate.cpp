@@ -1,4 +1,5 @@
 #include "core/HostListenerGate.h"
+#include "platform/MessageThreadRecord.h"
 
 HostListenerGate::HostListenerGate (juce::AudioProcessor& p) : processor (p)
 {
@@ -9,7 +10,7 @@ HostListenerGate::~HostListenerGate()
     cancelPendingUpdate();
 
     // A gesture the window began is ended for the host too, while its listeners are still here.
-    if (juce::MessageManager::existsAndIsCurrentThread() && holdDepth == 0)
+    if (MessageThreadRecord::checkCurrentThread() && holdDepth == 0)
         deliverWaiting();
 }
 
@@ -88,9 +89,11 @@ void HostListenerGate::audioProcessorParameterChangeGestureEnd (juce::AudioProce
 
 void HostListenerGate::arrive (Event event, float newValue)
 {
-    // Reads the framework's message-thread id: no lock, no allocation (the audio thread comes
-    // here with every automated parameter). The counts and the list belong to the message thread.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // Another thread learns it is one without a lock, and the call to the listeners allocates
+    // nothing (the audio thread comes here with every automated parameter). The counts and the
+    // list belong to the message thread, which brought the record of it up to date as it
+    // entered any of them (hold, ScopedMute, ScopedHostCall, ScopedWindowEdit).
+    if (! MessageThreadRecord::isCurrentThread())
     {
         deliver (event, newValue);
         return;
@@ -246,9 +249,16 @@ void HostListenerGate::handleAsyncUpdate()
 }
 
 //==============================================================================
+void HostListenerGate::enterOnMessageThread() noexcept
+{
+    // Asked of the framework: the reports made inside find the record naming this thread.
+    [[maybe_unused]] const auto onMessageThread = MessageThreadRecord::checkCurrentThread();
+    jassert (onMessageThread);
+}
+
 void HostListenerGate::hold()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    enterOnMessageThread();
     ++holdDepth;
 }
 
@@ -266,7 +276,7 @@ void HostListenerGate::release()
 //==============================================================================
 HostListenerGate::ScopedMute::ScopedMute (HostListenerGate& g) : gate (g)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    enterOnMessageThread();
     ++gate.muteDepth;
 }
 
@@ -276,7 +286,7 @@ HostListenerGate::ScopedMute::~ScopedMute()
 }
 
 HostListenerGate::ScopedHostCall::ScopedHostCall (HostListenerGate& g)
-    : gate (g), counted (juce::MessageManager::existsAndIsCurrentThread())
+    : gate (g), counted (MessageThreadRecord::checkCurrentThread())
 {
     if (counted)
         ++gate.hostCallDepth;
@@ -294,7 +304,7 @@ HostListenerGate::ScopedHostCall::~ScopedHostCall()
 
 HostListenerGate::ScopedWindowEdit::ScopedWindowEdit (HostListenerGate& g) : gate (g)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    enterOnMessageThread();
     ++gate.windowEditDepth;
 }
 

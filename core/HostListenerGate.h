@@ -52,8 +52,9 @@
     What waits is handed over in order, with each parameter's value as it stands then; one report
     per parameter until a gesture of it comes between, and one report of changes of the rest.
 
-    Calls from other threads pass at once, without locking or allocating. Listeners are added and
-    removed on any thread but the audio thread. */
+    Calls from other threads pass at once: the gate knows they come from another thread without
+    taking a lock (MessageThreadRecord), and hands them on without locking or allocating.
+    Listeners are added and removed on any thread but the audio thread. */
 class HostListenerGate : public juce::AudioProcessorListener,
                          private juce::AsyncUpdater
 {
@@ -162,6 +163,10 @@ private:
         bool windowValue = false;
         float valueSet = 0.0f;
     };
+
+    /** Message thread: brings the record of the message thread up to date as the gate's state
+        is entered, so the reports made inside know where they come from. */
+    static void enterOnMessageThread() noexcept;
 
     /** Any thread. */
     void arrive (Event event, float newValue);

@@ -1,4 +1,5 @@
 #include "core/HostStateCrossing.h"
+#include "platform/MessageThreadRecord.h"
 
 //==============================================================================
 HostStateCrossing::HostStateCrossing (AnyThreadOwner& o, MessageThreadOwner& m) : owner (o), messageThreadOwner (m)
@@ -33,7 +34,9 @@ bool HostStateCrossing::isStateElement (const juce::XmlElement& xml)
 //==============================================================================
 void HostStateCrossing::changeState (const std::function<void()>& change, Telling telling)
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // Asked of the framework, so the record of the message thread follows it for what the
+    // change reports.
+    if (! MessageThreadRecord::checkCurrentThread())
     {
         // The objects a change touches belong to the message thread: a change from elsewhere is
         // the caller's mistake, and runs as it would without a door.
@@ -109,7 +112,7 @@ void HostStateCrossing::setState (const void* data, int sizeInBytes)
 void HostStateCrossing::save (juce::XmlElement& xml)
 {
     // Within a change the lock is already this thread's, and the image takes the change so far.
-    if (juce::MessageManager::existsAndIsCurrentThread() && isChangingState())
+    if (MessageThreadRecord::checkCurrentThread() && isChangingState())
     {
         if (publisher != nullptr)
             publisher->publishRest();
@@ -140,7 +143,7 @@ void HostStateCrossing::apply (const juce::XmlElement& xml, bool setByHost)
     // What can be made of the element is made before the lock is taken.
     auto state = read (xml);
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (MessageThreadRecord::checkCurrentThread())
     {
         // One change: the window's objects are in line with the load before its controls hear
         // of it, and the host hears of a load the window made as edits once the lock is free
