@@ -44,25 +44,24 @@ void HostListenerGate::remove (juce::AudioProcessorListener* listener)
 }
 
 //==============================================================================
+bool HostListenerGate::RouteRow::covers (const Circumstances& c) const noexcept
+{
+    if (fromMessageThread != c.onMessageThread || (kinds & (1 << (int) c.kind)) == 0)
+        return false;
+
+    const auto present = (c.insideHostCall ? insideAHostCall : 0) | (c.changeHoldsLock ? aChangeHoldsTheLock : 0)
+                       | (c.windowEdit ? aWindowEdit : 0) | (c.muted ? mutedForTheWindow : 0);
+    return (present & needs) == needs;
+}
+
 HostListenerGate::Route HostListenerGate::route (const Circumstances& c) noexcept
 {
-    // Rows 1 to 7 of the table in the class comment, in order.
-    if (! c.onMessageThread)
-        return Route::now;
+    for (const auto& row : routeTable)
+        if (row.covers (c))
+            return row.route;
 
-    if (c.kind == Kind::parameterChanged && c.muted)
-        return Route::drop;
-
-    if (c.changeHoldsLock)
-        return Route::hold;
-
-    const auto windowsOwn = c.kind == Kind::gestureBegin || c.kind == Kind::gestureEnd || c.windowEdit;
-    if (windowsOwn)
-        return Route::nextTurn;
-
-    if (c.insideHostCall && c.kind != Kind::parameterChanged)
-        return Route::nextTurn;
-
+    // The last rows cover every event from either side.
+    jassertfalse;
     return Route::now;
 }
 
@@ -216,7 +215,7 @@ void HostListenerGate::deliverWaiting()
 
             // The host (or its automation) has set another value since the window set this one:
             // reported now, it would come back to the host as an edit of the host's own value
-            // (row 8 of the table).
+            // (the rule of the hand-over beside the table).
             if (event.windowValue && value != event.valueSet)
                 continue;
         }
