@@ -1,4 +1,5 @@
 #include "core/HostListenerGate.h"
+#include "platform/MessageThreadRecord.h"
 
 HostListenerGate::HostListenerGate (juce::AudioProcessor& p) : processor (p)
 {
@@ -9,7 +10,7 @@ HostListenerGate::~HostListenerGate()
     cancelPendingUpdate();
 
     // A gesture the window began is ended for the host too, while its listeners are still here.
-    if (juce::MessageManager::existsAndIsCurrentThread() && holdDepth == 0)
+    if (MessageThreadRecord::checkCurrentThread() && holdDepth == 0)
         deliverWaiting();
 }
 
@@ -43,25 +44,24 @@ void HostListenerGate::remove (juce::AudioProcessorListener* listener)
 }
 
 //==============================================================================
+bool HostListenerGate::RouteRow::covers (const Circumstances& c) const noexcept
+{
+    if (fromMessageThread != c.onMessageThread || (kinds & (1 << (int) c.kind)) == 0)
+        return false;
+
+    const auto present = (c.insideHostCall ? insideAHostCall : 0) | (c.changeHoldsLock ? aChangeHoldsTheLock : 0)
+                       | (c.windowEdit ? aWindowEdit : 0) | (c.muted ? mutedForTheWindow : 0);
+    return (present & needs) == needs;
+}
+
 HostListenerGate::Route HostListenerGate::route (const Circumstances& c) noexcept
 {
-    // Rows 1 to 7 of the table in the class comment, in order.
-    if (! c.onMessageThread)
-        return Route::now;
+    for (const auto& row : routeTable)
+        if (row.covers (c))
+            return row.route;
 
-    if (c.kind == Kind::parameterChanged && c.muted)
-        return Route::drop;
-
-    if (c.changeHoldsLock)
-        return Route::hold;
-
-    const auto windowsOwn = c.kind == Kind::gestureBegin || c.kind == Kind::gestureEnd || c.windowEdit;
-    if (windowsOwn)
-        return Route::nextTurn;
-
-    if (c.insideHostCall && c.kind != Kind::parameterChanged)
-        return Route::nextTurn;
-
+    // The last rows cover every event from either side.
+    jassertfalse;
     return Route::now;
 }
 
@@ -88,9 +88,11 @@ void HostListenerGate::audioProcessorParameterChangeGestureEnd (juce::AudioProce
 
 void HostListenerGate::arrive (Event event, float newValue)
 {
-    // Reads the framework's message-thread id: no lock, no allocation (the audio thread comes
-    // here with every automated parameter). The counts and the list belong to the message thread.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // Another thread learns it is one without a lock, and the call to the listeners allocates
+    // nothing (the audio thread comes here with every automated parameter). The counts and the
+    // list belong to the message thread, which brought the record of it up to date as it
+    // entered any of them (hold, ScopedMute, ScopedHostCall, ScopedWindowEdit).
+    if (! MessageThreadRecord::isCurrentThread())
     {
         deliver (event, newValue);
         return;
@@ -213,7 +215,7 @@ void HostListenerGate::deliverWaiting()
 
             // The host (or its automation) has set another value since the window set this one:
             // reported now, it would come back to the host as an edit of the host's own value
-            // (row 8 of the table).
+            // (the rule of the hand-over beside the table).
             if (event.windowValue && value != event.valueSet)
                 continue;
         }
@@ -246,9 +248,16 @@ void HostListenerGate::handleAsyncUpdate()
 }
 
 //==============================================================================
+void HostListenerGate::enterOnMessageThread() noexcept
+{
+    // Asked of the framework: the reports made inside find the record naming this thread.
+    [[maybe_unused]] const auto onMessageThread = MessageThreadRecord::checkCurrentThread();
+    jassert (onMessageThread);
+}
+
 void HostListenerGate::hold()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    enterOnMessageThread();
     ++holdDepth;
 }
 
@@ -266,7 +275,7 @@ void HostListenerGate::release()
 //==============================================================================
 HostListenerGate::ScopedMute::ScopedMute (HostListenerGate& g) : gate (g)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    enterOnMessageThread();
     ++gate.muteDepth;
 }
 
@@ -276,7 +285,7 @@ HostListenerGate::ScopedMute::~ScopedMute()
 }
 
 HostListenerGate::ScopedHostCall::ScopedHostCall (HostListenerGate& g)
-    : gate (g), counted (juce::MessageManager::existsAndIsCurrentThread())
+    : gate (g), counted (MessageThreadRecord::checkCurrentThread())
 {
     if (counted)
         ++gate.hostCallDepth;
@@ -294,7 +303,7 @@ HostListenerGate::ScopedHostCall::~ScopedHostCall()
 
 HostListenerGate::ScopedWindowEdit::ScopedWindowEdit (HostListenerGate& g) : gate (g)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    enterOnMessageThread();
     ++gate.windowEditDepth;
 }
 

@@ -18,42 +18,17 @@
     that reaches it while the host is inside a call of its own (its state set), so nothing that
     waits here is handed over then.
 
-    When the host hears of an event, and why. route() decides rows 1 to 7, in this order, from
-    what the event is and where it comes from (Circumstances); row 8 is the one thing decided
-    when the waiting events are handed over, by deliverWaiting().
-
-    |   | where the event comes from               | what         | route    | when the host hears it
-    |---|------------------------------------------|--------------|----------|------------------------------------------
-    | 1 | another thread: automation on the audio  | anything     | now      | at once, in the reporting call, which
-    |   | thread, a host's own thread              |              |          | takes no lock and allocates nothing
-    | 2 | the message thread, while the window's   | a value      | drop     | never: the host set it itself
-    |   | controls catch up with a state the host  |              |          |
-    |   | set (ScopedMute)                         |              |          |
-    | 3 | the message thread, while a change of    | anything     | hold     | when the outermost release() has freed
-    |   | the state holds the state lock (hold())  |              |          | the lock; at the turn after the host's
-    |   |                                          |              |          | call when released inside one
-    | 4 | the message thread: the window's         | a gesture, a | nextTurn | at the next turn, once the framework's
-    |   | controls (ScopedWindowEdit); only the    | value        |          | callback (under the parameter's listener
-    |   | window begins or ends gestures           |              |          | lock) has returned; after the host's
-    |   |                                          |              |          | call when one is under way
-    | 5 | the message thread, inside a host's own  | a gesture, a | nextTurn | at the turn after the call: the wrapper
-    |   | call (ScopedHostCall: its state set or   | change of    |          | drops what reaches it during its set
-    |   | get)                                     | the rest     |          |
-    | 6 | the message thread, inside a host's own  | a value      | now      | in the call: the host's own change
-    |   | call                                     |              |          |
-    | 7 | the message thread, anything else: the   | anything     | now      | at once, inside the framework's
-    |   | host's own change from its UI thread (a  |              |          | callback, where the wrapper knows it for
-    |   | window gesture open or not), a report    |              |          | the host's own and sends no echo
-    |   | outside any change                       |              |          |
-    | 8 | hand-over (deliverWaiting): a value the  | a value      |          | left out: the host would take it for an
-    |   | window set and the host has replaced     |              |          | edit of its own value
-    |   | since                                    |              |          |
+    When the host hears of an event, and why, is one table: routeTable, whose rows route() takes
+    in order. One more rule applies as the waiting events are handed over (deliverWaiting): a
+    value the window set that the host (or its automation) has replaced since is left out, as
+    the host would take it for an edit of its own value.
 
     What waits is handed over in order, with each parameter's value as it stands then; one report
     per parameter until a gesture of it comes between, and one report of changes of the rest.
 
-    Calls from other threads pass at once, without locking or allocating. Listeners are added and
-    removed on any thread but the audio thread. */
+    Calls from other threads pass at once: the gate knows they come from another thread without
+    taking a lock (MessageThreadRecord), and hands them on without locking or allocating.
+    Listeners are added and removed on any thread but the audio thread. */
 class HostListenerGate : public juce::AudioProcessorListener,
                          private juce::AsyncUpdater
 {
@@ -95,7 +70,74 @@ public:
         bool muted = false;
     };
 
-    /** Where an event goes: the table in the class comment, row by row. */
+    /** One row of the table: the events it covers and where they go. */
+    struct RouteRow
+    {
+        /** The row covers events reported on the message thread; otherwise those from other
+            threads. */
+        bool fromMessageThread;
+        /** The kinds of event it covers (aValue, aGesture...). */
+        int kinds;
+        /** The circumstances that must all hold: bits of the Need values. */
+        int needs;
+        Route route;
+
+        bool covers (const Circumstances& circumstances) const noexcept;
+    };
+
+    /** The kinds of event a row covers: one bit per Kind, in its order. */
+    static constexpr int aValue = 1 << (int) Kind::parameterChanged;
+    static constexpr int aChangeOfTheRest = 1 << (int) Kind::processorChanged;
+    static constexpr int aGesture = 1 << (int) Kind::gestureBegin | 1 << (int) Kind::gestureEnd;
+    static constexpr int anything = aValue | aChangeOfTheRest | aGesture;
+    static constexpr int anythingButAValue = anything & ~aValue;
+
+    /** Circumstances a row needs (Circumstances' switches of the same names). */
+    enum Need : int
+    {
+        nothing = 0,
+        insideAHostCall = 1 << 0,
+        aChangeHoldsTheLock = 1 << 1,
+        aWindowEdit = 1 << 2,
+        mutedForTheWindow = 1 << 3
+    };
+
+    /** When the host hears of an event: route() takes the first row that covers it.
+
+        1. Another thread (automation on the audio thread, a host's own thread): at once, in the
+           reporting call, which takes no lock and allocates nothing.
+        2. A value on the message thread while the window's controls catch up with a state the
+           host set (ScopedMute): never, the host set it itself.
+        3. The message thread while a change of the state holds the state lock (hold()): once
+           the outermost release() has freed the lock; at the turn after the host's call when
+           released inside one.
+        4. A gesture on the message thread (only the window begins or ends gestures): at the next
+           turn, after the host's call when one is under way.
+        5. Anything the message thread reports during an edit of the window's controls
+           (ScopedWindowEdit), a change of the rest included: at the next turn, once the
+           framework's callback (which runs under the parameter's listener lock) has returned;
+           after the host's call when one is under way.
+        6. A gesture or a change of the rest inside a host's own call on the message thread
+           (ScopedHostCall: its state set or get): at the turn after the call, as the wrapper
+           drops what reaches it during its set.
+        7. A value inside a host's own call: in the call, as it is the host's own change.
+        8. Anything else on the message thread (the host's own change from its UI thread, a
+           gesture of the window's open or not; a report outside any change): at once, inside
+           the framework's callback, where the wrapper knows it for the host's own and sends no
+           echo. */
+    static constexpr std::array<RouteRow, 8> routeTable {{
+        //  from the message thread  what                needs                Route
+        { false,                     anything,           nothing,             Route::now },      // 1
+        { true,                      aValue,             mutedForTheWindow,   Route::drop },     // 2
+        { true,                      anything,           aChangeHoldsTheLock, Route::hold },     // 3
+        { true,                      aGesture,           nothing,             Route::nextTurn }, // 4
+        { true,                      anything,           aWindowEdit,         Route::nextTurn }, // 5
+        { true,                      anythingButAValue,  insideAHostCall,     Route::nextTurn }, // 6
+        { true,                      aValue,             insideAHostCall,     Route::now },      // 7
+        { true,                      anything,           nothing,             Route::now }       // 8
+    }};
+
+    /** Where an event goes: the route of the first row of routeTable that covers it. */
     static Route route (const Circumstances& circumstances) noexcept;
 
     //==============================================================================
@@ -162,6 +204,10 @@ private:
         bool windowValue = false;
         float valueSet = 0.0f;
     };
+
+    /** Message thread: brings the record of the message thread up to date as the gate's state
+        is entered, so the reports made inside know where they come from. */
+    static void enterOnMessageThread() noexcept;
 
     /** Any thread. */
     void arrive (Event event, float newValue);

@@ -1,4 +1,5 @@
 #include "core/HostStateCrossing.h"
+#include "platform/MessageThreadRecord.h"
 
 //==============================================================================
 HostStateCrossing::HostStateCrossing (AnyThreadOwner& o, MessageThreadOwner& m) : owner (o), messageThreadOwner (m)
@@ -33,7 +34,9 @@ bool HostStateCrossing::isStateElement (const juce::XmlElement& xml)
 //==============================================================================
 void HostStateCrossing::changeState (const std::function<void()>& change, Telling telling)
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // Asked of the framework, so the record of the message thread follows it for what the
+    // change reports.
+    if (! MessageThreadRecord::checkCurrentThread())
     {
         // The objects a change touches belong to the message thread: a change from elsewhere is
         // the caller's mistake, and runs as it would without a door.
@@ -51,12 +54,7 @@ void HostStateCrossing::changeState (const std::function<void()>& change, Tellin
     }
 
     // Declared first, so that it ends last: the host hears of the change once the lock is free.
-    struct HostReportsHeld
-    {
-        explicit HostReportsHeld (MessageThreadOwner& o) : owner (o) { owner.holdHostReports (true); }
-        ~HostReportsHeld() { owner.holdHostReports (false); }
-        MessageThreadOwner& owner;
-    } held (messageThreadOwner);
+    const ScopedHostReportsHold held (messageThreadOwner);
 
     const juce::ScopedValueSetter<int> depth (changeDepth, 1);
     const juce::ScopedValueSetter<bool> hostSet (hostSetInChange, false);
@@ -114,7 +112,7 @@ void HostStateCrossing::setState (const void* data, int sizeInBytes)
 void HostStateCrossing::save (juce::XmlElement& xml)
 {
     // Within a change the lock is already this thread's, and the image takes the change so far.
-    if (juce::MessageManager::existsAndIsCurrentThread() && isChangingState())
+    if (MessageThreadRecord::checkCurrentThread() && isChangingState())
     {
         if (publisher != nullptr)
             publisher->publishRest();
@@ -145,7 +143,7 @@ void HostStateCrossing::apply (const juce::XmlElement& xml, bool setByHost)
     // What can be made of the element is made before the lock is taken.
     auto state = read (xml);
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (MessageThreadRecord::checkCurrentThread())
     {
         // One change: the window's objects are in line with the load before its controls hear
         // of it, and the host hears of a load the window made as edits once the lock is free
@@ -224,12 +222,7 @@ std::unique_ptr<HostStateImage::Load> HostStateCrossing::play (ReadState& state)
     const auto selected = owner.snapshotSelectedBy (stored.parameters[(size_t) ParamIndex::patternSnap]);
 
     {
-        struct StepWriteTarget
-        {
-            StepWriteTarget (AnyThreadOwner& o, int snapshot) : owner (o) { owner.setStepWriteTarget (snapshot); }
-            ~StepWriteTarget() { owner.setStepWriteTarget (-1); }
-            AnyThreadOwner& owner;
-        } target (owner, selected);
+        const Kerfmill_TrigSeq::ScopedWriteTarget target (owner.getSequencer(), selected);
 
         const bool keepOutput = ! initialLoad && owner.isOutputLocked();
         for (int k = 0; k < ParamIndex::numParams; ++k)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/HostReportsHold.h"
 #include "core/HostStateImage.h"
 #include "core/HostStatePublisher.h"
 #include "core/PluginStateXml.h"
 #include "core/StateBesideParameters.h"
+#include "engine/Kerfmill_TrigSeq.h"
 #include <array>
 #include <functional>
 #include <mutex>
@@ -76,9 +78,10 @@ public:
             snaps it. */
         virtual int snapshotSelectedBy (float selection) const = 0;
 
-        /** From here on the snapshot values this thread sets through the parameters land on
-            `snapshot`, whatever snapshot the audio thread selects meanwhile; -1 ends it. */
-        virtual void setStepWriteTarget (int snapshot) = 0;
+        /** The sequencer: the snapshot values a load sets through the parameters land on the
+            snapshot it selects (Kerfmill_TrigSeq::ScopedWriteTarget), whatever snapshot the audio
+            thread selects meanwhile. */
+        virtual Kerfmill_TrigSeq& getSequencer() = 0;
 
         /** Plays the mono switch and the slice points of `rest` at once and, when it names one,
             starts loading its sample; the sample load's ticket, or 0 for none. */

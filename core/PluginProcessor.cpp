@@ -1,6 +1,7 @@
 #include "core/PluginProcessor.h"
 #include "core/NumberText.h"
 #include "core/ProcessorStateOwner.h"
+#include "platform/MessageThreadRecord.h"
 
 namespace
 {
@@ -253,7 +254,8 @@ void KerfmillAudioProcessor::parameterChanged (const juce::String& id, float pla
 
     if (paramsReady.load() && ! isLoadingState.load())
     {
-        if (juce::MessageManager::existsAndIsCurrentThread())
+        // Another thread (the audio thread's automation) learns it is one without a lock.
+        if (MessageThreadRecord::isCurrentThread())
             restartEditTimers();
         else
             pendingEditTimers.store (true, std::memory_order_release);
@@ -293,7 +295,8 @@ juce::ValueTree KerfmillAudioProcessor::getSnapshotStateTree (int snapshot) cons
 
 void KerfmillAudioProcessor::requestSnapshotRecall (int snapshot) noexcept
 {
-    const auto withinChange = juce::MessageManager::existsAndIsCurrentThread() && stateCrossing.isChangingState();
+    // Known without a lock off the message thread: the audio thread's automation asks here.
+    const auto withinChange = MessageThreadRecord::isCurrentThread() && stateCrossing.isChangingState();
     snapshotRecalls.request (snapshot, withinChange);
 }
 
@@ -307,7 +310,7 @@ void KerfmillAudioProcessor::recallDueSnapshot()
 void KerfmillAudioProcessor::holdHostReports (bool shouldHold)
 {
     // Reports from other threads pass the gate at once: nothing of theirs waits.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    if (! MessageThreadRecord::checkCurrentThread())
         return;
 
     if (shouldHold)
@@ -444,6 +447,10 @@ void KerfmillAudioProcessor::timerCallback (int timerId)
             break;
 
         case audioThreadRequestTimer:
+            // The record of the message thread follows the framework's at least this often (the
+            // audio path reads it).
+            MessageThreadRecord::checkCurrentThread();
+
             // A load a host set and a recall asked for off the message thread change the state:
             // one change takes the load first (the writes journalled after it land on the trees
             // it brings), applies the journal's writes and recalls. Otherwise the journal's

@@ -103,11 +103,6 @@ int KerfmillAudioProcessor::StateOwner::snapshotSelectedBy (float selection) con
     return StepData::clampSnapshot ((int) plain);
 }
 
-void KerfmillAudioProcessor::StateOwner::setStepWriteTarget (int snapshot)
-{
-    processor.engine->getSequencer().setWriteTarget (snapshot < 0 ? Kerfmill_TrigSeq::noWriteTarget : snapshot);
-}
-
 int KerfmillAudioProcessor::StateOwner::playRest (const PluginStateXml::Rest& rest)
 {
     auto& sequencer = processor.engine->getSequencer();

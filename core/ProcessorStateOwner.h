@@ -30,7 +30,7 @@ public:
     bool beginLoad() override;
     void endLoad (bool initialLoad, bool outputLocked, int selectedSnapshot) override;
     int snapshotSelectedBy (float selection) const override;
-    void setStepWriteTarget (int snapshot) override;
+    Kerfmill_TrigSeq& getSequencer() override { return processor.engine->getSequencer(); }
     int playRest (const PluginStateXml::Rest& rest) override;
     StepData& getPatternStore() override { return processor.engine->getPatternStore(); }
     bool isProcessingSuspended() const override { return processor.isSuspended(); }

@@ -1,4 +1,5 @@
 #include "core/SnapshotRecallSchedule.h"
+#include "platform/MessageThreadRecord.h"
 
 SnapshotRecallSchedule::SnapshotRecallSchedule (int snapshots, std::function<void()> change)
     : numSnapshots (snapshots), runChange (std::move (change))
@@ -16,8 +17,9 @@ void SnapshotRecallSchedule::request (int snapshot, bool withinChange) noexcept
 
     // The message thread outside a change: a change of its own once the caller (the framework's
     // callback, a host's call) has returned. Within a change, the change settles it; elsewhere
-    // the owner's periodic turn.
-    if (! withinChange && juce::MessageManager::existsAndIsCurrentThread())
+    // the owner's periodic turn (another thread learns it is one without a lock, and posts
+    // nothing).
+    if (! withinChange && MessageThreadRecord::isCurrentThread())
         triggerAsyncUpdate();
 }
 

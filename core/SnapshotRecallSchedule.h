@@ -23,8 +23,9 @@
     thread while the save was read) is saved with the values its recall will set, so the state
     never names one snapshot with another's values.
 
-    request(), getDue(), isDue(), cancel(), getHeld() and hold(): any thread, lock- and
-    allocation-free. take(): the message thread. */
+    request(), getDue(), isDue(), cancel(), getHeld() and hold(): any thread; off the message
+    thread they take no lock and allocate nothing (request() knows which thread calls it through
+    MessageThreadRecord). take(): the message thread. */
 class SnapshotRecallSchedule : private juce::AsyncUpdater
 {
 public:

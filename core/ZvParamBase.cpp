@@ -48,9 +48,8 @@ void ZvValueTreeHandler::setValueToValueTree (int index, float plainValue)
 
     // The framework tells the host inside its callback, under the parameter's listener lock:
     // the host hears of it once that is released.
-    holdHostReports (true);
+    const ScopedHostReportsHold held (*this);
     set();
-    holdHostReports (false);
 }
 
 float ZvValueTreeHandler::plainValueAfterSetting (const juce::RangedAudioParameter& parameter, float plainValue)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ChangeDoor.h"
+#include "core/HostReportsHold.h"
 #include "core/Kerfmill_ParamProfile.h"
 #include "core/StateUndoManager.h"
 #include "engine/SnapshotParams.h"

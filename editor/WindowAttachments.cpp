@@ -51,7 +51,7 @@ WindowAttachment::WindowAttachment (juce::AudioProcessorValueTreeState& s, const
       parameter (parameterOf (s, parameterId)),
       control (controlToBind),
       opens (gestureOpens),
-      attachment (parameter, [this] (float value) { followParameter (value); }, nullptr)
+      attachment (parameter, [this] (float value) { followParameter (value); })
 {
     JUCE_ASSERT_MESSAGE_THREAD
     control.getProperties().set (boundParameterProperty, parameter.getParameterID());

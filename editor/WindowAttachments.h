@@ -1,12 +1,13 @@
 #pragma once
 
+#include "editor/ParameterFollower.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The one way a control of the window binds a host parameter: sliders, combo boxes and toggle
     buttons alike, wherever they sit (output panel, sequencer strip, snapshot buttons, step grid).
 
     - The control follows the parameter (host automation, snapshot recall, loads, undo) without
-      sending anything back; from another thread it follows at the message thread's next turn.
+      sending anything back; from another thread it follows within ParameterFollower's interval.
     - Every edit of the control is the window's own (ZvValueTreeHandler::runWindowEditOf): the
       host hears the gesture's begin, its values and its end, in that order, once the framework's
       callback has returned (HostListenerGate), and its own changes of the parameter meanwhile
@@ -78,8 +79,9 @@ private:
     juce::Component& control;
     const GestureOpens opens;
     // Reaches the parameter (gestures and values, without the framework's undo boundaries: the
-    // history's steps are StateUndoManager's) and calls followParameter.
-    juce::ParameterAttachment attachment;
+    // history's steps are StateUndoManager's) and calls followParameter, on the message thread;
+    // automation on the audio thread reaches it without a lock or an allocation.
+    ParameterFollower attachment;
 
     // Set while the control is brought to the parameter's value: its change is no edit.
     bool following = false;

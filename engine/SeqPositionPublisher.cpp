@@ -1,4 +1,5 @@
 #include "engine/SeqPositionPublisher.h"
+#include "platform/MessageThreadRecord.h"
 
 namespace
 {
@@ -91,7 +92,9 @@ void SeqPositionPublisher::setCurrentSnapshot (int snapshot)
     snapshot = clampSnapshot (snapshot);
     snapshotMirror.store (snapshot, std::memory_order_relaxed);
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // The audio thread learns it is not the message thread without a lock; the timer applies its
+    // selection.
+    if (MessageThreadRecord::isCurrentThread())
     {
         snapshotPending.store (false, std::memory_order_relaxed);
         snapshotValue = snapshot;

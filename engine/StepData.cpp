@@ -1,5 +1,6 @@
 #include "engine/StepData.h"
 #include "core/NumberText.h"
+#include "platform/MessageThreadRecord.h"
 
 namespace
 {
@@ -292,7 +293,9 @@ void StepData::writeSnapshotTree (int snapshot, int mapIndex, SnapshotTreeWriteQ
 {
     journal.push ({ snapshot, mapIndex, kind, value, fillGeneration });
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // Off the message thread (the audio thread's automation among them) this is known without
+    // a lock, and the write waits for the message thread's next turn.
+    if (MessageThreadRecord::isCurrentThread())
         applyPendingTreeWrites();
 }
 

@@ -150,7 +150,8 @@ public:
         without undo, after the writer stored the field; `fillGeneration` is what
         getFillGeneration answered before it did. The write goes into the journal without
         allocating or locking; on the message thread it is applied at once (with any earlier
-        ones). */
+        ones). Which thread calls is known without a lock on every thread but the message
+        thread (MessageThreadRecord::isCurrentThread). */
     void writeSnapshotTree (int snapshot, int mapIndex, SnapshotTreeWriteQueue::Kind kind, double value,
                             juce::uint32 fillGeneration) noexcept;
 

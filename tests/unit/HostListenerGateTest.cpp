@@ -2,6 +2,7 @@
 #include "core/HostListenerGate.h"
 #include "support/TestHelpers.h"
 #include "support/WrapperRulesHost.h"
+#include <algorithm>
 #include <thread>
 
 using namespace kerfmill::test;
@@ -89,6 +90,68 @@ TEST (HostListenerGate, RoutesEachEventByWhatItIsAndWhereItArrives)
         c.muted = row.muted;
         EXPECT_EQ (HostListenerGate::route (c), row.route) << row.what;
     }
+}
+
+// Every combination of what an event is and where it arrives (4 kinds, 5 switches: 128) goes
+// through route(), which reads the table, and reaches the host as the host's rules ask: a report
+// from another thread at once; on the message thread nothing while the state lock is held, nothing
+// inside the framework's callback of the window's edit, nothing but the host's own value inside a
+// call of the host's own, nothing ever of what the window's controls learn of a host's set, and
+// everything else at once.
+TEST (HostListenerGate, EveryCombinationReachesTheHostAsItsRulesAsk)
+{
+    using Kind = HostListenerGate::Kind;
+    using Route = HostListenerGate::Route;
+    const char* kindNames[] = { "a value", "a change of the rest", "a gesture's begin", "a gesture's end" };
+    int combinations = 0;
+
+    for (const auto kind : { Kind::parameterChanged, Kind::processorChanged, Kind::gestureBegin, Kind::gestureEnd })
+    {
+        for (int switches = 0; switches < 32; ++switches)
+        {
+            HostListenerGate::Circumstances c;
+            c.kind = kind;
+            c.onMessageThread = (switches & 1) != 0;
+            c.insideHostCall = (switches & 2) != 0;
+            c.changeHoldsLock = (switches & 4) != 0;
+            c.windowEdit = (switches & 8) != 0;
+            c.muted = (switches & 16) != 0;
+            ++combinations;
+
+            const auto what = juce::String (kindNames[(int) kind]) + (c.onMessageThread ? " on the message thread" : " from another thread")
+                            + (c.insideHostCall ? ", inside the host's call" : "") + (c.changeHoldsLock ? ", the state lock held" : "")
+                            + (c.windowEdit ? ", in a window edit" : "") + (c.muted ? ", muted" : "");
+            const auto route = HostListenerGate::route (c);
+
+            EXPECT_TRUE (std::any_of (HostListenerGate::routeTable.begin(), HostListenerGate::routeTable.end(),
+                                      [&] (const auto& row) { return row.covers (c); })) << what << ": no row of the table";
+
+            if (! c.onMessageThread)
+            {
+                EXPECT_EQ (route, Route::now) << what;
+                continue;
+            }
+
+            const auto isValue = kind == Kind::parameterChanged;
+            const auto isGesture = kind == Kind::gestureBegin || kind == Kind::gestureEnd;
+            const auto learntOfTheHostsSet = isValue && c.muted;
+            const auto droppedInTheHostsCall = c.insideHostCall && ! isValue;
+
+            EXPECT_EQ (route == Route::drop, learntOfTheHostsSet) << what;
+            EXPECT_EQ (route == Route::hold, c.changeHoldsLock && ! learntOfTheHostsSet) << what;
+
+            if (c.windowEdit || isGesture)
+                EXPECT_NE (route, Route::now) << what << ": inside the framework's callback of the window's edit";
+
+            if (droppedInTheHostsCall)
+                EXPECT_NE (route, Route::now) << what << ": the wrapper drops it inside the host's call";
+
+            if (! c.changeHoldsLock && ! c.windowEdit && ! isGesture && ! droppedInTheHostsCall && ! learntOfTheHostsSet)
+                EXPECT_EQ (route, Route::now) << what;
+        }
+    }
+
+    EXPECT_EQ (combinations, 128);
 }
 
 // The window's edits reach the host at the next turn, in order, with the value the parameter

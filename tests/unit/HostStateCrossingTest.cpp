@@ -36,7 +36,7 @@ namespace
         bool beginLoad() override { return true; }
         void endLoad (bool, bool, int selectedSnapshot) override { heldSnapshot = selectedSnapshot; }
         int snapshotSelectedBy (float selection) const override { return StepData::clampSnapshot ((int) selection); }
-        void setStepWriteTarget (int) override {}
+        Kerfmill_TrigSeq& getSequencer() override { return sequencer; }
 
         int playRest (const PluginStateXml::Rest& rest) override
         {
@@ -100,6 +100,11 @@ namespace
         Kerfmill_ParamProfile profile;
         std::array<std::atomic<float>, ParamIndex::numParams> values;
         StepData store;
+        // The sequencer a load's snapshot values land through; nothing here sets them.
+        SliceData sliceData;
+        juce::Value chainPosition, currentSnapshot;
+        ProbTable shapeTable1, shapeTable2;
+        Kerfmill_TrigSeq sequencer { sliceData, chainPosition, currentSnapshot, store, shapeTable1, shapeTable2 };
         std::atomic<bool> suspended { false };
         std::atomic<int> heldSnapshot { 0 };
 

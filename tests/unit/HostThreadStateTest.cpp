@@ -158,6 +158,51 @@ TEST (HostThreadState, AHostChangeAfterASetOutlivesTheMessageThreadTakingIt)
     EXPECT_EQ (stateIn (saved)->getChildElement (0)->getIntAttribute (directionId), (int) laterDirection);
 }
 
+// A host sets a state from its own thread, and before the message thread's next turn takes it,
+// the host edits a level on its UI thread (the message thread), which brings the snapshot trees
+// in line with the journal: the set's own parameter writes among them, journalled before the set
+// filled what plays. What plays stays the set's, lanes no parameter carries included: until the
+// message thread takes the set, its own tree of the snapshot is older than what plays, and nothing
+// plays from it; once taken, the set and the edit both play.
+TEST (HostThreadState, AnEditOnTheMessageThreadBeforeItTakesASetKeepsWhatTheSetPlays)
+{
+    constexpr int stepWithPitch = 2, setPitch = 67, defaultPitch = 60;
+    constexpr float setLevel = 0.5f, editedLevel = 0.25f;
+    KerfmillAudioProcessor processor;
+
+    // Snapshot 0, the one selected: a pitch (a lane no host parameter carries) and a level (one
+    // that the set's parameters carry too, so the set writes it through the parameters).
+    auto state = processor.getXmlStateForSaveingPreset();
+    state.setAttribute ("presetName", "Set");
+    const auto levelId = processor.stateParamIds[ParamIndex::volStep];
+    state.setAttribute (levelId, (double) setLevel);
+    auto* selected = state.getChildElement (0);
+    ASSERT_NE (selected, nullptr);
+    selected->setAttribute (levelId, (double) setLevel);
+    selected->setAttribute ("grid_pitchstep" + juce::String (stepWithPitch + 1), setPitch);
+    juce::MemoryBlock set;
+    juce::AudioProcessor::copyXmlToBinary (state, set);
+
+    const auto& playing = processor.engine->getPatternStore().snapshots[0];
+    ASSERT_EQ (playing.pitchStep[(size_t) stepWithPitch].load(), defaultPitch);
+
+    whileTheMessageThreadIsHeld ([&] { processor.setStateInformation (set.getData(), (int) set.getSize()); });
+    ASSERT_NE (processor.currentPresetName.toString(), "Set") << "the message thread took the set already";
+    EXPECT_EQ (playing.pitchStep[(size_t) stepWithPitch].load(), setPitch);
+
+    auto* otherLevel = processor.getParameterByIndex (ParamIndex::volStep + 5);
+    otherLevel->setValueNotifyingHost (otherLevel->convertTo0to1 (editedLevel));
+
+    EXPECT_EQ (playing.pitchStep[(size_t) stepWithPitch].load(), setPitch) << "the message thread's older tree played before it took the set";
+    EXPECT_DOUBLE_EQ (playing.volStep[0].load(), (double) setLevel);
+    EXPECT_DOUBLE_EQ (playing.volStep[5].load(), (double) editedLevel);
+
+    ASSERT_TRUE (pumpUntil ([&] { return processor.currentPresetName.toString() == "Set"; }));
+    EXPECT_EQ (playing.pitchStep[(size_t) stepWithPitch].load(), setPitch);
+    EXPECT_DOUBLE_EQ (playing.volStep[5].load(), (double) editedLevel);
+    EXPECT_EQ ((int) playing.state.getProperty ("grid_pitchstep" + juce::String (stepWithPitch + 1)), setPitch);
+}
+
 // Two sets in a row while the message thread is held: the second is what a get answers, what
 // plays, and what the message thread takes; the first is never taken after it.
 TEST (HostThreadState, TwoSetsInARowLeaveTheSecond)

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "editor/SeqCtrlPanel.h"
+#include "editor/WindowAttachments.h"
 #include "support/AllocationGuard.h"
+#include "support/EditorTestHelpers.h"
 #include "support/GatedAudioFormat.h"
+#include "support/LockGuard.h"
 #include "support/ScriptedPlayHead.h"
 #include "support/TestHelpers.h"
 #include <thread>
@@ -167,6 +172,119 @@ TEST_F (RealtimeSafety, HostAutomationOfEveryParameterAllocatesNothing)
     EXPECT_EQ (allocations, 0u);
     // The changes took effect: the last round left every parameter at a quarter of its range.
     EXPECT_NEAR (processor.getParameterByIndex (ParamIndex::outGain)->getValue(), 0.25f, 1.0e-6f);
+}
+
+namespace
+{
+    /** A processor with one parameter of the framework's parameter state and a listener that
+        does nothing: the locks the framework itself takes for an automated value. */
+    struct BareParameterState : juce::AudioProcessor,
+                                juce::AudioProcessorValueTreeState::Listener
+    {
+        BareParameterState()
+        {
+            state.addParameterListener ("p", this);
+        }
+
+        ~BareParameterState() override { state.removeParameterListener ("p", this); }
+
+        void parameterChanged (const juce::String&, float) override {}
+
+        const juce::String getName() const override { return "bare"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+
+        juce::AudioProcessorValueTreeState state { *this, nullptr, "BARE", { std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+                                                                                juce::ParameterID { "p", 1 }, "P", juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f) } };
+    };
+
+    /** The locks taken on this thread while a host applies `normalised` to `param` as the
+        framework's VST3 wrapper applies automation: the value, then the parameter's listeners. */
+    std::size_t locksToAutomate (juce::AudioProcessorParameter& param, float normalised)
+    {
+        ScopedLockCounter counter;
+        param.setValue (normalised);
+        param.sendValueChangedMessageToListeners (normalised);
+        return counter.getCount();
+    }
+}
+
+// Host automation of every parameter on the audio thread, the snapshot selection included, takes
+// the framework's own listener locks and none of the plug-in's (as many locks per value as a
+// parameter of a bare parameter state) and allocates nothing, with the window closed or open.
+// Which thread is the message thread is known without a lock, and the window's controls follow
+// at the message thread's turns.
+TEST_F (RealtimeSafety, HostAutomationOfEveryParameterTakesNoLockOfThePlugInsWithTheWindowClosedOrOpen)
+{
+    for (const bool windowOpen : { false, true })
+    {
+        SCOPED_TRACE (windowOpen ? "window open" : "window closed");
+        std::unique_ptr<KerfmillAudioProcessorEditor> editor;
+        if (windowOpen)
+            editor = std::make_unique<KerfmillAudioProcessorEditor> (processor, processor.meterLeft, processor.meterRight);
+
+        std::size_t frameworkLocksPerValue = 0, locks = 0, allocations = 0;
+        int values = 0;
+        juce::StringArray withLocksOfTheirOwn;
+
+        // The message thread is held meanwhile, as a host may hold it: its recall of an automated
+        // snapshot would otherwise change the step parameters between the reading of a value and
+        // the automation of the other one.
+        std::thread ([&]
+        {
+            BareParameterState bare;
+            auto* bareParam = bare.state.getParameter ("p");
+            frameworkLocksPerValue = locksToAutomate (*bareParam, bareParam->getValue() < 0.5f ? 0.75f : 0.25f);
+
+            warmUp (warmUpBlocks);
+
+            for (int round = 0; round < 2; ++round)
+            {
+                for (int index = 0; index < ParamIndex::numParams; ++index)
+                {
+                    // A value on the other side of the range, so that every parameter changes
+                    // (switches and steps included) and its listeners hear of it.
+                    auto* param = processor.getParameterByIndex (index);
+                    const ScopedAllocationCounter counter;
+                    const auto taken = locksToAutomate (*param, param->getValue() < 0.5f ? 0.75f : 0.25f);
+                    allocations += counter.getCount();
+                    locks += taken;
+                    ++values;
+                    if (taken != frameworkLocksPerValue)
+                        withLocksOfTheirOwn.addIfNotAlreadyThere (param->getParameterID() + " " + juce::String ((int) taken));
+                    processBlock();
+                }
+            }
+        }).join();
+
+        EXPECT_GT (frameworkLocksPerValue, 0u) << "the lock counter counted nothing";
+        EXPECT_EQ (locks, (std::size_t) values * frameworkLocksPerValue)
+            << "framework locks per value " << frameworkLocksPerValue << "; parameters and their locks: "
+            << withLocksOfTheirOwn.joinIntoString (", ");
+        EXPECT_EQ (allocations, 0u);
+
+        if (editor != nullptr)
+        {
+            auto& knob = findChild<SeqCtrlPanel> (*editor)->shuffleKnob;
+            const auto* bound = processor.getValueTreeState().getParameter (WindowAttachment::getBoundParameterId (knob));
+            ASSERT_NE (bound, nullptr);
+            EXPECT_TRUE (pumpUntil ([&] { return knob.getValue() == (double) bound->convertFrom0to1 (bound->getValue()); }))
+                << "the knob shows " << knob.getValue();
+        }
+    }
 }
 
 TEST_F (RealtimeSafety, TransportStartsStopsTempoChangesAndLoopWrapsAllocateNothing)

@@ -246,3 +246,76 @@ TEST (SnapshotAutomation, WhatEachSnapshotPlaysIsWhatASaveHoldsAfterSetsRaceAuto
     EXPECT_EQ (foreign, 0) << firstForeign;
     EXPECT_EQ (processor.engine->getSequencer().getCurrentSnapshot(), saved->getIntAttribute ("ptrn_snap"));
 }
+
+//==============================================================================
+// A host restores a state on a thread of its own; while the load runs, after it has selected its
+// snapshot and before it ends, automation on the audio thread selects another snapshot, and
+// selects nothing after that. A selection made while a load runs asks for no recall (the load's
+// values are going into the parameters), so the load asks for it as it ends: the host parameters
+// come to hold the values of the snapshot that plays.
+TEST (SnapshotAutomation, ASelectionMadeWhileALoadRunsIsRecalledOnceTheLoadEnds)
+{
+    constexpr int variant = 1, selectedByTheLoad = 3, selectedByAutomation = 11;
+    constexpr int waitMs = 10000;
+    KerfmillAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    juce::MemoryBlock set;
+    juce::AudioProcessor::copyXmlToBinary (stateWithDistinctSnapshots (processor, variant, selectedByTheLoad), set);
+
+    /** Holds the host's thread where the load sets the last step's level (after its selection),
+        until the audio thread has selected another snapshot. */
+    struct MidLoad : juce::AudioProcessorValueTreeState::Listener
+    {
+        explicit MidLoad (juce::AudioProcessorValueTreeState& s) : state (s) { state.addParameterListener (id, this); }
+        ~MidLoad() override { state.removeParameterListener (id, this); }
+
+        void parameterChanged (const juce::String&, float) override
+        {
+            if (std::this_thread::get_id() != loadingThread.load() || wasReached.exchange (true))
+                return;
+
+            reached.signal();
+            selected.wait (waitMs);
+        }
+
+        juce::AudioProcessorValueTreeState& state;
+        const juce::String id = stepId ("grid_volstep", StepData::numSteps - 1);
+        std::atomic<std::thread::id> loadingThread {};
+        std::atomic<bool> wasReached { false }, selectionMade { false };
+        juce::WaitableEvent reached, selected;
+    } midLoad (processor.getValueTreeState());
+
+    std::thread host ([&]
+    {
+        midLoad.loadingThread = std::this_thread::get_id();
+        processor.setStateInformation (set.getData(), (int) set.getSize());
+    });
+
+    std::thread audio ([&]
+    {
+        if (! midLoad.reached.wait (waitMs))
+            return;
+
+        // As the framework's wrapper applies automation: the value, then the listeners.
+        auto* selection = processor.getParameters()[ParamIndex::patternSnap];
+        const auto normalised = (float) selectedByAutomation / (float) (StepData::numSnapshots - 1);
+        selection->setValue (normalised);
+        selection->sendValueChangedMessageToListeners (normalised);
+        midLoad.selectionMade = true;
+        midLoad.selected.signal();
+    });
+
+    audio.join();
+    host.join();
+    ASSERT_TRUE (midLoad.wasReached.load() && midLoad.selectionMade.load()) << "the load was not held";
+    EXPECT_EQ (processor.engine->getSequencer().getCurrentSnapshot(), selectedByAutomation);
+
+    const auto* firstLevel = processor.getValueTreeState().getRawParameterValue (stepId ("grid_volstep", 0));
+    EXPECT_TRUE (pumpUntil ([&] { return firstLevel->load() == (float) levelOf (variant, selectedByAutomation); }, 2000))
+        << "the parameters hold " << firstLevel->load() << ", the load's snapshot has " << levelOf (variant, selectedByTheLoad);
+
+    const auto saved = save (processor);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("ptrn_snap"), selectedByAutomation);
+    EXPECT_EQ (levelsAgreeWithTheNamedSnapshot (*saved), juce::String());
+}
