@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/InertProcessor.h"
 #include "core/HostListenerGate.h"
 #include "support/TestHelpers.h"
 #include "support/WrapperRulesHost.h"
@@ -11,7 +12,7 @@ namespace
 {
     /** A processor with three parameters, whose listeners are kept by a gate as the plug-in's
         are. */
-    struct GatedProcessor : juce::AudioProcessor
+    struct GatedProcessor : InertProcessor
     {
         GatedProcessor()
         {
@@ -27,23 +28,6 @@ namespace
 
         void addListener (juce::AudioProcessorListener* l) override { gate.add (l); }
         void removeListener (juce::AudioProcessorListener* l) override { gate.remove (l); }
-
-        const juce::String getName() const override { return "gated"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
     };
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/InertProcessor.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "editor/SeqCtrlPanel.h"
@@ -178,7 +179,7 @@ namespace
 {
     /** A processor with one parameter of the framework's parameter state and a listener that
         does nothing: the locks the framework itself takes for an automated value. */
-    struct BareParameterState : juce::AudioProcessor,
+    struct BareParameterState : InertProcessor,
                                 juce::AudioProcessorValueTreeState::Listener
     {
         BareParameterState()
@@ -189,23 +190,6 @@ namespace
         ~BareParameterState() override { state.removeParameterListener ("p", this); }
 
         void parameterChanged (const juce::String&, float) override {}
-
-        const juce::String getName() const override { return "bare"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
 
         juce::AudioProcessorValueTreeState state { *this, nullptr, "BARE", { std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
                                                                                 juce::ParameterID { "p", 1 }, "P", juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f) } };

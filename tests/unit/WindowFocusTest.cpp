@@ -140,6 +140,14 @@ namespace
         pumpUntil ([&] { return (menu = juce::Component::getCurrentlyModalComponent()) != nullptr; }, settleMs);
         return menu;
     }
+
+    /** Something of the window that opens (true once it shows) and how the user closes it. */
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> open;
+        std::function<void()> close;
+    };
 }
 
 // After Save as (Escape, Cancel or Save), Set Folder (Cancel or Choose), the main and preset menus
@@ -169,12 +177,6 @@ TEST (WindowFocus, AfterADialogMenuOrPickerClosesReturnAndSpaceDoNothingUnaimed)
     const auto dialog = [] { return findOnDesktop<ZvChooserDialog>(); };
     const auto escapeKey = juce::KeyPress (juce::KeyPress::escapeKey);
 
-    struct Case
-    {
-        const char* what;
-        std::function<bool()> open;
-        std::function<void()> close;
-    };
     const Case cases[] = {
         { "Save as, Escape", openSaveAs, [&] { FocusRig::pressKey (escapeKey); } },
         { "Save as, Cancel", openSaveAs, [&] { clickButton (dialog()->getCancelButton()); } },
@@ -237,12 +239,6 @@ TEST (WindowFocus, TheFocusGoesBackWhereItWas)
     auto& bar = rig.editor->getMenuPanel();
     const auto escapeKey = juce::KeyPress (juce::KeyPress::escapeKey);
 
-    struct Case
-    {
-        const char* what;
-        std::function<bool()> open;
-        std::function<void()> close;
-    };
     const Case cases[] = {
         { "a step picker",
           [&]
