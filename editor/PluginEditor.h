@@ -17,6 +17,7 @@
 #include "lookandfeel/ZvCLAF_SampleNameLabel.h"
 #include "lookandfeel/ZvCLAF_TooltipLabel.h"
 #include "lookandfeel/ZvDefaultLookAndFeelHolder.h"
+#include "views/ClosingPressRelease.h"
 #include "views/ZvFileBrowser.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
@@ -225,6 +226,8 @@ private:
     // Then the X error handler: in place before the window or any of its dialogs is made, and
     // until they have gone.
     XErrorRouter::WindowScope xErrorScope;
+    // Once every control has gone, a press held while the window closes ends for the framework.
+    ClosingPressRelease closingPressRelease { *this };
     juce::SharedResourcePointer<ZvCLAF_TooltipLabel> tooltipLookAndFeel;
     ZvDefaultLookAndFeelHolder mainLookAndFeel;
     juce::SharedResourcePointer<ZvCLAF_BrowserButton> browserButtonLookAndFeel;

@@ -2,10 +2,13 @@
 #include "core/PluginProcessor.h"
 #include "core/ZvPluginMenuItems.h"
 #include "platform/OpenGLAvailability.h"
+#include "editor/Kerfmill_MainPanel.h"
+#include "editor/Kerfmill_UnitPanel.h"
 #include "editor/PluginEditor.h"
 #include "host/OwnDisplay.h"
 #include "support/EditorTestHelpers.h"
 #include "support/TestHelpers.h"
+#include "views/Kerfmill_GridSeqMain.h"
 
 using namespace kerfmill::test;
 using Editor = KerfmillAudioProcessorEditor;
@@ -462,4 +465,83 @@ TEST (EditorPanels, FooterOpensOnTheStoredPageAndBrowserLivesInTheSidePanel)
         EXPECT_EQ (editor.getBrowserPanel().getContent(), browser);
         EXPECT_TRUE (browser->isAlwaysOnTop());
     }
+}
+
+//==============================================================================
+namespace
+{
+    /** The mouse as the window system reports it to the framework: the modifier state first
+        (a press sets the button, a release clears it, a move leaves it), then the event. */
+    struct SystemMouse
+    {
+        enum class Kind { move, press, release };
+
+        void report (juce::Component& c, juce::Point<float> at, Kind kind)
+        {
+            auto& mods = juce::ModifierKeys::currentModifiers;
+            if (kind == Kind::press)
+                mods = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+            else if (kind == Kind::release)
+                mods = mods.withoutMouseButtons();
+
+            auto* peer = c.getPeer();
+            ASSERT_NE (peer, nullptr);
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->getComponent().getLocalPoint (&c, at), mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+            // Far enough apart never to make a double click.
+            time += 10 * juce::MouseEvent::getDoubleClickTimeout();
+        }
+
+        juce::int64 time = juce::Time::currentTimeMillis();
+    };
+
+    std::unique_ptr<Editor> openOnDesktop (KerfmillAudioProcessor& processor)
+    {
+        auto editor = std::make_unique<Editor> (processor, processor.meterLeft, processor.meterRight);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        pumpUntil ([&] { return editor->isShowing(); });
+        return editor;
+    }
+
+    Kerfmill_GridSeqMain& gridOf (Editor& editor) { return *editor.getMainPanel()->getUnitPanel()->gridPanel; }
+}
+
+// A host closes the window while the user holds a press on a level bar; the release reaches the
+// host's window, never this one. The next window takes the mouse as it is: its moves over a bar
+// change nothing, and its first click does what it aims at.
+TEST (EditorClose, APressHeldAsTheWindowClosesLeavesNoPressForTheNextWindow)
+{
+    auto processor = makeProcessor();
+    SystemMouse mouse;
+    using Kind = SystemMouse::Kind;
+
+    {
+        auto editor = openOnDesktop (*processor);
+        auto& bar = *gridOf (*editor).levRow.getStepControl (2);
+        mouse.report (bar, { bar.getWidth() * 0.5f, 2.0f }, Kind::press);
+        mouse.report (bar, { bar.getWidth() * 0.5f, bar.getHeight() - 2.0f }, Kind::move);
+        ASSERT_TRUE (juce::Desktop::getInstance().getMainMouseSource().isDragging());
+    }
+
+    EXPECT_FALSE (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown());
+    EXPECT_FALSE (juce::Desktop::getInstance().getMainMouseSource().isDragging());
+
+    auto editor = openOnDesktop (*processor);
+    auto& grid = gridOf (*editor);
+    auto* level = processor->getParameterByIndex (ParamIndex::volStep + 6);
+    auto* onOff = processor->getParameterByIndex (ParamIndex::onOffStep + 6);
+    const auto levelBefore = level->getValue();
+    const auto onOffBefore = onOff->getValue();
+
+    auto& bar = *grid.levRow.getStepControl (6);
+    mouse.report (bar, bar.getLocalBounds().toFloat().getCentre(), Kind::move);
+    mouse.report (bar, { bar.getWidth() * 0.5f, -20.0f }, Kind::move);
+    EXPECT_EQ (level->getValue(), levelBefore) << "the moves painted the bar";
+
+    auto& onOffStep = *grid.onOffRow.getStepControl (6);
+    mouse.report (onOffStep, onOffStep.getLocalBounds().toFloat().getCentre(), Kind::press);
+    mouse.report (onOffStep, onOffStep.getLocalBounds().toFloat().getCentre(), Kind::release);
+    EXPECT_NE (onOff->getValue(), onOffBefore) << "the click was lost";
+    EXPECT_EQ (level->getValue(), levelBefore);
 }
