@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "host/OwnDisplay.h"
 #include "support/EditorTestHelpers.h"
 #include "support/TestHelpers.h"
 #include "views/ZvSliceEditor.h"
@@ -9,9 +10,13 @@ using namespace kerfmill::test;
 
 // The zoom box takes typed text from its first click, also when the window loses the keyboard
 // focus just after the click (as when the click activates the host's window too) and keys then
-// arrive before its text field has the focus again.
+// arrive before its text field has the focus again. On a display of its own: the keyboard focus
+// belongs to the whole display, and windows of tests running meanwhile would take it.
 TEST (EditableLabel, ZoomBoxTakesTypedTextFromTheFirstClickThroughTheWindowsFocusChanges)
 {
+    if (runsElsewhereOnOwnDisplay())
+        return;
+
     KerfmillAudioProcessor processor;
     KerfmillAudioProcessorEditor editor (processor, processor.meterLeft, processor.meterRight);
     editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);

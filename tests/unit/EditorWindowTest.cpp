@@ -509,9 +509,13 @@ namespace
 
 // A host closes the window while the user holds a press on a level bar; the release reaches the
 // host's window, never this one. The next window takes the mouse as it is: its moves over a bar
-// change nothing, and its first click does what it aims at.
+// change nothing, and its first click does what it aims at. On a display of its own, so that its
+// windows take nothing from tests running meanwhile.
 TEST (EditorClose, APressHeldAsTheWindowClosesLeavesNoPressForTheNextWindow)
 {
+    if (runsElsewhereOnOwnDisplay())
+        return;
+
     auto processor = makeProcessor();
     SystemMouse mouse;
     using Kind = SystemMouse::Kind;
