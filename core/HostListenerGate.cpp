@@ -272,6 +272,12 @@ void HostListenerGate::release()
     handOverWhenFree();
 }
 
+void HostListenerGate::handOverWaiting()
+{
+    enterOnMessageThread();
+    handOverWhenFree();
+}
+
 //==============================================================================
 HostListenerGate::ScopedMute::ScopedMute (HostListenerGate& g) : gate (g)
 {

@@ -147,6 +147,11 @@ public:
     void hold();
     void release();
 
+    /** Message thread: what waits is handed over now, on this thread, unless a hold is under way
+        (its release hands it over) or the host is inside a call of its own (the turn after it
+        does). */
+    void handOverWaiting();
+
     /** Message thread: while one lives, parameter changes reported on the message thread reach
         the parameters' own listeners (the window's controls) but not the host. */
     class ScopedMute

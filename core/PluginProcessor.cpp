@@ -329,10 +329,7 @@ void KerfmillAudioProcessor::handOverWindowEdits()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    // The gate hands over what waits as its outermost hold is released (and, inside a host's
-    // own call, at the turn after it, as always): a hold of no change releases it here.
-    hostListeners.hold();
-    hostListeners.release();
+    hostListeners.handOverWaiting();
 }
 
 void KerfmillAudioProcessor::setOutputLocked (bool shouldBeLocked)
